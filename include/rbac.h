@@ -1,0 +1,115 @@
+/*
+ * librbac — role-based access control for the switch's tools, SNMP agent and management services.
+ *
+ * Every call answers one question for the calling process: may the current caller, in its role and
+ * execution context, do this?  The answers come from two SQLite databases that the library only
+ * reads: the static database (commands, classes and the access of built-in roles) and the dynamic
+ * database (the access of user-defined roles).
+ *
+ * Results
+ *   Every function returns a 32-bit signed result code unless its block says otherwise:
+ *
+ *     RBAC_OK        0   permitted, may run, or success
+ *     RBAC_EDENIED  -1   refused by a permission or context rule; also rbac_db_lock's failure
+ *     RBAC_ENOENT   -2   no matching row (command and option, class and property, SNMP object)
+ *     RBAC_ELOCK    -3   the security-account lock or the database lock was not obtained
+ *     RBAC_EINVAL   -4   invalid argument: missing pointer or text, mode or index out of range,
+ *                        a caller-supplied column or role name that is not a plain identifier
+ *     RBAC_ENOCONN  -5   no connection record or connection for this thread, or no memory
+ *     RBAC_EDB      -6   a statement failed or was aborted by its row callback
+ *     RBAC_ENOROLE  -7   the caller has no role name, or no group of that name
+ *     positive           an SQLite result code, passed on where a function says so
+ *
+ * Ownership
+ *   Memory handed to callers comes from malloc/calloc/strdup or from SQLite; each function names
+ *   the call that releases it (free, sqlite3_free_table, rbac_val_clean then free,
+ *   rbac_cli_free_help).  Texts the library receives are never kept beyond the call.
+ *
+ * Threads
+ *   Each thread has its own connection record (rbac_db_t), opened on the thread's first request
+ *   and closed by rbac_close or when the thread ends.  A record is never shared between threads:
+ *   use it only on the thread that obtained it and never close its handles yourself.
+ *
+ * Process-wide effects
+ *   A grant of a privileged command raises the whole process to user id 0.  Re-execution in
+ *   chassis context writes the environment and replaces the process image with execvp.
+ */
+#ifndef RBAC_H
+#define RBAC_H
+
+#include <pthread.h>
+
+#if defined(RBAC_BUILDING_LIBRARY)
+#define RBAC_EXPORT __attribute__((visibility("default")))
+#else
+#define RBAC_EXPORT
+#endif
+
+#ifdef __cplusplus
+#define RBAC_NOEXCEPT noexcept
+extern "C" {
+#else
+#define RBAC_NOEXCEPT
+#endif
+
+/* Result codes. */
+#define RBAC_OK 0
+#define RBAC_EDENIED (-1)
+#define RBAC_ENOENT (-2)
+#define RBAC_ELOCK (-3)
+#define RBAC_EINVAL (-4)
+#define RBAC_ENOCONN (-5)
+#define RBAC_EDB (-6)
+#define RBAC_ENOROLE (-7)
+
+/* Group ids above this belong to user-defined roles; role id 700 + n owns the udrole column "Role<n>". */
+#define RBAC_UDROLE_BASE 700
+
+struct sqlite3;
+
+/* The calling thread's connection record.  Owned by the library; valid on the calling thread until
+ * rbac_close or the thread's end. */
+typedef struct rbac_db {
+  struct sqlite3 *dyn_db; /* dynamic database (user-defined roles), null until opened */
+  struct sqlite3 *db;     /* static database (commands, classes, built-in roles), null until opened */
+  pthread_t owner;        /* the thread that created the record */
+} rbac_db_t;
+
+/* ---- Connections and lock ------------------------------------------------------------------ */
+
+/* Creates the process's connection key once (whatever n is); then 0 if n <= 4, else RBAC_EINVAL.
+ * n is compared as unsigned, so a negative value counts as above 4. */
+RBAC_EXPORT int rbac_init(unsigned int n) RBAC_NOEXCEPT;
+
+/* 0 if n <= 4 (compared as unsigned), else RBAC_EINVAL.  Does nothing else. */
+RBAC_EXPORT int rbac_check_init(unsigned int n) RBAC_NOEXCEPT;
+
+/* The calling thread's record with the static database open in `db`, or null when it cannot be
+ * opened (the thread's record, with any other connection it held, is then released). */
+RBAC_EXPORT rbac_db_t *rbac_get_db(void) RBAC_NOEXCEPT;
+
+/* As rbac_get_db, for the dynamic database in `dyn_db`. */
+RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) RBAC_NOEXCEPT;
+
+/* Closes both connections of the calling thread and frees its record.  Returns the result of
+ * clearing the thread's slot: 0, or the thread library's error (EINVAL) when no connection has
+ * ever been requested in this process. */
+RBAC_EXPORT int rbac_close(void) RBAC_NOEXCEPT;
+
+/* Takes the cross-process lock that guards reads of the dynamic database: shared when exclusive
+ * is 0, exclusive otherwise, waiting while a conflicting lock is held.  Returns the descriptor
+ * that holds the lock (give it to rbac_db_unlock), or RBAC_EDENIED (-1).
+ * The lock belongs to the returned descriptor, so two threads of one process exclude each other
+ * as two processes do, and programs that take classic fcntl record locks on the same file are
+ * excluded too.  A thread that holds the lock must not take it again: it would wait for itself. */
+RBAC_EXPORT int rbac_db_lock(int exclusive) RBAC_NOEXCEPT;
+
+/* Releases a lock taken by rbac_db_lock and closes its descriptor.  A negative descriptor is
+ * ignored. */
+RBAC_EXPORT void rbac_db_unlock(int fd) RBAC_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* RBAC_H */

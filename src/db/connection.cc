@@ -1,0 +1,99 @@
+// Per-thread connections: one record per thread under one process-wide key, each database opened
+// on the thread's first request with empty-result callbacks on, closed at rbac_close or thread exit.
+#include <cerrno>
+#include <cstdlib>
+
+#include "db/db.h"
+
+// All bits set until the key exists, so a slot lookup before creation finds nothing.
+pthread_key_t rbac_db_key = static_cast<pthread_key_t>(-1);
+pthread_once_t rbac_db_once = PTHREAD_ONCE_INIT;
+
+namespace {
+constexpr unsigned kMaxInitArg = 4;
+
+extern "C" void release_destructor(void *pdb) { rbac_db_release(static_cast<rbac_db_t *>(pdb)); }
+extern "C" void key_create_once() { rbac_key_create(); }
+}  // namespace
+
+void rbac_key_create() {
+  int ret = pthread_key_create(&rbac_db_key, release_destructor);
+  if (ret != 0) {
+    int err = errno;
+    report::assertion("ret == 0", __LINE__, ret, err);
+  }
+}
+
+// Closes static then dynamic, frees the record, and clears the slot whatever the record was.
+int rbac_db_release(rbac_db_t *pdb) {
+  if (pdb != nullptr) {
+    if (pdb->db != nullptr) sqlite3_close(pdb->db);
+    if (pdb->dyn_db != nullptr) sqlite3_close(pdb->dyn_db);
+    std::free(pdb);
+  }
+  return pthread_setspecific(rbac_db_key, nullptr);
+}
+
+int rbac_db_open(const char *path, sqlite3 **slot) {
+  if (path == nullptr || slot == nullptr) return -1;
+  if (*slot != nullptr) return 0;
+  int ret = sqlite3_open(path, slot);
+  if (ret != SQLITE_OK) {
+    // The handle SQLite may have left in the slot is closed by the caller's release.
+    if (report::assertion("ret == SQLITE_OK", __LINE__, ret) == 0) return ret;
+  }
+  char *msg = nullptr;
+  ret = sqlite3_exec(*slot, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, &msg);
+  if (ret == SQLITE_OK) return 0;
+  if (report::assertion("ret == SQLITE_OK", __LINE__, ret) == 0) {
+    sqlite3_free(msg);
+    sqlite3_close(*slot);
+    *slot = nullptr;
+    return ret;
+  }
+  sqlite3_free(msg);  // the connection stays in the slot; the caller's release closes it
+  return ret;
+}
+
+rbac_db_t *rbac_db_get(int which) {
+  rbac_init(2);
+  auto *pdb = static_cast<rbac_db_t *>(pthread_getspecific(rbac_db_key));
+  if (pdb == nullptr) {
+    pdb = static_cast<rbac_db_t *>(std::calloc(1, sizeof(rbac_db_t)));
+    if (pdb == nullptr) {
+      report::assertion("pdb != NULL", __LINE__);
+      return nullptr;
+    }
+    pdb->owner = pthread_self();
+    if (pthread_setspecific(rbac_db_key, pdb) != 0) {
+      // Without a slot the record could never be released: do not hand it out.
+      std::free(pdb);
+      return nullptr;
+    }
+  }
+  int ret = which == db::RBAC_DB_STATIC ? rbac_db_open(db::paths::kStaticDb, &pdb->db)
+                                        : rbac_db_open(db::paths::kDynamicDb, &pdb->dyn_db);
+  if (ret == 0) return pdb;
+  // Code 14 (cannot open) and every other failure alike: the record is gone, never hand it out.
+  rbac_db_release(pdb);
+  return nullptr;
+}
+
+extern "C" {
+
+RBAC_EXPORT int rbac_init(unsigned int n) noexcept {
+  pthread_once(&rbac_db_once, key_create_once);
+  return n <= kMaxInitArg ? 0 : RBAC_EINVAL;
+}
+
+RBAC_EXPORT int rbac_check_init(unsigned int n) noexcept { return n <= kMaxInitArg ? 0 : RBAC_EINVAL; }
+
+RBAC_EXPORT rbac_db_t *rbac_get_db(void) noexcept { return rbac_db_get(db::RBAC_DB_STATIC); }
+
+RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) noexcept { return rbac_db_get(db::RBAC_DB_DYNAMIC); }
+
+RBAC_EXPORT int rbac_close(void) noexcept {
+  return rbac_db_release(static_cast<rbac_db_t *>(pthread_getspecific(rbac_db_key)));
+}
+
+}  // extern "C"

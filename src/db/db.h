@@ -1,0 +1,177 @@
+// What the database-access subsystem offers the rest of the library: the fixed paths, the schema's
+// names and encodings, the per-thread connections, the file lock and its lock order, the one
+// statement helper, and the assertion report.
+#ifndef RBAC_DB_DB_H
+#define RBAC_DB_DB_H
+
+#include <sqlite3.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+#include "rbac.h"
+
+// ---- Fixed paths ---------------------------------------------------------------------------
+// Development and test builds relocate all of them under RBAC_PATH_PREFIX (set at build time
+// only; nothing at run time can change them).
+#ifndef RBAC_PATH_PREFIX
+#define RBAC_PATH_PREFIX ""
+#endif
+
+namespace db::paths {
+inline constexpr const char *kStaticDb = RBAC_PATH_PREFIX "/etc/kestos/rbac/db";
+inline constexpr const char *kDynamicDb = RBAC_PATH_PREFIX "/etc/kestos/rbac/dynamic";
+inline constexpr const char *kLockFile = RBAC_PATH_PREFIX "/tmp/.__rbacdblock";
+// Followed by "." and the switch instance number.
+inline constexpr const char *kAgMarker = RBAC_PATH_PREFIX "/etc/kestos/ag_platform";
+}  // namespace db::paths
+
+// ---- Assertion reports -----------------------------------------------------------------------
+namespace report {
+inline constexpr const char *kSourceFile = "rbac_enf";
+
+// The code word: 0x40 plus the number of extra integers in the top byte, the line in the low 24 bits.
+constexpr uint32_t code_word(int line, unsigned extras) {
+  return ((0x40u + extras) << 24) | (static_cast<uint32_t>(line) & 0xFFFFFFu);
+}
+
+// Reports a failed condition to the platform's assertion service.  Returns the service's answer:
+// 0 means take the failure path, non-zero means go on as though the condition held.
+template <class... Extra>
+int assertion(const char *cond, int line, Extra... extra) {
+  static_assert(sizeof...(Extra) <= 2, "the service takes at most two extra integers");
+  return do_assert(cond, kSourceFile, code_word(line, sizeof...(Extra)), static_cast<int>(extra)...);
+}
+}  // namespace report
+
+// ---- Schema ----------------------------------------------------------------------------------
+namespace schema {
+inline constexpr const char *kCli = "cli";
+inline constexpr const char *kMof = "mof";
+inline constexpr const char *kSnmp = "snmp";
+inline constexpr const char *kUdrole = "udrole";
+
+// The 32-entry name table: consecutive slices, each opening with its own "N/A" so that the
+// position within the slice is the code.
+//   0..8   admin-domain rules (AD_Type, ADWrite_Type)
+//   9..12  logical-switch rules (VF_Type)
+//   13..18 execution-context rules (CONTEXT_Type)
+//   19..30 functional areas (Functional_Area); area n (1..11) is entry 19 + n
+//   31     "N/A"
+extern const char *const kNames[32];
+inline constexpr int kAdBase = 0, kAdCount = 9;
+inline constexpr int kVfBase = 9, kVfCount = 4;
+inline constexpr int kContextBase = 13, kContextCount = 6;
+inline constexpr int kAreaBase = 19, kAreaCount = 12;
+
+// Admin-domain rule codes.
+enum AdRule { kAdNA, kSwitchMember, kPortMember, kAdAllowed, kAdDisallowed, kPhysFabricOnly,
+              kSpecial, kAd0Disallowed, kAd0Only };
+// Logical-switch rule codes.
+enum VfRule { kVfNA, kBaseSwitchOnly, kDefaultSwitchOnly, kAllSwitches };
+// Execution-context rule codes.
+enum ContextRule { kCtxNA, kCtxDisallowed, kVfContext, kChassisContext, kPermitBothContext,
+                   kDeprecated };
+
+// Exact, case-sensitive decoding; null, empty and unknown texts give 0 ("N/A").
+int ad_code(const char *name);
+int vf_code(const char *name);
+int context_code(const char *name);
+// Functional area n (1..11) or null outside that range.
+const char *area_name(int n);
+
+// Access cells.  A cell grants every requested text that it contains (substring test).
+bool cell_grants(const char *cell, const char *requested);
+// Exact decoding for listings: "N" 0, "O" 1, "M" 2, "OM" 3, anything else 0.
+int cell_mode(const char *cell);
+
+// First-character flags; a null text counts as empty.
+inline bool starts_with(const char *text, char c) { return text != nullptr && text[0] == c; }
+inline bool is_empty(const char *text) { return text == nullptr || text[0] == '\0'; }
+
+// ASCII letters, digits and underscores, at least one character: safe to place as an identifier.
+bool is_plain_identifier(const char *name);
+}  // namespace schema
+
+// ---- SQL -----------------------------------------------------------------------------------
+namespace db {
+
+struct SqliteFree {
+  void operator()(void *p) const { sqlite3_free(p); }
+};
+// A text SQLite allocated (sqlite3_mprintf result, error message).
+using SqlText = std::unique_ptr<char, SqliteFree>;
+
+// A sqlite3_get_table result, freed with sqlite3_free_table unless released to a caller.
+class Table {
+ public:
+  Table() = default;
+  Table(const Table &) = delete;
+  Table &operator=(const Table &) = delete;
+  ~Table() { reset(); }
+  void reset();
+  char **release();
+  char **data() const { return rows_; }
+  int rows() const { return nrow_; }
+  int cols() const { return ncol_; }
+  // Cell of result row r (0-based, header excluded) and column c.
+  const char *at(int r, int c) const { return rows_[(r + 1) * ncol_ + c]; }
+  const char *header(int c) const { return rows_[c]; }
+
+ private:
+  friend int get_table(sqlite3 *, Table &, SqlText *, const char *, ...);
+  char **rows_ = nullptr;
+  int nrow_ = 0, ncol_ = 0;
+};
+
+using RowCallback = int (*)(void *, int, char **, char **);
+
+// Builds the statement with sqlite3_mprintf (%q for quoted texts, %s only for table names and
+// checked identifiers) and runs it with sqlite3_exec.  Returns SQLite's code (SQLITE_NOMEM when
+// the text cannot be built).  The error message goes to *err when given, else it is freed.
+int exec(sqlite3 *conn, RowCallback cb, void *ctx, const char *fmt, ...);
+int exec_err(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const char *fmt, ...);
+// As exec, into a result table.
+int get_table(sqlite3 *conn, Table &out, SqlText *err, const char *fmt, ...);
+// sqlite3_mprintf into an owner; null on allocation failure.
+SqlText format(const char *fmt, ...);
+
+// ---- Connections ----------------------------------------------------------------------------
+inline constexpr int RBAC_DB_STATIC = 0;
+inline constexpr int RBAC_DB_DYNAMIC = 1;
+
+}  // namespace db
+
+// The internal names of the connection layer.
+void rbac_key_create();
+int rbac_db_release(rbac_db_t *pdb);
+int rbac_db_open(const char *path, sqlite3 **slot);
+rbac_db_t *rbac_db_get(int which);
+extern pthread_key_t rbac_db_key;
+extern pthread_once_t rbac_db_once;
+
+namespace db {
+
+// The lock order around every locked read of the dynamic database: the security-account lock,
+// then the file lock (shared); released in reverse by release() or the destructor.
+class DynamicReadLock {
+ public:
+  DynamicReadLock();
+  DynamicReadLock(const DynamicReadLock &) = delete;
+  DynamicReadLock &operator=(const DynamicReadLock &) = delete;
+  ~DynamicReadLock() { release(); }
+  // Both locks are held; when false, nothing is held and the operation ends with RBAC_ELOCK.
+  bool held() const { return held_; }
+  void release();
+
+ private:
+  bool held_ = false;
+  int sec_handle_ = -1;
+  int fd_ = -1;
+};
+
+}  // namespace db
+
+#endif  // RBAC_DB_DB_H

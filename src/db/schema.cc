@@ -1,0 +1,59 @@
+// Name table, name-list decoders and access-cell helpers.
+#include <cstring>
+
+#include "db/db.h"
+
+namespace schema {
+
+const char *const kNames[32] = {
+    // Admin-domain rules.
+    "N/A", "SwitchMember", "PortMember", "Allowed", "Disallowed", "PhysFabricOnly", "Special",
+    "AD0Disallowed", "AD0Only",
+    // Logical-switch rules.
+    "N/A", "BASE_SWITCH_ONLY", "DEFAULT_SWITCH_ONLY", "ALL_SWITCHES",
+    // Execution-context rules.
+    "N/A", "DISALLOWED", "VF_CONTEXT", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED",
+    // Functional areas, selected by index 1..11 in this order.
+    "N/A", "Diagnostics", "Zoning", "Security", "FabricRouting", "PortConfig", "SwitchConfig",
+    "Licensing", "Logging", "Monitoring", "Firmware", "Accounts",
+    "N/A"};
+
+namespace {
+// Position of `name` within the slice [base+1, base+count); 0 when absent.
+int decode(const char *name, int base, int count) {
+  if (name == nullptr) return 0;
+  for (int i = 1; i < count; ++i)
+    if (std::strcmp(name, kNames[base + i]) == 0) return i;
+  return 0;
+}
+}  // namespace
+
+int ad_code(const char *name) { return decode(name, kAdBase, kAdCount); }
+int vf_code(const char *name) { return decode(name, kVfBase, kVfCount); }
+int context_code(const char *name) { return decode(name, kContextBase, kContextCount); }
+
+const char *area_name(int n) { return (n >= 1 && n < kAreaCount) ? kNames[kAreaBase + n] : nullptr; }
+
+bool cell_grants(const char *cell, const char *requested) {
+  return cell != nullptr && requested != nullptr && std::strstr(cell, requested) != nullptr;
+}
+
+int cell_mode(const char *cell) {
+  static constexpr const char *kModes[] = {"N", "O", "M", "OM"};
+  if (cell == nullptr) return 0;
+  for (int i = 0; i < 4; ++i)
+    if (std::strcmp(cell, kModes[i]) == 0) return i;
+  return 0;
+}
+
+bool is_plain_identifier(const char *name) {
+  if (name == nullptr || *name == '\0') return false;
+  for (const char *p = name; *p; ++p) {
+    char c = *p;
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace schema
