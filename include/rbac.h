@@ -108,6 +108,21 @@ RBAC_EXPORT int rbac_db_lock(int exclusive) RBAC_NOEXCEPT;
  * ignored. */
 RBAC_EXPORT void rbac_db_unlock(int fd) RBAC_NOEXCEPT;
 
+/* ---- Command checks ------------------------------------------------------------------------ */
+
+
+/* ---- Context attributes and handlers -------------------------------------------------------- */
+
+
+/* ---- Chassis context ------------------------------------------------------------------------ */
+
+
+/* ---- SNMP ----------------------------------------------------------------------------------- */
+
+
+/* ---- Introspection: classes, listings, help ---------------------------------------------------- */
+
+
 #ifdef __cplusplus
 }
 #endif
