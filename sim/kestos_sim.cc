@@ -120,7 +120,16 @@ bool seed_locked(State &st, std::string *error) {
       fail("KESTOS_SIM_GID_ROLES", s);
   }
   if (const char *s = std::getenv("KESTOS_SIM_LOG")) st.log_path = s;
+  if (const char *s = std::getenv("KESTOS_SIM_TRACE")) st.trace_path = s;
   return ok;
+}
+
+void append_log(const std::string &path, const std::string &line) {
+  if (path.empty()) return;
+  if (FILE *f = std::fopen(path.c_str(), "ae")) {
+    std::fputs(line.c_str(), f);
+    std::fclose(f);
+  }
 }
 
 // Runs `answer` on the state under the lock, after recording the call.
@@ -133,16 +142,13 @@ auto record(std::string fn, std::vector<std::string> args, F answer) {
     std::string error;
     if (!seed_locked(s.state, &error)) std::fprintf(stderr, "kestos_sim: %s", error.c_str());
   }
+  if (!s.state.trace_path.empty()) {
+    std::string line = fn;
+    for (const std::string &a : args) line += " " + a;
+    append_log(s.state.trace_path, line + "\n");
+  }
   s.log.push_back(Call{std::move(fn), std::move(args)});
   return answer(s.state);
-}
-
-void append_log(const std::string &path, const std::string &line) {
-  if (path.empty()) return;
-  if (FILE *f = std::fopen(path.c_str(), "ae")) {
-    std::fputs(line.c_str(), f);
-    std::fclose(f);
-  }
 }
 
 kestos_fcsw_instance_t g_instance_records[KESTOS_MAX_SWITCHES];

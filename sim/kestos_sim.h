@@ -37,6 +37,7 @@ struct State {
   int ipc_exit_result = 0;                 // ipcExit()
   int kestos_exit_result = 0;              // kestos_exit()
   std::string log_path;                    // events and assertions are appended here when set
+  std::string trace_path;                  // every call is appended here when set (survives exec)
 };
 
 // One platform call: its name and its arguments as texts (numbers in decimal, code words and
