@@ -116,8 +116,68 @@ RBAC_EXPORT void rbac_db_unlock(int fd) RBAC_NOEXCEPT;
 
 /* ---- Chassis context ------------------------------------------------------------------------ */
 
+/* Re-runs a command whose context rule is CHASSIS_CONTEXT in chassis context, when it was started
+ * inside a virtual fabric (CURRENT_VF not 255) by a caller whose CHASSIS_ROLEID names a chassis
+ * role.  cmd may be a path in any case; opt selects the command's option row (null: the row
+ * without option); argc is not read; argv is the new run's argument vector (argv[0] names the
+ * program, searched along PATH when it holds no slash).
+ *
+ * Does not return when the re-execution succeeds.  Otherwise: 0 carry on in the current context
+ * (remote-domain caller, virtual fabrics off, context lookup failed, rule not CHASSIS_CONTEXT,
+ * already in chassis context); RBAC_EDENIED no CURRENT_VF, or CHASSIS_ROLEID missing, negative
+ * or naming no role (a line on standard error says which); RBAC_ENOCONN no memory;
+ * RBAC_EINVAL a null or empty argv; -1 when execvp fails ("Command not found" on standard output).
+ *
+ * Process-wide effects, from the moment the chassis role is found, kept if execvp fails: the
+ * calling thread's signal mask is emptied; CURRENT_SWITCH (this switch instance),
+ * KESTOS_SWITCHNO (-1), CURRENT_VF (255) and ROLE_ID (the chassis role) are written; the
+ * platform's ipcExit and kestos_exit are called; then execvp.  In a set-user-ID or otherwise
+ * secure-execution process, ROLE_ID and CHASSIS_ROLEID read as unset. */
+RBAC_EXPORT int set_chassis_context(const char *cmd, const char *opt, int argc,
+                                    char *const argv[]) RBAC_NOEXCEPT;
+
+/* As set_chassis_context, for the command's row without option, without the remote-domain
+ * exemption and without writing CURRENT_SWITCH; its refusal lines carry no command name, and a
+ * failed execvp prints "cmd :<cmd>, Command not found, rc:<rc>, errno:<errno>". */
+RBAC_EXPORT int rbac_set_chassis_context(const char *cmd, int argc, char *const argv[]) RBAC_NOEXCEPT;
+
 
 /* ---- SNMP ----------------------------------------------------------------------------------- */
+
+/* SNMP objects are named by a family (exact text) and a nominator; table snmp maps them to a
+ * managed-object class and property.  Of the family's rows whose Nominator is the nominator in
+ * decimal or empty, the first in Nominator order is used.  None of these calls prints anything. */
+
+/* May the caller's role read (mode 1) or write (mode 2) the object?  shortcut 1 grants reads at
+ * once to role ids 0 and 600.  A built-in role (group id up to 700) is judged by its mof column,
+ * a user-defined role by its udrole column, read under the security-account lock and the shared
+ * database lock.  Results: 0 permitted (also, for a user-defined role, an object or class and
+ * property without a row); RBAC_EDENIED; RBAC_ENOENT (built-in role: object or mof row not
+ * found); RBAC_ELOCK; RBAC_EINVAL (null family, mode not 1 or 2); RBAC_ENOCONN; RBAC_EDB (a
+ * statement failed, e.g. the role has no column, or the role name is not a plain identifier);
+ * RBAC_ENOROLE (no role name). */
+RBAC_EXPORT int rbac_snmp_check(const char *family, unsigned int nominator, int mode,
+                                int shortcut) RBAC_NOEXCEPT;
+
+/* The object's execution-context rule: 0 N/A (also no row), 1 DISALLOWED, 2 VF_CONTEXT,
+ * 3 CHASSIS_CONTEXT, 4 PERMIT_BOTH_CONTEXT, 5 DEPRECATED; RBAC_ENOCONN, RBAC_EINVAL (null
+ * family), RBAC_EDB. */
+RBAC_EXPORT int rbac_snmp_context_get(const char *family, unsigned int nominator) RBAC_NOEXCEPT;
+
+/* The object's admin-domain rule for reading (mode 1: AD_Type) or writing (any other mode:
+ * ADWrite_Type): 0 N/A (also no row) to 8 AD0Only, as for commands; errors as above. */
+RBAC_EXPORT int rbac_snmp_ad_type_get(const char *family, unsigned int nominator, int mode) RBAC_NOEXCEPT;
+
+/* May the object be served in the current context?  chassis 1: the request is served in chassis
+ * context; otherwise this switch instance's fabric must be live (id 1 to 128).  chassis_objects 1
+ * lets CHASSIS_CONTEXT objects through outside chassis context.  0 allowed, RBAC_EDENIED, or the
+ * lookup's error. */
+RBAC_EXPORT int rbac_snmp_context_handler(const char *family, unsigned int nominator, int chassis,
+                                          int chassis_objects) RBAC_NOEXCEPT;
+
+/* May the object be read (mode 1) or written in the caller's admin domain?  In AD255 everything
+ * is allowed without a lookup.  0 allowed, RBAC_EDENIED, or the lookup's error. */
+RBAC_EXPORT int rbac_snmp_ad_type_handler(const char *family, unsigned int nominator, int mode) RBAC_NOEXCEPT;
 
 
 /* ---- Introspection: classes, listings, help ---------------------------------------------------- */

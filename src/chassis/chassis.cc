@@ -1,0 +1,140 @@
+// Re-execution of a chassis-context command in chassis context.
+//
+// A command whose context rule is CHASSIS_CONTEXT, started inside a virtual fabric by a caller
+// whose environment names a chassis role, is run anew: the environment is rewritten to chassis
+// context and the chassis role, the signal mask emptied, the platform detached, and the process
+// image replaced.  The new run finds CURRENT_VF at 255 and is let through, so a command is
+// re-executed at most once.
+#include "chassis/chassis.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "authz/authz.h"
+
+namespace chassis {
+
+long read_number(const char *text) { return std::strtol(text, nullptr, 10); }
+
+namespace {
+
+constexpr long kChassisVf = 255;
+
+struct Free {
+  void operator()(char *p) const { std::free(p); }
+};
+using Owned = std::unique_ptr<char, Free>;
+
+// The two operations differ only in these texts and in whether CURRENT_SWITCH is written.
+struct Variant {
+  bool record_switch;
+  void (*missing_role_id)(const char *cmd);
+  void (*bad_role_id)(const char *cmd);
+  void (*no_role)(const char *cmd);
+  void (*exec_failed)(const char *cmd, int rc, int err);
+};
+
+const Variant kSetChassis = {
+    true,
+    [](const char *cmd) { std::fprintf(stderr, "%s:Chassis RoleId environment variable missing.\n", cmd); },
+    [](const char *cmd) { std::fprintf(stderr, "%s:Invalid Chassis Role.\n", cmd); },
+    [](const char *cmd) { std::fprintf(stderr, "%s: Invalid Chassis Role Id.\n", cmd); },
+    [](const char *, int, int) { std::puts("Command not found"); },
+};
+
+const Variant kRbacSetChassis = {
+    false,
+    [](const char *) { std::fputs("Permission for chassis context doesn't exist\n", stderr); },
+    [](const char *) { std::fputs("Permission for chassis context doesn't exist\n", stderr); },
+    [](const char *) { std::fputs("Invalid chassis role ID\n", stderr); },
+    [](const char *cmd, int rc, int err) {
+      std::printf("cmd :%s, Command not found, rc:%d, errno:%d\n", cmd, rc, err);
+    },
+};
+
+void set_number(const char *name, int value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d", value);
+  setenv(name, buf, 1);
+}
+
+// Everything after the virtual-fabric test, shared by both operations: the context rule of
+// `lookup_cmd`/`opt`, the chassis role, then the rewrite and execvp.  `cmd` is the name as the
+// caller gave it, for messages.
+int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const char *opt,
+              char *const argv[]) {
+  int code = rbac_vf_type_get(lookup_cmd, opt);
+  if (code < 0) {
+    std::fprintf(stderr, "Error finding VF type: %d\n", code);
+    return 0;
+  }
+  if (code != schema::kChassisContext) return 0;
+
+  const char *current_vf = std::getenv("CURRENT_VF");
+  if (current_vf == nullptr) return RBAC_EDENIED;
+  if (read_number(current_vf) == kChassisVf) return 0;
+
+  // The chassis role names the identity the command is re-run under: never taken from the
+  // environment of a less privileged caller.
+  const char *role_id = authz::trusted_env("CHASSIS_ROLEID");
+  if (role_id == nullptr) {
+    v.missing_role_id(cmd);
+    return RBAC_EDENIED;
+  }
+  long gid = read_number(role_id);
+  if (gid < 0) {
+    v.bad_role_id(cmd);
+    return RBAC_EDENIED;
+  }
+  Owned role(getRoleFromGId(static_cast<int>(gid)));
+  if (!role) {
+    v.no_role(cmd);
+    return RBAC_EDENIED;
+  }
+  // Nothing to run: refuse before anything process-wide is changed.
+  if (argv == nullptr || argv[0] == nullptr) return RBAC_EINVAL;
+
+  sigset_t empty;
+  sigemptyset(&empty);
+  pthread_sigmask(SIG_SETMASK, &empty, nullptr);
+  if (v.record_switch) {
+    char buf[10];  // a longer number is cut to its first nine characters
+    std::snprintf(buf, sizeof buf, "%d", getMySwitch());
+    setenv("CURRENT_SWITCH", buf, 1);
+  }
+  set_number("KESTOS_SWITCHNO", -1);
+  set_number("CURRENT_VF", static_cast<int>(kChassisVf));
+  setenv("ROLE_ID", role.get(), 1);
+  ipcExit();
+  kestos_exit();
+  int rc = execvp(argv[0], argv);
+  int err = errno;
+  v.exec_failed(cmd, rc, err);
+  return rc;
+}
+
+}  // namespace
+}  // namespace chassis
+
+extern "C" {
+
+RBAC_EXPORT int set_chassis_context(const char *cmd, const char *opt, int /*argc*/,
+                                    char *const argv[]) noexcept {
+  if (rbac_is_remote_domain()) return 0;
+  chassis::Owned lowered(rbac_str_tolower(cmd));
+  if (cmd != nullptr && !lowered) return RBAC_ENOCONN;
+  if (scf_get_vf() == 0) return 0;
+  return chassis::reexecute(chassis::kSetChassis, cmd, lowered.get(), opt, argv);
+}
+
+RBAC_EXPORT int rbac_set_chassis_context(const char *cmd, int /*argc*/, char *const argv[]) noexcept {
+  if (scf_get_vf() == 0) return 0;
+  return chassis::reexecute(chassis::kRbacSetChassis, cmd, cmd, nullptr, argv);
+}
+
+}  // extern "C"

@@ -1,0 +1,16 @@
+// The SNMP subsystem offers nothing to the others: its operations are exported (include/rbac.h).
+// This header names its internal pieces for tests.
+#ifndef RBAC_SNMP_SNMP_H
+#define RBAC_SNMP_SNMP_H
+
+namespace snmp {
+
+// The context handler's decision table: whether an object of context rule `code` may be served.
+// `in_chassis` is the agent's chassis flag, `chassis_objects` its flag that lets CHASSIS_CONTEXT
+// objects through outside chassis context; outside chassis context the fabric is already known
+// to be live.
+int context_decision(int code, bool in_chassis, bool chassis_objects);
+
+}  // namespace snmp
+
+#endif  // RBAC_SNMP_SNMP_H
