@@ -60,6 +60,10 @@ constexpr Statements kAdType = {"SELECT AD_Type FROM %s WHERE Command_Name='%q' 
 constexpr Statements kAgAvailable = {"SELECT AG_Available FROM %s WHERE Command_Name='%q' AND Option='%q';",
                                      "SELECT AG_Available FROM %s WHERE Command_Name='%q' AND Option='';"};
 
+// The caller names the column; it fills the first %s once checked.
+constexpr Statements kOxli = {"SELECT %s FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                              "SELECT %s FROM %s WHERE Command_Name='%q' AND Option='';"};
+
 // Reads one attribute of the row of `cmd` (lower-cased base name) and `opt`.  With `column` (the
 // caller-named column of rbac_oxli_get, possibly null), the name is checked to be a plain
 // identifier after the command name and the connection, and fills the statements' first %s.
@@ -82,9 +86,6 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
                         : db::exec(rec->db, cb, &result, sql.without_option, schema::kCli, base);
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
-
-constexpr Statements kOxli = {"SELECT %s FROM %s WHERE Command_Name='%q' AND Option='%q';",
-                              "SELECT %s FROM %s WHERE Command_Name='%q' AND Option='';"};
 
 }  // namespace
 
