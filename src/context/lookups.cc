@@ -37,6 +37,11 @@ int store_flag(void *ctx, int ncol, char **val, int none) {
 constexpr int kAgNoRow = 0;
 constexpr int kOxliNoRow = 4;
 
+// What rbac_option_context_cb returns to stop its statement.
+constexpr int kStopNoRow = -1;
+constexpr int kStopNoMemory = -5;
+constexpr int kStopBadContext = 1;
+
 // The list starts with 64 slots and doubles; it holds at most capacity - 1 records, so the
 // capacity of a list holding `records` is the least such power of two of 64 or more.
 constexpr std::size_t kFirstSlots = 64;
@@ -111,12 +116,12 @@ int rbac_oxli_available_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
 
 int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   auto *map = static_cast<rbac_opt_ctx_map *>(ctx);
-  if (map == nullptr) return 1;
+  if (map == nullptr) return kStopBadContext;
   if (map->entries == nullptr) {
     map->entries = static_cast<rbac_opt_ctx_entry **>(std::calloc(kFirstSlots, sizeof *map->entries));
-    if (map->entries == nullptr) return RBAC_ENOCONN;
+    if (map->entries == nullptr) return kStopNoMemory;
   }
-  if (val == nullptr || ncol < 2) return RBAC_EDENIED;
+  if (val == nullptr || ncol < 2) return kStopNoRow;
   const char *option = val[0], *context_type = val[1];
   if (option == nullptr || context_type == nullptr) return 0;
 
@@ -125,16 +130,16 @@ int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   std::size_t slots = slots_for(records);
   if (records + 1 == slots) {
     // Full: double, keeping the null slot behind the last record.
-    if (slots > SIZE_MAX / 2 / sizeof *map->entries || records + 1 > INT32_MAX) return RBAC_ENOCONN;
+    if (slots > SIZE_MAX / 2 / sizeof *map->entries || records + 1 > INT32_MAX) return kStopNoMemory;
     auto *grown =
         static_cast<rbac_opt_ctx_entry **>(std::realloc(map->entries, 2 * slots * sizeof *map->entries));
-    if (grown == nullptr) return RBAC_ENOCONN;
+    if (grown == nullptr) return kStopNoMemory;
     std::memset(grown + slots, 0, slots * sizeof *grown);
     map->entries = grown;
   }
 
   auto *entry = static_cast<rbac_opt_ctx_entry *>(std::calloc(1, sizeof(rbac_opt_ctx_entry)));
-  if (entry == nullptr) return RBAC_ENOCONN;
+  if (entry == nullptr) return kStopNoMemory;
   std::memcpy(entry->option, option, strnlen(option, sizeof entry->option - 1));
   entry->context = schema::context_code(context_type);
   map->entries[records] = entry;
