@@ -18,9 +18,11 @@ int refuse(const char *message) {
   return RBAC_EDENIED;
 }
 
-// Whether this process's switch instance belongs to the current admin domain, by its node name.
-// An instance number without a record in the platform's table is not a member.
-bool local_switch_is_member() {
+}  // namespace
+
+namespace context {
+
+bool switch_is_member() {
   int instance = getMySwitch();
   if (instance < 0 || instance >= KESTOS_MAX_SWITCHES || kestos_fcsw_instances[instance] == nullptr)
     return false;
@@ -29,7 +31,7 @@ bool local_switch_is_member() {
   return ad_get_switch_access_ng(wwn) == kSwitchIsMember;
 }
 
-}  // namespace
+}  // namespace context
 
 extern "C" {
 
@@ -51,7 +53,7 @@ RBAC_EXPORT int rbac_ad_type_handler(const char *cmd, const char *opt) noexcept 
   switch (code) {
     case schema::kSwitchMember:
     case schema::kSpecial:
-      if (local_switch_is_member()) return RBAC_OK;
+      if (context::switch_is_member()) return RBAC_OK;
       return refuse("Operation allowed only if the local switch is part of the current AD");
     case schema::kPortMember:
     case schema::kAdAllowed:

@@ -43,6 +43,11 @@ namespace context {
 // writable `path`; the result points into it (or at a constant ".").
 const char *base_name(char *path);
 
+// Whether this process's switch instance belongs to the caller's current admin domain, asked by
+// its node name (getMySwitch, kestos_fcsw_instances, fgetNodeName, ad_get_switch_access_ng).
+// An instance number without a record in the platform's table is not a member.
+bool switch_is_member();
+
 }  // namespace context
 
 #endif  // RBAC_CONTEXT_CONTEXT_H

@@ -125,9 +125,6 @@ TEST_F(ContextTest, DomainStateIsAskedOfTheDomainInUse) {
 
 // The library passes the first field of this instance's record (its node handle) to fgetNodeName.
 TEST_F(ContextTest, MembershipAsksByTheNodeNameOfThisInstance) {
-  // The simulator names a node by the record that holds it (its README: "the record's node handle
-  // is the record") but leaves the field null; give every record that handle.
-  for (kestos_fcsw_instance_t *rec : kestos_fcsw_instances) rec->node = rec;
   write_cli({CliRow{"tool", "", "SwitchMember"}});
   kestos_sim::update([](kestos_sim::State &s) { s.my_switch = 9; });
   run([] { return rbac_ad_type_handler("tool", nullptr); });
