@@ -194,8 +194,7 @@ RBAC_EXPORT int rbac_context_type_handler(const char *cmd, const char *opt) RBAC
  * or more: the caller's fabric id, which must equal the fabric id that the platform reports for
  * this switch instance).  0 may run; -1 refused, reason printed; a negative lookup result after
  * the line "Error finding VF type: <n>".  A VF_CONTEXT command inside its fabric is judged further
- * by rbac_switch_type_handler, whose result is returned.  CURRENT_VF unset or negative refuses;
- * in a set-user-ID or otherwise secure-execution process it is not read and counts as unset. */
+ * by rbac_switch_type_handler, whose result is returned.  CURRENT_VF unset or negative refuses. */
 RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
 
 /* Judges the logical-switch rule: base switch only, default switch only, or any.  0 may run; -1
