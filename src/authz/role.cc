@@ -29,11 +29,14 @@ int rbac_role_gid(const char *role) {
     if (buf == nullptr) return -1;
     struct group gr;
     struct group *found = nullptr;
+    errno = 0;
     int rc = getgrnam_r(role, &gr, buf, size, &found);
+    // Some group services answer -1 with errno in place of the error number.
+    bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
     int gid = (rc == 0 && found != nullptr) ? static_cast<int>(found->gr_gid) : -1;
     std::free(buf);
     // A group too large for the buffer: try again with twice the room, up to a limit.
-    if (rc != ERANGE || size >= kGroupBufferMax) return gid;
+    if (!too_small || size >= kGroupBufferMax) return gid;
     size *= 2;
   }
 }

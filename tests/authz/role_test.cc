@@ -36,6 +36,7 @@ const GidCase kGids[] = {
     {"highest_built_in_role", "auditor", 700},
     {"first_user_defined_role", "udr_first", 701},
     {"user_defined_role", "udr_tenth", 710},
+    {"group_larger_than_the_first_buffer", "bigrole", 630},
     {"no_such_group", "ghost", -1},
     {"case_matters", "FabAdmin", -1},
     {"empty_name", "", -1},
