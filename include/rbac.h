@@ -110,6 +110,58 @@ RBAC_EXPORT void rbac_db_unlock(int fd) RBAC_NOEXCEPT;
 
 /* ---- Command checks ------------------------------------------------------------------------ */
 
+/* May the caller run the command `cmd` with the option `opt`?  `cmd` is the tool's name as
+ * invoked: a path and upper-case letters are allowed; the command is looked up by its lower-case
+ * base name.  `opt` is the option exactly as stored; null or the empty text selects the command
+ * without option.
+ * Results: RBAC_OK permitted; RBAC_EDENIED refused by the role's permissions, not available on
+ * the analytics platform, or not allowed for a remote-domain caller; RBAC_ENOENT no such command
+ * or option; RBAC_ELOCK the locks of the dynamic database not obtained (user-defined roles);
+ * RBAC_EINVAL `cmd` null; RBAC_ENOCONN no copy of the name or no database connection; RBAC_EDB a
+ * query failed (also a role name that cannot name a permission column); RBAC_ENOROLE the caller
+ * has no role name, or a built-in role has no group.  Never a positive value.
+ * Side effects: a grant of a command marked privileged, and every grant while SVCEXEC_FLAG is
+ * "1", raise the whole process to user id 0 (not when the real or effective user id is 99; a
+ * failed change prints "ERROR: UID change error:..." on standard output and the grant stands).
+ * SVCEXEC_FLAG and ROLE_ID count as unset in a set-user-ID, set-group-ID or capability-raised
+ * process.  Every result but RBAC_OK raises the audit event 0x5600FD naming `cmd` as passed,
+ * except RBAC_EINVAL and a failed copy of the name.  On board model 157 a failed analytics query
+ * prints "sqlite3_get_table error: <code> <message>" on standard output. */
+RBAC_EXPORT int rbac_cli_opt_check(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* rbac_cli_opt_check(cmd, NULL): the command without option.  The event names
+ * "rbac_cli_opt_check". */
+RBAC_EXPORT int rbac_cli_cmd_check(const char *cmd) RBAC_NOEXCEPT;
+
+/* rbac_cli_opt_check with the one-character option text made of `opt`; the zero character gives
+ * the command without option.  The event names "rbac_cli_opt_check". */
+RBAC_EXPORT int rbac_cli_optchar_check(const char *cmd, char opt) RBAC_NOEXCEPT;
+
+/* May the caller run the command with at least one of its options (the row without option
+ * included)?  Results, side effects and event as rbac_cli_opt_check; the event names
+ * "rbac_cli_any_opt_check".  On board model 157 the command's row without option must be marked
+ * for the analytics platform. */
+RBAC_EXPORT int rbac_cli_any_opt_check(const char *cmd) RBAC_NOEXCEPT;
+
+/* Same as rbac_cli_any_opt_check (its event names "rbac_cli_any_opt_check"). */
+RBAC_EXPORT int rbac_cli_cmd_any_option_check(const char *cmd) RBAC_NOEXCEPT;
+
+/* Always RBAC_OK; looks at nothing. */
+RBAC_EXPORT int rbac_api_check(void) RBAC_NOEXCEPT;
+
+/* May the caller run `cmd` with `opt` (null: the command without option) as the user-defined
+ * role whose group id is `role_id` (its udrole column is "Role<role_id - 700>")?  While ROLE_ID
+ * begins with "remotedomain" the caller is judged as a remote-domain caller instead, by the
+ * command's Remote_Domain_Execution, whatever `role_id` is.  `cmd` is used exactly as given (no
+ * lower-casing, no base name).  A class and property that the udrole table does not list are
+ * permitted.  The dynamic database is read under the security-account lock and the shared
+ * database lock, so the call waits while a writer holds the exclusive lock; remote-domain
+ * callers take no lock.
+ * Results: RBAC_OK, RBAC_EDENIED, RBAC_ENOENT (no such command or option), RBAC_ELOCK,
+ * RBAC_EINVAL (`cmd` null), RBAC_ENOCONN, RBAC_EDB (a query failed, e.g. no column for the
+ * role).  Side effects: elevation to user id 0 as for rbac_cli_opt_check; no audit event. */
+RBAC_EXPORT int rbac_udrole_check_permission(int role_id, const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
 
 /* ---- Context attributes and handlers -------------------------------------------------------- */
 
