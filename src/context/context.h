@@ -1,6 +1,6 @@
 // What the execution-context subsystem offers the others: the row callbacks that decode a
-// command's context attributes, for any statement that selects such a column, and the base name
-// the lookups match.  The lookups and handlers themselves are exported (include/rbac.h, section
+// command's context attributes, for any statement that selects such a column, and the membership
+// test of the local switch.  The lookups and handlers themselves are exported (include/rbac.h, section
 // "Context attributes and handlers") and may be called from inside the library as they are.
 #ifndef RBAC_CONTEXT_CONTEXT_H
 #define RBAC_CONTEXT_CONTEXT_H
@@ -37,11 +37,6 @@ int rbac_oxli_available_cb(void *ctx, int ncol, char **val, char **names);
 int rbac_option_context_cb(void *ctx, int ncol, char **val, char **names);
 
 namespace context {
-
-// The POSIX base name of `path`, in place: the last component, trailing slashes not counted; "/"
-// for a path of slashes only and "." for the empty text.  Trailing slashes are cut from the
-// writable `path`; the result points into it (or at a constant ".").
-const char *base_name(char *path);
 
 // Whether this process's switch instance belongs to the caller's current admin domain, asked by
 // its node name (getMySwitch, kestos_fcsw_instances, fgetNodeName, ad_get_switch_access_ng).

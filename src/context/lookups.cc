@@ -81,7 +81,7 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
   if (column && !schema::is_plain_identifier(*column)) return RBAC_EINVAL;
   CString lowered(rbac_str_tolower(cmd));
   if (!lowered) return RBAC_ENOCONN;
-  const char *base = context::base_name(lowered.get());
+  const char *base = authz::base_name(lowered.get());
   int rc;
   if (column)
     rc = opt != nullptr ? db::exec(rec->db, cb, &result, sql.with_option, *column, schema::kCli, base, opt)
@@ -146,19 +146,6 @@ int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   map->count = static_cast<int>(records + 1);
   return 0;
 }
-
-namespace context {
-
-const char *base_name(char *path) {
-  std::size_t len = std::strlen(path);
-  if (len == 0) return ".";
-  while (len > 1 && path[len - 1] == '/') path[--len] = '\0';
-  char *slash = std::strrchr(path, '/');
-  if (slash == nullptr || slash[1] == '\0') return slash == nullptr ? path : slash;
-  return slash + 1;
-}
-
-}  // namespace context
 
 extern "C" {
 

@@ -244,7 +244,7 @@ TEST(BaseName, LastComponentWithoutTrailingSlashes) {
        {Case{"tool", "tool"}, Case{"/usr/bin/tool", "tool"}, Case{"bin/tool/", "tool"},
         Case{"a//tool///", "tool"}, Case{"/", "/"}, Case{"///", "/"}, Case{"", "."}, Case{"/tool", "tool"}}) {
     std::string buf = c.path;
-    EXPECT_STREQ(context::base_name(buf.data()), c.want) << "'" << c.path << "'";
+    EXPECT_STREQ(authz::base_name(buf.data()), c.want) << "'" << c.path << "'";
   }
 }
 
