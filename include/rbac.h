@@ -110,8 +110,163 @@ RBAC_EXPORT void rbac_db_unlock(int fd) RBAC_NOEXCEPT;
 
 /* ---- Command checks ------------------------------------------------------------------------ */
 
+/* May the caller run the command `cmd` with the option `opt`?  `cmd` is the tool's name as
+ * invoked: a path and upper-case letters are allowed; the command is looked up by its lower-case
+ * base name.  `opt` is the option exactly as stored; null or the empty text selects the command
+ * without option.
+ * Results: RBAC_OK permitted; RBAC_EDENIED refused by the role's permissions, not available on
+ * the analytics platform, or not allowed for a remote-domain caller; RBAC_ENOENT no such command
+ * or option; RBAC_ELOCK the locks of the dynamic database not obtained (user-defined roles);
+ * RBAC_EINVAL `cmd` null; RBAC_ENOCONN no copy of the name or no database connection; RBAC_EDB a
+ * query failed (also a role name that cannot name a permission column); RBAC_ENOROLE the caller
+ * has no role name, or a built-in role has no group.  Never a positive value.
+ * Side effects: a grant of a command marked privileged, and every grant while SVCEXEC_FLAG is
+ * "1", raise the whole process to user id 0 (not when the real or effective user id is 99; a
+ * failed change prints "ERROR: UID change error:..." on standard output and the grant stands).
+ * SVCEXEC_FLAG and ROLE_ID count as unset in a set-user-ID, set-group-ID or capability-raised
+ * process.  Every result but RBAC_OK raises the audit event 0x5600FD naming `cmd` as passed,
+ * except RBAC_EINVAL and a failed copy of the name.  On board model 157 a failed analytics query
+ * prints "sqlite3_get_table error: <code> <message>" on standard output. */
+RBAC_EXPORT int rbac_cli_opt_check(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* rbac_cli_opt_check(cmd, NULL): the command without option.  The event names
+ * "rbac_cli_opt_check". */
+RBAC_EXPORT int rbac_cli_cmd_check(const char *cmd) RBAC_NOEXCEPT;
+
+/* rbac_cli_opt_check with the one-character option text made of `opt`; the zero character gives
+ * the command without option.  The event names "rbac_cli_opt_check". */
+RBAC_EXPORT int rbac_cli_optchar_check(const char *cmd, char opt) RBAC_NOEXCEPT;
+
+/* May the caller run the command with at least one of its options (the row without option
+ * included)?  Results, side effects and event as rbac_cli_opt_check; the event names
+ * "rbac_cli_any_opt_check".  On board model 157 the command's row without option must be marked
+ * for the analytics platform. */
+RBAC_EXPORT int rbac_cli_any_opt_check(const char *cmd) RBAC_NOEXCEPT;
+
+/* Same as rbac_cli_any_opt_check (its event names "rbac_cli_any_opt_check"). */
+RBAC_EXPORT int rbac_cli_cmd_any_option_check(const char *cmd) RBAC_NOEXCEPT;
+
+/* Always RBAC_OK; looks at nothing. */
+RBAC_EXPORT int rbac_api_check(void) RBAC_NOEXCEPT;
+
+/* May the caller run `cmd` with `opt` (null: the command without option) as the user-defined
+ * role whose group id is `role_id` (its udrole column is "Role<role_id - 700>")?  While ROLE_ID
+ * begins with "remotedomain" the caller is judged as a remote-domain caller instead, by the
+ * command's Remote_Domain_Execution, whatever `role_id` is.  `cmd` is used exactly as given (no
+ * lower-casing, no base name).  A class and property that the udrole table does not list are
+ * permitted.  The dynamic database is read under the security-account lock and the shared
+ * database lock, so the call waits while a writer holds the exclusive lock; remote-domain
+ * callers take no lock.
+ * Results: RBAC_OK, RBAC_EDENIED, RBAC_ENOENT (no such command or option), RBAC_ELOCK,
+ * RBAC_EINVAL (`cmd` null), RBAC_ENOCONN, RBAC_EDB (a query failed, e.g. no column for the
+ * role).  Side effects: elevation to user id 0 as for rbac_cli_opt_check; no audit event. */
+RBAC_EXPORT int rbac_udrole_check_permission(int role_id, const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
 
 /* ---- Context attributes and handlers -------------------------------------------------------- */
+
+/* Where a command may run.  Each command and option of the static database carries an
+ * admin-domain rule, a logical-switch rule, an execution-context rule and availability flags; the
+ * lookups below read one of them and the handlers judge it against the switch's current state.
+ *
+ * Common to the lookups: `cmd` may be a path in any letter case (the row of its lower-cased last
+ * path component is read, except by rbac_get_option_context_map, which takes no base name); a
+ * null `opt` and an empty one both select the command's row without option.  Results of 0 or more
+ * are codes; RBAC_EINVAL for a missing command name (or map), RBAC_ENOCONN for no connection on
+ * this thread or no memory, RBAC_EDB for a failed query.  They print nothing and take no lock.
+ *
+ * Codes: execution-context rule (CONTEXT_Type) N/A 0, DISALLOWED 1, VF_CONTEXT 2,
+ * CHASSIS_CONTEXT 3, PERMIT_BOTH_CONTEXT 4, DEPRECATED 5; logical-switch rule (VF_Type) N/A 0,
+ * BASE_SWITCH_ONLY 1, DEFAULT_SWITCH_ONLY 2, ALL_SWITCHES 3; admin-domain rule (AD_Type) N/A 0,
+ * SwitchMember 1, PortMember 2, Allowed 3, Disallowed 4, PhysFabricOnly 5, Special 6,
+ * AD0Disallowed 7, AD0Only 8.  A missing row, a null or empty value and any text that is not
+ * exactly one of the names give 0.  Where several rows match, the last one delivered decides. */
+
+/* Execution-context rule of the command and option: 0 to 5, or a negative result code. */
+RBAC_EXPORT int rbac_vf_type_get(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Logical-switch rule of the command and option: 0 to 3, or a negative result code. */
+RBAC_EXPORT int rbac_switch_type_get(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Admin-domain rule of the command and option: 0 to 8, or a negative result code. */
+RBAC_EXPORT int rbac_ad_type_get(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Availability in access-gateway mode (AG_Available): 1 when the value begins with an upper-case
+ * "Y", 2 for any other value (null and empty included), 0 when the command and option have no
+ * row; or a negative result code. */
+RBAC_EXPORT int rbac_ag_get(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Availability in the yes/no column that `column` names: 1 when the value begins with an
+ * upper-case "Y", 2 for any other value, 4 when the command and option have no row; or a negative
+ * result code.  `column` must be ASCII letters, digits and underscores (RBAC_EINVAL otherwise,
+ * checked after the command name and the connection); a well-formed name that is not a column of
+ * the table gives RBAC_EDB. */
+RBAC_EXPORT int rbac_oxli_get(const char *cmd, const char *opt, const char *column) RBAC_NOEXCEPT;
+
+/* One option row of a command with its execution-context rule.  Allocated zero-filled by the
+ * library; owned by the caller, who releases it with free. */
+typedef struct rbac_opt_ctx_entry {
+  char option[256]; /* the row's Option, cut at 255 characters, NUL-terminated */
+  int context;      /* the row's CONTEXT_Type as a code, 0 to 5 */
+} rbac_opt_ctx_entry;
+
+/* The caller's record for rbac_get_option_context_map. */
+typedef struct rbac_opt_ctx_map {
+  char cmd[256];                /* in: the bare command name (no path), NUL-terminated */
+  rbac_opt_ctx_entry **entries; /* in/out: null before the first call; then the list, ended by
+                                   the first null pointer */
+  int count;                    /* in/out: 0 before the first call; the number of records */
+} rbac_opt_ctx_map;
+
+/* Appends one record per option row of map->cmd (lower-cased, no base name taken) whose Option
+ * and CONTEXT_Type are not null, in the order the database delivers them, behind any records an
+ * earlier call left.  The list is allocated on the first call (even when nothing is found) and
+ * grows as needed; it always ends with a null pointer.  `entries` must be null or a list that this
+ * function allocated.  Results: 0; RBAC_EINVAL for a null map or a cmd without a NUL in its 256
+ * bytes; RBAC_ENOCONN for no connection or no memory for the name; RBAC_EDB when the query fails,
+ * when no record or list could be allocated, and when the command has no row at all (the list is
+ * then allocated and empty).  On every result the caller owns the list and every record in it and
+ * releases each record and then the list with free; count is left unchanged when nothing is
+ * appended. */
+RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) RBAC_NOEXCEPT;
+
+/* Handlers.  Each prints its refusal or lookup error as one line on standard output and nothing
+ * on standard error.  A refusal that names the command reads "<cmd> [with option <opt> ]<message>",
+ * the option piece present whenever `opt` is not null. */
+
+/* May the command run in the caller's current execution context?  A caller whose ROLE_ID begins
+ * with "remotedomain" gets 0 at once (no lookup, no output, no event).  Otherwise the lower-cased
+ * name (path kept) goes with `opt` to rbac_vf_type_handler when virtual fabrics are enabled, else
+ * to rbac_ad_type_handler, and their result is returned.  Every non-zero result raises the
+ * command-refusal audit event once, naming `cmd` as passed (the empty text for a null `cmd`).
+ * RBAC_ENOCONN, with nothing printed and no event, when the lower-cased copy cannot be made. */
+RBAC_EXPORT int rbac_context_type_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Judges the execution-context rule against CURRENT_VF (255: chassis context; another value of 0
+ * or more: the caller's fabric id, which must equal the fabric id that the platform reports for
+ * this switch instance).  0 may run; -1 refused, reason printed; a negative lookup result after
+ * the line "Error finding VF type: <n>".  A VF_CONTEXT command inside its fabric is judged further
+ * by rbac_switch_type_handler, whose result is returned.  CURRENT_VF unset or negative refuses. */
+RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Judges the logical-switch rule: base switch only, default switch only, or any.  0 may run; -1
+ * refused, reason printed; a negative lookup result after "Error finding VF type: <n>". */
+RBAC_EXPORT int rbac_switch_type_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Judges the admin-domain rule against the caller's current admin domain (a number above 255
+ * counts as AD0).  A domain that is not active refuses every command.  0 may run; -1 refused,
+ * reason printed; a negative lookup result after "Error finding AD type: <n>". */
+RBAC_EXPORT int rbac_ad_type_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* Availability of the oxli attribute: always 1.  Reads neither argument, prints nothing. */
+RBAC_EXPORT int rbac_oxli_type_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
+
+/* May the command run on this switch instance with respect to access-gateway mode?  Note the
+ * sense: 1 may run (the instance has no access-gateway marker, or the command and option are
+ * marked available in that mode); 0 refused, after the line
+ * "Error: This command is not supported in AG mode" (also when the lookup fails).  Without a
+ * marker the permission database is not read. */
+RBAC_EXPORT int rbac_ag_handler(const char *cmd, const char *opt) RBAC_NOEXCEPT;
 
 
 /* ---- Chassis context ------------------------------------------------------------------------ */

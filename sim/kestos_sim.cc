@@ -151,7 +151,12 @@ auto record(std::string fn, std::vector<std::string> args, F answer) {
   return answer(s.state);
 }
 
-kestos_fcsw_instance_t g_instance_records[KESTOS_MAX_SWITCHES];
+// Each record's node handle points at the record itself, so fgetNodeName can tell the instance.
+#define R(i) {&g_instance_records[i]}
+kestos_fcsw_instance_t g_instance_records[KESTOS_MAX_SWITCHES] = {
+    R(0), R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), R(9), R(10), R(11), R(12), R(13), R(14), R(15),
+};
+#undef R
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +14,31 @@
 namespace {
 constexpr uid_t kExemptUid = 99;
 constexpr char kRemoteDomainPrefix[] = "remotedomain";
+constexpr std::size_t kGroupBufferStart = 1024;
+constexpr std::size_t kGroupBufferMax = 1 << 20;
 }  // namespace
 
+// The reentrant lookup: checks run on several threads at once, and getgrnam's one static record
+// could hand one thread another thread's group.
 int rbac_role_gid(const char *role) {
   if (role == nullptr) return -1;
-  const struct group *gr = getgrnam(role);
-  if (gr == nullptr) return -1;
-  return static_cast<int>(gr->gr_gid);
+  long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
+  for (;;) {
+    char *buf = static_cast<char *>(std::malloc(size));
+    if (buf == nullptr) return -1;
+    struct group gr;
+    struct group *found = nullptr;
+    errno = 0;
+    int rc = getgrnam_r(role, &gr, buf, size, &found);
+    // Some group services answer -1 with errno in place of the error number.
+    bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
+    int gid = (rc == 0 && found != nullptr) ? static_cast<int>(found->gr_gid) : -1;
+    std::free(buf);
+    // A group too large for the buffer: try again with twice the room, up to a limit.
+    if (!too_small || size >= kGroupBufferMax) return gid;
+    size *= 2;
+  }
 }
 
 bool rbac_is_remote_domain() {
@@ -32,8 +52,7 @@ void rbac_priv_elevate() {
   if (geteuid() == kExemptUid) return;
   int rc = zorv_setuid(0);
   if (rc != 0)
-    std::printf("ERROR: UID change error:%d: Command may face permission issues on proceeding further\n",
-                rc);
+    std::printf("ERROR: UID change error:%d: Command may face permission issues on proceeding further\n", rc);
 }
 
 char *rbac_str_tolower(const char *text) {

@@ -1,0 +1,186 @@
+// Command attribute lookups: one attribute of one command and option, decoded into a code, and the
+// execution-context rule of every option row of a command.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "context/context.h"
+
+namespace {
+
+struct FreeDeleter {
+  void operator()(char *p) const { std::free(p); }
+};
+using CString = std::unique_ptr<char, FreeDeleter>;
+
+bool no_row(int ncol, char **val) { return val == nullptr || ncol < 1; }
+
+int store_name_code(void *ctx, int ncol, char **val, int (*decode)(const char *)) {
+  auto *code = static_cast<int *>(ctx);
+  if (code == nullptr) return 1;
+  *code = no_row(ncol, val) ? 0 : decode(val[0]);
+  return 0;
+}
+
+int store_flag(void *ctx, int ncol, char **val, int none) {
+  auto *code = static_cast<int *>(ctx);
+  if (code == nullptr) return 1;
+  if (no_row(ncol, val))
+    *code = none;
+  else
+    *code = schema::starts_with(val[0], 'Y') ? 1 : 2;
+  return 0;
+}
+
+constexpr int kAgNoRow = 0;
+constexpr int kOxliNoRow = 4;
+
+// What rbac_option_context_cb returns to stop its statement.
+constexpr int kStopNoRow = -1;
+constexpr int kStopNoMemory = -5;
+constexpr int kStopBadContext = 1;
+
+// The list starts with 64 slots and doubles; it holds at most capacity - 1 records, so the
+// capacity of a list holding `records` is the least such power of two of 64 or more.
+constexpr std::size_t kFirstSlots = 64;
+std::size_t slots_for(std::size_t records) {
+  std::size_t slots = kFirstSlots;
+  while (slots - 1 < records) slots *= 2;
+  return slots;
+}
+
+// The statements of one single-attribute lookup: with an option, and for the row without one.
+struct Statements {
+  const char *with_option, *without_option;
+};
+
+constexpr Statements kContextType = {"SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                                     "SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q'  AND Option='';"};
+constexpr Statements kVfType = {"SELECT VF_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                                "SELECT VF_Type FROM %s WHERE Command_Name='%q'  AND Option='';"};
+constexpr Statements kAdType = {"SELECT AD_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                                "SELECT AD_Type FROM %s WHERE Command_Name='%q' AND Option='';"};
+constexpr Statements kAgAvailable = {"SELECT AG_Available FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                                     "SELECT AG_Available FROM %s WHERE Command_Name='%q' AND Option='';"};
+
+// The caller names the column; it fills the first %s once checked.
+constexpr Statements kOxli = {"SELECT %s FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                              "SELECT %s FROM %s WHERE Command_Name='%q' AND Option='';"};
+
+// Reads one attribute of the row of `cmd` (lower-cased base name) and `opt`.  With `column` (the
+// caller-named column of rbac_oxli_get, possibly null), the name is checked to be a plain
+// identifier after the command name and the connection, and fills the statements' first %s.
+int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallback cb,
+           std::optional<const char *> column = std::nullopt) {
+  int result = 0;
+  rbac_db_t *rec = rbac_get_db();
+  if (cmd == nullptr) return RBAC_EINVAL;
+  if (rec == nullptr) return RBAC_ENOCONN;
+  if (column && !schema::is_plain_identifier(*column)) return RBAC_EINVAL;
+  CString lowered(rbac_str_tolower(cmd));
+  if (!lowered) return RBAC_ENOCONN;
+  const char *base = authz::base_name(lowered.get());
+  int rc;
+  if (column)
+    rc = opt != nullptr ? db::exec(rec->db, cb, &result, sql.with_option, *column, schema::kCli, base, opt)
+                        : db::exec(rec->db, cb, &result, sql.without_option, *column, schema::kCli, base);
+  else
+    rc = opt != nullptr ? db::exec(rec->db, cb, &result, sql.with_option, schema::kCli, base, opt)
+                        : db::exec(rec->db, cb, &result, sql.without_option, schema::kCli, base);
+  return rc != SQLITE_OK ? RBAC_EDB : result;
+}
+
+}  // namespace
+
+int rbac_context_type_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  return store_name_code(ctx, ncol, val, schema::context_code);
+}
+
+int rbac_switch_type_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  return store_name_code(ctx, ncol, val, schema::vf_code);
+}
+
+int rbac_ad_type_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  return store_name_code(ctx, ncol, val, schema::ad_code);
+}
+
+int rbac_ag_available_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  return store_flag(ctx, ncol, val, kAgNoRow);
+}
+
+int rbac_oxli_available_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  return store_flag(ctx, ncol, val, kOxliNoRow);
+}
+
+int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  auto *map = static_cast<rbac_opt_ctx_map *>(ctx);
+  if (map == nullptr) return kStopBadContext;
+  if (map->entries == nullptr) {
+    map->entries = static_cast<rbac_opt_ctx_entry **>(std::calloc(kFirstSlots, sizeof *map->entries));
+    if (map->entries == nullptr) return kStopNoMemory;
+  }
+  if (val == nullptr || ncol < 2) return kStopNoRow;
+  const char *option = val[0], *context_type = val[1];
+  if (option == nullptr || context_type == nullptr) return 0;
+
+  std::size_t records = 0;
+  while (map->entries[records] != nullptr) ++records;
+  std::size_t slots = slots_for(records);
+  if (records + 1 == slots) {
+    // Full: double, keeping the null slot behind the last record.
+    if (slots > SIZE_MAX / 2 / sizeof *map->entries || records + 1 > INT32_MAX) return kStopNoMemory;
+    auto *grown =
+        static_cast<rbac_opt_ctx_entry **>(std::realloc(map->entries, 2 * slots * sizeof *map->entries));
+    if (grown == nullptr) return kStopNoMemory;
+    std::memset(grown + slots, 0, slots * sizeof *grown);
+    map->entries = grown;
+  }
+
+  auto *entry = static_cast<rbac_opt_ctx_entry *>(std::calloc(1, sizeof(rbac_opt_ctx_entry)));
+  if (entry == nullptr) return kStopNoMemory;
+  std::memcpy(entry->option, option, strnlen(option, sizeof entry->option - 1));
+  entry->context = schema::context_code(context_type);
+  map->entries[records] = entry;
+  map->count = static_cast<int>(records + 1);
+  return 0;
+}
+
+extern "C" {
+
+RBAC_EXPORT int rbac_vf_type_get(const char *cmd, const char *opt) noexcept {
+  return lookup(cmd, opt, kContextType, rbac_context_type_cb);
+}
+
+RBAC_EXPORT int rbac_switch_type_get(const char *cmd, const char *opt) noexcept {
+  return lookup(cmd, opt, kVfType, rbac_switch_type_cb);
+}
+
+RBAC_EXPORT int rbac_ad_type_get(const char *cmd, const char *opt) noexcept {
+  return lookup(cmd, opt, kAdType, rbac_ad_type_cb);
+}
+
+RBAC_EXPORT int rbac_ag_get(const char *cmd, const char *opt) noexcept {
+  return lookup(cmd, opt, kAgAvailable, rbac_ag_available_cb);
+}
+
+RBAC_EXPORT int rbac_oxli_get(const char *cmd, const char *opt, const char *column) noexcept {
+  return lookup(cmd, opt, kOxli, rbac_oxli_available_cb, column);
+}
+
+RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
+  if (map == nullptr) return RBAC_EINVAL;
+  rbac_db_t *rec = rbac_get_db();
+  if (rec == nullptr) return RBAC_ENOCONN;
+  // The name is the caller's fixed field: never read past it.
+  if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;
+  CString lowered(rbac_str_tolower(map->cmd));
+  if (!lowered) return RBAC_ENOCONN;
+  int rc =
+      db::exec(rec->db, rbac_option_context_cb, map,
+               "SELECT Option, CONTEXT_Type FROM %s WHERE Command_Name='%q';", schema::kCli, lowered.get());
+  return rc != SQLITE_OK ? RBAC_EDB : RBAC_OK;
+}
+
+}  // extern "C"

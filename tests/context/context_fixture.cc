@@ -1,0 +1,56 @@
+#include "context_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace context_test {
+
+std::string literal(const char *text) {
+  if (text == nullptr) return "NULL";
+  std::string out = "'";
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\'') out += '\'';
+    out += *p;
+  }
+  return out + "'";
+}
+
+namespace {
+int trace_statement(unsigned type, void *ctx, void * /*stmt*/, void *sql) {
+  if (type == SQLITE_TRACE_STMT)
+    static_cast<std::vector<std::string> *>(ctx)->push_back(static_cast<const char *>(sql));
+  return 0;
+}
+}  // namespace
+
+StatementLog::StatementLog(sqlite3 *conn) : conn_(conn) {
+  sqlite3_trace_v2(conn_, SQLITE_TRACE_STMT, trace_statement, &texts_);
+}
+
+StatementLog::~StatementLog() { sqlite3_trace_v2(conn_, 0, nullptr, nullptr); }
+
+void ContextTest::write_cli(std::initializer_list<CliRow> rows) { write_cli(std::vector<CliRow>(rows)); }
+
+void ContextTest::write_cli(const std::vector<CliRow> &rows) {
+  std::string sql =
+      std::string("CREATE TABLE cli(Command_Name TEXT, Option TEXT, AD_Type TEXT, VF_Type TEXT, ") +
+      "CONTEXT_Type TEXT, AG_Available TEXT, " + kOxliColumn + " TEXT);";
+  for (const CliRow &r : rows)
+    sql += "INSERT INTO cli VALUES(" + literal(r.cmd) + "," + literal(r.opt) + "," + literal(r.ad) + "," +
+           literal(r.vf) + "," + literal(r.ctx) + "," + literal(r.ag) + "," + literal(r.oxli) + ");";
+  write_static(sql);
+}
+
+void ContextTest::make_static_unopenable() {
+  rbac_close();
+  rbac_test::remove_file(db::paths::kStaticDb);
+  ASSERT_EQ(mkdir(db::paths::kStaticDb, 0755), 0);
+  unopenable_ = true;
+}
+
+void ContextTest::TearDown() {
+  RbacTest::TearDown();
+  if (unopenable_) rmdir(db::paths::kStaticDb);
+}
+
+}  // namespace context_test

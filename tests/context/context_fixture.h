@@ -1,0 +1,76 @@
+// Fixture of the context tests: a `cli` table holding the attribute columns, the statements the
+// thread's static connection runs, and the platform calls a piece of code made.
+#ifndef RBAC_TESTS_CONTEXT_CONTEXT_FIXTURE_H
+#define RBAC_TESTS_CONTEXT_CONTEXT_FIXTURE_H
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace context_test {
+
+// One row of `cli`; a null pointer stores NULL.  `oxli` is the column kOxliColumn.
+struct CliRow {
+  const char *cmd, *opt;
+  const char *ad = "N/A", *vf = "N/A", *ctx = "N/A", *ag = "N", *oxli = "N";
+};
+
+inline constexpr const char *kOxliColumn = "Oxli_Ready";
+
+// The SQL literal of `text`: NULL, or the text in single quotes with quotes doubled.
+std::string literal(const char *text);
+
+// The statements a connection prepares while the log lives, as their texts.
+class StatementLog {
+ public:
+  explicit StatementLog(sqlite3 *conn);
+  ~StatementLog();
+  StatementLog(const StatementLog &) = delete;
+  StatementLog &operator=(const StatementLog &) = delete;
+  const std::vector<std::string> &texts() const { return texts_; }
+
+ private:
+  sqlite3 *conn_;
+  std::vector<std::string> texts_;
+};
+
+class ContextTest : public rbac_test::RbacTest {
+ protected:
+  // A fresh static database; the thread's connection is closed first, so the next lookup opens
+  // the new file rather than reading the old one.
+  void write_static(const std::string &sql) {
+    rbac_close();
+    RbacTest::write_static(sql);
+  }
+  // A fresh static database whose `cli` holds `rows`.
+  void write_cli(std::initializer_list<CliRow> rows);
+  void write_cli(const std::vector<CliRow> &rows);
+  // Replaces the static database by a directory, so no thread can open it.
+  void make_static_unopenable();
+  void TearDown() override;
+
+ private:
+  bool unopenable_ = false;
+};
+
+// What the code printed and which platform calls it made (only those, from an empty log).
+struct Run {
+  rbac_test::Output output;
+  int rc;
+  std::vector<std::string> calls;
+};
+template <class F>
+Run run(F f) {
+  kestos_sim::clear_calls();
+  int rc = 0;
+  rbac_test::Output out = rbac_test::capture([&] { rc = f(); });
+  return Run{out, rc, kestos_sim::call_names()};
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace context_test
+
+#endif  // RBAC_TESTS_CONTEXT_CONTEXT_FIXTURE_H
