@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "setuid.h"
 
 namespace {
 
@@ -279,6 +280,43 @@ TEST_F(ChassisTest, MissingArgumentVectorIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(r.env("ROLE_ID"), "zoneadmin");
     for (const std::string &call : r.trace) EXPECT_NE(call, "ipcExit");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In a set-user-ID process the caller's environment must not choose the chassis role nor claim a
+// remote domain: CHASSIS_ROLEID and ROLE_ID read as unset there.
+class ChassisSecureExecutionTest : public ChassisTest {
+ protected:
+  void SetUp() override {
+    ChassisTest::SetUp();
+    if (!probe_.skip_reason().empty()) GTEST_SKIP() << probe_.skip_reason();
+  }
+  rbac_test::SetuidProbe probe_{CHASSIS_PROBE};
+};
+
+TEST_F(ChassisSecureExecutionTest, ChassisRoleIsNotTakenFromTheCallersEnvironment) {
+  const std::vector<std::string> env = {"CURRENT_VF=5", "CHASSIS_ROLEID=600", "PATH=/bin:/usr/bin"};
+  rbac_test::Report plain = probe_.run(false, env, {"fwload"});
+  ASSERT_EQ(plain["secure"], "0");
+  EXPECT_EQ(plain["reexecuted"], "ROLE_ID=fabadmin") << "an ordinary process re-executes";
+
+  rbac_test::Report secure = probe_.run(true, env, {"fwload"});
+  ASSERT_EQ(secure["secure"], "1");
+  EXPECT_EQ(secure.count("reexecuted"), 0u);
+  EXPECT_EQ(secure["fwload:Chassis"], "RoleId environment variable missing.");
+  EXPECT_EQ(secure["result"], "-1");
+}
+
+TEST_F(ChassisSecureExecutionTest, RemoteDomainIsNotTakenFromTheCallersEnvironment) {
+  const std::vector<std::string> env = {"CURRENT_VF=5", "ROLE_ID=remotedomain", "PATH=/bin:/usr/bin"};
+  rbac_test::Report plain = probe_.run(false, env, {"fwload"});
+  EXPECT_EQ(plain["result"], "0") << "an ordinary remote-domain caller carries on";
+  rbac_test::Report secure = probe_.run(true, env, {"fwload"});
+  ASSERT_EQ(secure["secure"], "1");
+  EXPECT_EQ(secure["result"], "-1") << "judged as any caller: no chassis role";
 }
 
 }  // namespace
