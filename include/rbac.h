@@ -133,9 +133,9 @@ RBAC_EXPORT const char *rbac_mode_str(unsigned int mode) RBAC_NOEXCEPT;
 /* A list of properties of one class to check, allocated and owned by the caller; the library reads
  * the names and writes the results, and keeps nothing after the call. */
 typedef struct rbac_props {
-  int nprops;    /* entries in both arrays; 0 or less means the class as a whole */
-  char **props;  /* nprops property names, checked in this order; read only */
-  int *results;  /* nprops result codes, written up to and including the first that is not 0 */
+  int nprops;   /* entries in both arrays; 0 or less means the class as a whole */
+  char **props; /* nprops property names, checked in this order; read only */
+  int *results; /* nprops result codes, written up to and including the first that is not 0 */
 } rbac_props_t;
 
 /* May the caller's own role (the platform's role name, used as a column of the static `mof` table)
