@@ -337,6 +337,151 @@ RBAC_EXPORT int rbac_snmp_ad_type_handler(const char *family, unsigned int nomin
 
 /* ---- Introspection: classes, listings, help ---------------------------------------------------- */
 
+/* Access modes, shared by the class, SNMP and help checks:
+ *   0 "N" none, 1 "O" read, 2 "M" write, 3 "OM" both.
+ * An access cell grants every requested letter string that it contains ("OM" grants "O" and "M"). */
+
+/* The letter string of an access mode, or null for a mode above 3 (compared as unsigned, so a
+ * negative mode gives null).  The strings are the library's constants: never free or change them. */
+RBAC_EXPORT const char *rbac_mode_str(unsigned int mode) RBAC_NOEXCEPT;
+
+/* A list of properties of one class to check, allocated and owned by the caller; the library reads
+ * the names and writes the results, and keeps nothing after the call. */
+typedef struct rbac_props {
+  int nprops;   /* entries in both arrays; 0 or less means the class as a whole */
+  char **props; /* nprops property names, checked in this order; read only */
+  int *results; /* nprops result codes, written up to and including the first that is not 0 */
+} rbac_props_t;
+
+/* May the caller's own role (the platform's role name, used as a column of the static `mof` table)
+ * access `class_name` in `mode` (1 read, 2 write), as a whole or property by property?
+ *   props null or props->nprops <= 0: the class row (empty property) decides.
+ *   Otherwise each property is checked in order and its code stored in props->results; the walk
+ *   stops at the first code that is not 0, writes its position to *failed_index (when
+ *   failed_index is not null) and returns that code.  Later results keep what the caller put
+ *   there; when every property is granted, *failed_index is left untouched.
+ * Results: RBAC_OK granted; RBAC_EDENIED the cell is null, empty, begins with "N" or lacks the
+ * mode's letters; RBAC_ENOENT no row for the class and property; RBAC_EINVAL null class name or a
+ * mode other than 1, 2 or 3 (0 and above 3 before anything is written; mode 3 passes this test and
+ * is refused by the first property's check, so with a list results[0] and *failed_index are
+ * written); RBAC_ENOCONN no connection for this thread; RBAC_EDB the statement failed (the role
+ * has no column in `mof`, or its name is not a plain identifier); RBAC_ENOROLE no role name.
+ * Reads the static database without a lock; no privilege change, no audit event. */
+RBAC_EXPORT int rbac_class_check(const char *class_name, rbac_props_t *props, unsigned int mode,
+                                 int *failed_index) RBAC_NOEXCEPT;
+
+/* Return 0 and touch nothing: the caller allocates and frees the arrays of an rbac_props_t. */
+RBAC_EXPORT int rbac_props_init(rbac_props_t *props) RBAC_NOEXCEPT;
+RBAC_EXPORT int rbac_props_clean(rbac_props_t *props) RBAC_NOEXCEPT;
+
+/* One record of a listing. */
+typedef struct rbac_val {
+  char *class_name; /* the row's Class (strdup'd), or null when the listing blanks it */
+  char *property;   /* the row's Property, empty for a class-level row (strdup'd), or null */
+  char *role;       /* the role spoken of: a result column's name, or a user-defined role's group
+                       name (strdup'd), or null */
+  int mode;         /* the cell decoded exactly: "N" 0, "O" 1, "M" 2, "OM" 3, any other text 0 */
+} rbac_val_t;
+
+/* The listings below hand back, on RBAC_OK, *vals: one zero-filled malloc'd block of *nvals
+ * records, owned by the caller, who releases it with rbac_val_clean(*vals, *nvals) and then
+ * free(*vals).  Unless a block says otherwise, on failure the outputs are not written and nothing
+ * is left to free.  A statement that fails, finds no row at all, meets a null cell or an unexpected
+ * column layout, or runs out of memory ends the listing with RBAC_EDB after the line
+ * "sqlite3_exec error: <SQLite code> <SQLite message>" on standard output. */
+
+/* The roles of the static database: one record per column of `mof` after Class and Property, in
+ * table order, with `role` the column's name and `mode` its cell in the row whose ROWID is 1;
+ * class_name and property are null.  RBAC_OK, RBAC_ENOCONN (checked first), RBAC_EINVAL (a null
+ * output pointer), RBAC_EDB. */
+RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) RBAC_NOEXCEPT;
+
+/* The classes: one record per class-level row of `mof` (empty Property), with class_name and
+ * `mode` the decoded Root cell; property and role are null.  Results as rbac_role_retrieve. */
+RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) RBAC_NOEXCEPT;
+
+/* Everything one role may do: one record per row of its permission column, with every field set
+ * (`role` is the column's name).  A role whose group id is above RBAC_UDROLE_BASE is read from
+ * the dynamic `udrole` column "Role<gid - 700>" (without the dynamic-database locks; a cell "I"
+ * decodes to 0 here); any other role name, one without a group included, is read from the `mof`
+ * column of that name, and must then be a plain identifier (ASCII letters, digits, underscores).
+ * RBAC_EINVAL null or empty role, null output pointer (checked before any connection), or a `mof`
+ * role name that is not a plain identifier; RBAC_ENOCONN; RBAC_EDB. */
+RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *nvals) RBAC_NOEXCEPT;
+
+/* What every role may do on one class: first one record per `mof` column after Class and
+ * Property for each `mof` row of the class, then, from the dynamic database (read under the
+ * security-account lock and the database lock, released in reverse order), one record per
+ * user-defined role column of each `udrole` row of the class whose cell is not "I" and whose group
+ * (700 + the column's number) exists, with `role` the group's name.  Records are packed; the block
+ * may hold zeroed spare records past *nvals, which rbac_val_clean and free handle alike.
+ * Results: RBAC_OK; RBAC_ENOCONN no connection (checked first); RBAC_EINVAL null or empty class,
+ * null output pointer; RBAC_EDB the `mof` statement failed ("sqlite3_exec error: ..." as above,
+ * outputs not written).  After the `mof` records are written to the outputs:
+ *   RBAC_ELOCK a lock not taken, RBAC_ENOCONN no dynamic connection, RBAC_EDB a record without
+ *   one: the outputs hold the `mof` records, which the caller releases as on RBAC_OK;
+ *   RBAC_EDB the `udrole` statement failed or found no row: the line
+ *   "sqlite3_exec error111: <SQLite code> <SQLite message>" on standard output, every record
+ *   freed, *vals set to null and *nvals to 0. */
+RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals, int *nvals) RBAC_NOEXCEPT;
+
+/* Frees the texts of nvals records of a listing and sets them to null; the block itself and every
+ * `mode` are left alone (free the block with free).  Calling it twice is harmless.  RBAC_OK
+ * (nothing done for nvals <= 0), RBAC_EINVAL for a null array. */
+RBAC_EXPORT int rbac_val_clean(rbac_val_t *vals, int nvals) RBAC_NOEXCEPT;
+
+/* The help cursor, allocated and zero-filled by the caller, filled by the library.  The texts
+ * point into `table` and stay valid until the next call that hands back a command or
+ * rbac_cli_free_help; never free them yourself. */
+typedef struct rbac_cli_help {
+  const char *command_name;             /* Command_Name of the command handed back */
+  const char *option;                   /* its Option (empty for the command without option) */
+  const char *standby_available;        /* its Standby_Available */
+  const char *platform_type;            /* its Platform_Type */
+  const char *version;                  /* its Version */
+  const char *help;                     /* its Help text */
+  char **table;                         /* SQLite result table owning the texts; release it only
+                                           with rbac_cli_free_help */
+  const char *analytics_mode_available; /* its Analytics_Mode_Available */
+  const char *privileged_mode;          /* its RBAC_Privileged_Mode */
+} rbac_cli_help_t;
+
+/* The next command, from *pos on, that the caller's role may run: the help listing's walk over the
+ * static `cli` table in ROWID order.  Start with a zeroed cursor and *pos 0 and call repeatedly;
+ * release the cursor with rbac_cli_free_help after each command and once more after the last call.
+ * A call that hands back a command fills the cursor (releasing the table it held) and moves *pos
+ * past that command's later rows; a call that finds no further command leaves the cursor as it
+ * was (and *pos past the rows it passed over), so a cursor freed after each command shows a null
+ * command_name at the end.
+ * `area` 0 lists every functional area, 1 to 11 one area (compared ignoring case).  Hidden rows
+ * (Hidden beginning with "Y") are never handed back.  Built-in roles see rows whose `mof` cell
+ * contains the requested access, remote-domain callers (role name beginning with "remotedomain")
+ * rows whose Remote_Domain_Execution holds an "A", user-defined roles (group id above
+ * RBAC_UDROLE_BASE) are passed on to rbac_udrole_get_help with their column "Role<gid - 700>".
+ * A row that requests no access (empty or "N") is shown to no role.
+ * Results: RBAC_OK a command handed back, or the walk is over (also when a row cannot be read);
+ * RBAC_EINVAL null cursor or position, area above 11; RBAC_ENOCONN; RBAC_ENOROLE no role name;
+ * a positive SQLite code when counting the command's later rows failed (cursor filled, *pos
+ * unchanged); for user-defined roles, rbac_udrole_get_help's result.
+ * Side effect: a command handed back whose RBAC_Privileged_Mode begins with "Y" raises the whole
+ * process to user id 0 (unless its real or effective user id is 99). */
+RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) RBAC_NOEXCEPT;
+
+/* As rbac_cli_next_help_get for the user-defined role whose `udrole` column is `column` (a plain
+ * identifier), reading the dynamic database under the security-account lock and the database
+ * lock, both released before it returns.  Rows without a `udrole` row for their class and
+ * property are passed over; the walk ends at the first ROWID without a `cli` row.
+ * Results: RBAC_OK a command handed back, or the walk is over; RBAC_EINVAL null or malformed
+ * column, null cursor or position, area above 11; RBAC_ELOCK; RBAC_ENOCONN; a positive SQLite code
+ * when a statement failed (the cursor is filled and *pos unchanged when the count failed).
+ * Same privilege side effect, taken after the locks are released. */
+RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, int *pos,
+                                     unsigned int area) RBAC_NOEXCEPT;
+
+/* Releases the cursor's table and sets every field to null.  A null cursor, or one already
+ * released, is left alone. */
+RBAC_EXPORT void rbac_cli_free_help(rbac_cli_help_t *help) RBAC_NOEXCEPT;
+
 
 #ifdef __cplusplus
 }

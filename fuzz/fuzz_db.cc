@@ -1,0 +1,83 @@
+#include "fuzz_db.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/db.h"
+
+namespace rbac_fuzz {
+
+namespace {
+
+constexpr const char *kStatic = R"sql(
+CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
+  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
+  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
+  Help TEXT, Hidden TEXT, Functional_Area TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
+INSERT INTO cli VALUES
+ ('portshow','','Port','','O','N','Allowed','Available','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','Show ports','N','PortConfig','Y','all','1'),
+ ('portshow','-a','Port','','O','Y','Allowed','Available','SwitchMember','ALL_SWITCHES','VF_CONTEXT','N','Show all','N','PortConfig','Y','all','1'),
+ ('zonecfg','','Zone','Member','M','Y','Denied','Available','AD0Only','DEFAULT_SWITCH_ONLY','CHASSIS_CONTEXT','Y','Zones','N','Zoning','Y','all','1'),
+ ('it''s','x''y','Quote''s','p''q','OM','Y','Allowed',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);
+CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT);
+INSERT INTO mof VALUES('Port','','OM','OM','O'),('Zone','Member','OM','M','N'),('Quote''s','p''q','OM','OM','O');
+CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
+  AD_Type TEXT, ADWrite_Type TEXT);
+INSERT INTO snmp VALUES('portTable','','Port','','VF_CONTEXT','Allowed','SwitchMember');
+)sql";
+
+constexpr const char *kDynamic = R"sql(
+CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
+INSERT INTO udrole VALUES('p','Port','','1','O'),('z','Zone','Member','2','OM');
+)sql";
+
+void mkdirs(std::string dir) {
+  std::string partial;
+  for (std::size_t i = 0; i < dir.size(); ++i) {
+    partial += dir[i];
+    if ((dir[i] == '/' && i > 0) || i + 1 == dir.size()) mkdir(partial.c_str(), 0777);
+  }
+}
+
+void write(const char *path, const char *sql) {
+  std::string p(path);
+  mkdirs(p.substr(0, p.rfind('/')));
+  unlink(path);
+  sqlite3 *conn = nullptr;
+  if (sqlite3_open(path, &conn) != SQLITE_OK || sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    std::abort();
+  }
+  sqlite3_close(conn);
+}
+
+}  // namespace
+
+void write_databases() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  write(db::paths::kStaticDb, kStatic);
+  write(db::paths::kDynamicDb, kDynamic);
+  std::string lock(db::paths::kLockFile);
+  mkdirs(lock.substr(0, lock.rfind('/')));
+}
+
+std::vector<std::string> split(const uint8_t *data, std::size_t size, std::size_t n) {
+  std::vector<std::string> parts(n);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\0' && k + 1 < n) {
+      ++k;
+      continue;
+    }
+    parts[k].push_back(static_cast<char>(data[i]));
+  }
+  return parts;
+}
+
+}  // namespace rbac_fuzz

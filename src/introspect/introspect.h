@@ -1,0 +1,70 @@
+// What the introspection subsystem offers the others: the access-mode letters and the row callback
+// that judges one access cell against a requested mode (the SNMP check uses both), and, for its
+// own sources and tests, the per-property check, the listing accumulator with its row callbacks,
+// and the help walk's skip step.
+#ifndef RBAC_INTROSPECT_INTROSPECT_H
+#define RBAC_INTROSPECT_INTROSPECT_H
+
+#include "db/db.h"
+
+// ---- Access modes and the cell test (shared) --------------------------------------------------
+
+// Exported (include/rbac.h); repeated here because other subsystems build on it.  Mode 0 "N",
+// 1 "O", 2 "M", 3 "OM"; null for any mode above 3, compared as unsigned.  The texts are constants:
+// never freed, never changed.
+extern "C" const char *rbac_mode_str(unsigned int mode) noexcept;
+
+// The state one check hands to rbac_class_cb; it lives on the checking function's stack.
+struct rbac_class_ctx {
+  int result;            // the verdict; set to 0 before the statement, overwritten by every call
+  const char *mode_str;  // the requested mode's letters, from rbac_mode_str ("O" or "M")
+};
+
+// Row callback (sqlite3_exec form) over rows whose third value is the role's access cell, e.g.
+// "SELECT Class,Property,<role> FROM ...".  `ctx` is an rbac_class_ctx.  Sets ctx->result:
+//   RBAC_ENOENT  the empty-result call (no row values), which every connection makes;
+//   RBAC_EDENIED the cell is null, empty or begins with "N", or does not contain ctx->mode_str
+//                (case-sensitive substring test; a row with fewer than three values counts as a
+//                null cell, and so does a null mode_str);
+//   RBAC_OK      the cell contains ctx->mode_str.
+// Every row overwrites the result, so the last row delivered decides.  Always returns 0; a null
+// ctx is left alone.
+int rbac_class_cb(void *ctx, int ncol, char **val, char **names);
+
+// One property's check for the caller's role: the property `prop` of class `cls`, or the class
+// row (empty Property) when prop is null, in mode 1 or 2.  The results of rbac_class_check;
+// mode 3 is refused here (RBAC_EINVAL).
+int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode);
+
+// ---- Listings -------------------------------------------------------------------------------
+
+// The accumulator a listing hands to its row callbacks; lives on the listing's stack.  vals is
+// one calloc'd block of exactly the records gathered (grown by one reallocation per row, without
+// spare room, except the zeroed records rbac_udrole_val_cb leaves past nvals for missing groups);
+// each text is a separate strdup.  Released with rbac_val_clean(vals, nvals) and free(vals).
+struct rbac_val_list {
+  int nvals = 0;
+  rbac_val_t *vals = nullptr;
+};
+
+// Row callback over `mof` or `udrole` rows whose first two columns are Class and Property (names
+// compared ignoring case): one record per later column, `role` the column's name.  Returns
+// non-zero, aborting the statement, for the empty-result call, fewer than three columns, another
+// layout, a null cell, or no memory; records already counted stay owned by the accumulator.
+int rbac_val_cb(void *list, int ncol, char **val, char **names);
+
+// Row callback over whole `udrole` rows (Class_Name, Class, Property, Class_ID, then "Role<n>"
+// columns; the first four names compared ignoring case): one record per role column whose cell is
+// not exactly "I" and whose group 700 + n exists, `role` the group's name.  Aborts as
+// rbac_val_cb does (empty result, short or unexpected layout, a null role cell, no memory).
+int rbac_udrole_val_cb(void *list, int ncol, char **val, char **names);
+
+// ---- Help walk ------------------------------------------------------------------------------
+
+// The accepted row of the built-in or remote-domain walk sits in help->table (column layout of
+// that walk's row statement).  Points the cursor's texts into it and moves *pos past the
+// accepted row (ROWID *pos + 1) and the later rows of the same command that have a `mof` row.
+// Returns 0, or the SQLite code of the failed count (cursor filled, *pos unchanged).
+int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn);
+
+#endif  // RBAC_INTROSPECT_INTROSPECT_H
