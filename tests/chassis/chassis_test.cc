@@ -27,7 +27,7 @@ struct ChildRun {
   std::string env(const std::string &name) const {
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-      if (line.rfind("env " + name + "=", 0) == 0) return line.substr(5 + name.size() + 1);
+      if (line.rfind("env " + name + "=", 0) == 0) return line.substr(4 + name.size() + 1);
     return "<unset>";
   }
   bool printed(const std::string &line) const { return ("\n" + out).find("\n" + line + "\n") != std::string::npos; }

@@ -13,11 +13,12 @@ namespace {
 using rbac_test::case_name;
 
 constexpr char kStatic[] =
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, root TEXT, fabadmin TEXT, switchadmin TEXT,"
+    // Column names are case-insensitive: the role root reads the column Root.
+    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, switchadmin TEXT,"
     " zoneadmin TEXT, basicuser TEXT, auditor TEXT);"
-    "INSERT INTO mof VALUES('Port','','OM','OM','OM','O','M','N','');"
-    "INSERT INTO mof VALUES('Port','speed','OM','OM','O','OM','O',NULL,'M');"
-    "INSERT INTO mof VALUES('Quote''s','','OM','OM','OM','O','O','O','O');"
+    "INSERT INTO mof VALUES('Port','','OM','OM','O','M','N','');"
+    "INSERT INTO mof VALUES('Port','speed','OM','O','OM','O',NULL,'M');"
+    "INSERT INTO mof VALUES('Quote''s','','OM','OM','O','O','O','O');"
     // Nominator declared INTEGER: an exact row sorts before the family's empty-text row.
     "CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT,"
     " CONTEXT_Type TEXT, AD_Type TEXT, ADWrite_Type TEXT);"
@@ -53,7 +54,7 @@ struct SnmpCase {
 
 const SnmpCase kCases[] = {
     // Built-in roles: the mof cell of the object's class and property.
-    {"builtin_om_reads", "switchadmin", "portTable", 7, 1, 0, 0},
+    {"builtin_o_reads", "switchadmin", "portTable", 7, 1, 0, 0},
     {"builtin_o_refuses_write", "switchadmin", "portTable", 7, 2, 0, -1},
     {"builtin_m_refuses_read", "zoneadmin", "portTable", 7, 1, 0, -1},
     {"builtin_m_writes", "zoneadmin", "portTable", 7, 2, 0, 0},

@@ -92,7 +92,9 @@ TEST_P(SnmpContextHandlerTest, Decides) {
   rbac_test::Output printed = rbac_test::capture(
       [&] { EXPECT_EQ(rbac_snmp_context_handler(c.family, 1, c.chassis, c.chassis_objects), c.want); });
   EXPECT_EQ(kestos_sim::call_names(), c.calls);
-  if (!c.calls.empty()) EXPECT_EQ(kestos_sim::calls()[1].args, std::vector<std::string>{"3"});
+  if (!c.calls.empty()) {
+    EXPECT_EQ(kestos_sim::calls()[1].args, std::vector<std::string>{"3"}) << "the fabric of this instance";
+  }
   EXPECT_EQ(printed.out + printed.err, "");
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SnmpContextHandlerTest, ::testing::ValuesIn(kContextCases), case_name<ContextCase>);
