@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The project's one test command: configures, builds and tests the development preset and the
-# sanitizer preset.  Exits non-zero when anything fails.  Pass preset names to run only those.
+# The project's one test command: configures, builds and tests the development preset, the
+# sanitizer preset and the fuzz preset (a short run of every fuzz target).  Exits non-zero when
+# anything fails.  Pass preset names to run only those.
 set -euo pipefail
 cd "$(dirname "$0")"
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(dev asan)
+[ ${#presets[@]} -gt 0 ] || presets=(dev asan fuzz)
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
   echo "=== ${preset}: configure"
