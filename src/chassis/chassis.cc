@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -91,7 +93,8 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
     v.bad_role_id(cmd);
     return RBAC_EDENIED;
   }
-  Owned role(getRoleFromGId(static_cast<int>(gid)));
+  // A number beyond the range of a group id is held at its end, never wrapped onto another id.
+  Owned role(getRoleFromGId(static_cast<int>(std::min<long>(gid, INT_MAX))));
   if (!role) {
     v.no_role(cmd);
     return RBAC_EDENIED;

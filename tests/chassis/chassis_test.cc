@@ -242,6 +242,15 @@ TEST_F(ChassisTest, LettersInChassisRoleIdAskForGroupZero) {
   EXPECT_EQ(r.trace, (std::vector<std::string>{"scf_get_vf", "getRoleFromGId 0"}));
 }
 
+TEST_F(ChassisTest, ChassisRoleIdBeyondAGroupIdIsNotWrappedOntoAnother) {
+  // 4294967896 is 600 modulo 2^32: wrapped, it would name the chassis role of group 600.
+  ChildRun r = run(Op::kSet, "fwload", nullptr, {{"CURRENT_VF", "5"}, {"CHASSIS_ROLEID", "4294967896"}});
+  ASSERT_TRUE(r.returned);
+  EXPECT_EQ(r.rc, -1);
+  EXPECT_EQ(r.err, "fwload: Invalid Chassis Role Id.\n");
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"scf_get_vf", "getRoleFromGId 2147483647"}));
+}
+
 TEST_F(ChassisTest, RemoteDomainCallerOfSetChassisContextMakesNoPlatformCall) {
   ChildRun r = run(Op::kSet, "fwload", nullptr, {{"CURRENT_VF", "5"}, {"ROLE_ID", "remotedomain"}});
   ASSERT_TRUE(r.returned);
