@@ -8,16 +8,11 @@
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(char *p) const { std::free(p); }
-};
-using CString = std::unique_ptr<char, FreeDeleter>;
-
 // The shared steps of rbac_cli_opt_check and rbac_cli_any_opt_check; `func` names the entry
 // point in the event, `line` is where it asked.
 int check(const char *cmd, const char *opt, int any, const char *func, int line) {
   if (cmd == nullptr) return RBAC_EINVAL;
-  CString lowered(rbac_str_tolower(cmd));
+  db::CString lowered(rbac_str_tolower(cmd));
   if (!lowered) return RBAC_ENOCONN;
   int rc = rbac_cli_check_permission(authz::base_name(lowered.get()), opt, any);
   lowered.reset();

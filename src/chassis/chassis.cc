@@ -27,11 +27,6 @@ namespace {
 
 constexpr long kChassisVf = 255;
 
-struct Free {
-  void operator()(char *p) const { std::free(p); }
-};
-using Owned = std::unique_ptr<char, Free>;
-
 // The two operations differ only in these texts and in whether CURRENT_SWITCH is written.
 struct Variant {
   bool record_switch;
@@ -94,7 +89,7 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
     return RBAC_EDENIED;
   }
   // A number beyond the range of a group id is held at its end, never wrapped onto another id.
-  Owned role(getRoleFromGId(static_cast<int>(std::min<long>(gid, INT_MAX))));
+  db::CString role(getRoleFromGId(static_cast<int>(std::min<long>(gid, INT_MAX))));
   if (!role) {
     v.no_role(cmd);
     return RBAC_EDENIED;
@@ -129,7 +124,7 @@ extern "C" {
 RBAC_EXPORT int set_chassis_context(const char *cmd, const char *opt, int /*argc*/,
                                     char *const argv[]) noexcept {
   if (rbac_is_remote_domain()) return 0;
-  chassis::Owned lowered(rbac_str_tolower(cmd));
+  db::CString lowered(rbac_str_tolower(cmd));
   if (cmd != nullptr && !lowered) return RBAC_ENOCONN;
   if (scf_get_vf() == 0) return 0;
   return chassis::reexecute(chassis::kSetChassis, cmd, lowered.get(), opt, argv);

@@ -1,15 +1,6 @@
 // Context-type dispatch: the virtual-fabric rules on a switch that runs virtual fabrics, the
 // admin-domain rules otherwise; every non-zero result is audited.
-#include <cstdlib>
-#include <memory>
-
 #include "context/context.h"
-
-namespace {
-struct FreeDeleter {
-  void operator()(char *p) const { std::free(p); }
-};
-}  // namespace
 
 extern "C" {
 
@@ -17,7 +8,7 @@ extern "C" {
 // the tool gave it.
 RBAC_EXPORT int rbac_context_type_handler(const char *cmd, const char *opt) noexcept {
   if (rbac_is_remote_domain()) return RBAC_OK;
-  std::unique_ptr<char, FreeDeleter> lowered(rbac_str_tolower(cmd));
+  db::CString lowered(rbac_str_tolower(cmd));
   if (cmd != nullptr && !lowered) return RBAC_ENOCONN;
   int rc =
       scf_get_vf() != 0 ? rbac_vf_type_handler(lowered.get(), opt) : rbac_ad_type_handler(lowered.get(), opt);

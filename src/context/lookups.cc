@@ -10,11 +10,6 @@
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(char *p) const { std::free(p); }
-};
-using CString = std::unique_ptr<char, FreeDeleter>;
-
 bool no_row(int ncol, char **val) { return val == nullptr || ncol < 1; }
 
 int store_name_code(void *ctx, int ncol, char **val, int (*decode)(const char *)) {
@@ -79,7 +74,7 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
   if (cmd == nullptr) return RBAC_EINVAL;
   if (rec == nullptr) return RBAC_ENOCONN;
   if (column && !schema::is_plain_identifier(*column)) return RBAC_EINVAL;
-  CString lowered(rbac_str_tolower(cmd));
+  db::CString lowered(rbac_str_tolower(cmd));
   if (!lowered) return RBAC_ENOCONN;
   const char *base = authz::base_name(lowered.get());
   int rc;
@@ -175,7 +170,7 @@ RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
   if (rec == nullptr) return RBAC_ENOCONN;
   // The name is the caller's fixed field: never read past it.
   if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;
-  CString lowered(rbac_str_tolower(map->cmd));
+  db::CString lowered(rbac_str_tolower(map->cmd));
   if (!lowered) return RBAC_ENOCONN;
   int rc =
       db::exec(rec->db, rbac_option_context_cb, map,

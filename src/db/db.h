@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/platform.h"
@@ -97,6 +98,12 @@ bool is_plain_identifier(const char *name);
 
 // ---- SQL -----------------------------------------------------------------------------------
 namespace db {
+
+struct MallocFree {
+  void operator()(void *p) const { std::free(p); }
+};
+// A text from malloc/strdup (rbac_str_tolower, getRoleFromGId).
+using CString = std::unique_ptr<char, MallocFree>;
 
 struct SqliteFree {
   void operator()(void *p) const { sqlite3_free(p); }
