@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "statement_log.h"
 
 namespace authz_test {
 
@@ -89,25 +90,7 @@ inline std::vector<kestos_sim::Call> lock_calls() {
   return out;
 }
 
-// The statements a connection prepares while the log lives, as their texts.
-class StatementLog {
- public:
-  explicit StatementLog(sqlite3 *conn) : conn_(conn) {
-    sqlite3_trace_v2(conn_, SQLITE_TRACE_STMT, record, &texts_);
-  }
-  ~StatementLog() { sqlite3_trace_v2(conn_, 0, nullptr, nullptr); }
-  StatementLog(const StatementLog &) = delete;
-  StatementLog &operator=(const StatementLog &) = delete;
-  const std::vector<std::string> &texts() const { return texts_; }
-
- private:
-  static int record(unsigned, void *ctx, void *, void *x) {
-    static_cast<std::vector<std::string> *>(ctx)->push_back(static_cast<const char *>(x));
-    return 0;
-  }
-  sqlite3 *conn_;
-  std::vector<std::string> texts_;
-};
+using rbac_test::StatementLog;
 
 inline std::size_t elevations() { return kestos_sim::count("zorv_setuid"); }
 

@@ -373,7 +373,7 @@ TEST_P(StatementTest, StatementTexts) {
   set_role("fabadmin");
   rbac_db_t *rec = rbac_get_db();
   ASSERT_NE(rec, nullptr);
-  authz_test::StatementLog log(rec->db);
+  rbac_test::StatementLog log(rec->db);
   rbac_cli_check_permission("it's", c.opt, c.any);
   EXPECT_EQ(log.texts(), c.want);
 }

@@ -23,7 +23,7 @@ auto operator<<(std::ostream &os, const Case &c) -> decltype(c.name, os) {
 using authz_test::calls_of;
 using authz_test::elevations;
 using authz_test::lock_calls;
-using authz_test::StatementLog;
+using rbac_test::StatementLog;
 using kestos_sim::Call;
 using rbac_test::ScopedEnv;
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "statement_log.h"
 #include "process.h"
 
 namespace {
@@ -115,16 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SnmpCheckCaseTest, ::testing::ValuesIn(kCases), 
 TEST_F(SnmpCheckTest, ShortcutRunsNoQuery) {
   set_role("fabadmin");
   ASSERT_NE(rbac_get_db(), nullptr);
-  int statements = 0;
-  sqlite3_trace_v2(rbac_get_db()->db, SQLITE_TRACE_STMT,
-                   [](unsigned, void *ctx, void *, void *) {
-                     ++*static_cast<int *>(ctx);
-                     return 0;
-                   }, &statements);
+  rbac_test::StatementLog log(rbac_get_db()->db);
   EXPECT_EQ(rbac_snmp_check("portTable", 7, 1, 1), 0);
-  EXPECT_EQ(statements, 0);
+  EXPECT_TRUE(log.texts().empty());
   EXPECT_EQ(kestos_sim::call_names(), (std::vector<std::string>{"geps_role"}));
-  sqlite3_trace_v2(rbac_get_db()->db, 0, nullptr, nullptr);
 }
 
 TEST_F(SnmpCheckTest, UserDefinedRoleReadsUnderTheLockOrder) {

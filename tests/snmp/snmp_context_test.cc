@@ -1,6 +1,7 @@
 // SNMP context and admin-domain checks: the rule lookups, and the handlers' decisions with the
 // platform calls each one makes.
 #include "fixture.h"
+#include "statement_log.h"
 #include "snmp/snmp.h"
 
 namespace {
@@ -161,17 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SnmpAdHandlerTest, ::testing::ValuesIn(kAdCases)
 TEST_F(SnmpContextTest, Ad255RunsNoQuery) {
   kestos_sim::update([](kestos_sim::State &s) { s.ad_code = 255; });
   ASSERT_NE(rbac_get_db(), nullptr);
-  int statements = 0;
-  sqlite3_trace_v2(
-      rbac_get_db()->db, SQLITE_TRACE_STMT,
-      [](unsigned, void *ctx, void *, void *) {
-        ++*static_cast<int *>(ctx);
-        return 0;
-      },
-      &statements);
+  rbac_test::StatementLog log(rbac_get_db()->db);
   EXPECT_EQ(rbac_snmp_ad_type_handler("na", 1, 1), 0);
-  EXPECT_EQ(statements, 0);
-  sqlite3_trace_v2(rbac_get_db()->db, 0, nullptr, nullptr);
+  EXPECT_TRUE(log.texts().empty());
 }
 
 }  // namespace

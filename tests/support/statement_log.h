@@ -1,7 +1,7 @@
 // The statement texts that one of the library's connections runs while a StatementLog is in scope,
 // so tests can compare the statements a call builds character for character.
-#ifndef RBAC_TESTS_INTROSPECT_STATEMENT_LOG_H
-#define RBAC_TESTS_INTROSPECT_STATEMENT_LOG_H
+#ifndef RBAC_TESTS_SUPPORT_STATEMENT_LOG_H
+#define RBAC_TESTS_SUPPORT_STATEMENT_LOG_H
 
 #include <sqlite3.h>
 
@@ -31,4 +31,4 @@ class StatementLog {
 
 }  // namespace rbac_test
 
-#endif  // RBAC_TESTS_INTROSPECT_STATEMENT_LOG_H
+#endif  // RBAC_TESTS_SUPPORT_STATEMENT_LOG_H
