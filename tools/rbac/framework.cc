@@ -206,8 +206,7 @@ int run_program(int argc, char **argv, Io io) {
   }
   int n = static_cast<int>(args.operands().size());
   if (n < sub->min_operands || (sub->max_operands >= 0 && n > sub->max_operands)) {
-    std::string what = sub->max_operands == 0 ? "takes no arguments"
-                                              : "needs " + (sub->operands.empty() ? "arguments" : sub->operands);
+    std::string what = sub->max_operands == 0 ? "takes no arguments" : "expects " + sub->operands;
     return usage_error(io, sub->name, what);
   }
 

@@ -54,6 +54,11 @@ std::string rowid_list(const std::vector<int64_t> &rowids) {
 
 namespace {
 
+// "ROWID 7" or "ROWIDs 3-5, 9".
+std::string rowids_phrase(const std::vector<int64_t> &rowids) {
+  return (rowids.size() == 1 ? "ROWID " : "ROWIDs ") + rowid_list(rowids);
+}
+
 constexpr const char *kStatic = "static";
 constexpr const char *kDynamic = "dynamic";
 
@@ -321,7 +326,7 @@ void Linter::options_without_base() {
     std::vector<int64_t> ids;
     for (const Row *r : rows[command]) ids.push_back(r->rowid);
     Finding &f = add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
-                         "command " + quote(command) + " has rows only for options (ROWIDs " + rowid_list(ids) +
+                         "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
                              "): it has no row without option (Option ''), so checks of the command without " +
                              "option find nothing");
     f.rowids = ids;
@@ -330,7 +335,7 @@ void Linter::options_without_base() {
 
 void Linter::command_split() {
   int name = cli_.column("Command_Name");
-  if (name < 0) return;
+  if (name < 0 || !cli_.has_rowid) return;
   struct Seen {
     std::vector<int64_t> rowids;
     int64_t first_split = 0;
@@ -373,8 +378,9 @@ void Linter::rowid_gaps() {
       if (row.rowid < 1) below.push_back(row.rowid);
     if (!below.empty()) {
       Finding &f = add(LintKind::kRowidGap, kStatic, cli_.name,
-                       "ROWIDs " + rowid_list(below) +
-                           " are below 1: the help listing starts at ROWID 1 and never reaches them");
+                       rowids_phrase(below) + (below.size() == 1 ? " is" : " are") +
+                           " below 1: the help listing starts at ROWID 1 and never reaches " +
+                           (below.size() == 1 ? "it" : "them"));
       f.rowid = below.front();
       f.rowids = below;
     }
@@ -539,17 +545,21 @@ void Linter::snmp_order() {
       return out;
     };
     std::string outcome;
-    if (!to_own.empty()) outcome += "objects " + join(to_own) + " use their own rows";
+    auto objects = [&join](const std::vector<std::string> &list) {
+      return (list.size() == 1 ? "object " : "objects ") + join(list) + (list.size() == 1 ? " uses" : " use");
+    };
+    if (!to_own.empty()) outcome += objects(to_own) + (to_own.size() == 1 ? " its own row" : " their own rows");
     if (!to_family.empty())
-      outcome += std::string(outcome.empty() ? "" : ", ") + "objects " + join(to_family) +
-                 " use the family row, never their own";
+      outcome += std::string(outcome.empty() ? "" : ", ") + objects(to_family) + " the family row, never " +
+                 (to_family.size() == 1 ? "its own" : "their own");
     std::vector<int64_t> all = objects_rowids;
     all.push_back(family_row->rowid);
     std::sort(all.begin(), all.end());
     Finding &f = add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *family_row, nom,
                           "family " + quote(family) + " has a row for every object (empty Nominator, ROWID " +
-                              std::to_string(family_row->rowid) + ") and rows for single objects (ROWIDs " +
-                              rowid_list(objects_rowids) + "): which one an object uses depends on the declared " +
+                              std::to_string(family_row->rowid) + ") and " +
+                              (objects_rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
+                              rowids_phrase(objects_rowids) + "): which one an object uses depends on the declared " +
                               "type of Nominator; with " + declared + " here, " + outcome);
     f.rowids = all;
   }
@@ -661,8 +671,8 @@ void Linter::command_names() {
     std::vector<int64_t> ids;
     for (const Row *r : names[name]) ids.push_back(r->rowid);
     Finding &f = add_cell(LintKind::kCommandName, kStatic, cli_, *names[name].front(), col,
-                          "Command_Name " + quote(name) + " " + why + ", so no check finds its rows (ROWIDs " +
-                              rowid_list(ids) + ")");
+                          "Command_Name " + quote(name) + " " + why + ", so no check finds its rows (" +
+                              rowids_phrase(ids) + ")");
     f.rowids = ids;
   }
 }
@@ -741,7 +751,8 @@ void Linter::udrole_rows(const TableData &t, const char *consequence) {
     for (const Row *r : missing[key]) ids.push_back(r->rowid);
     Finding &f = add_row(LintKind::kUdroleNoRow, kStatic, t, *missing[key].front(),
                          "class " + quote(key.first) + " property " + quote(key.second) +
-                             " has no udrole row (ROWIDs " + rowid_list(ids) + " use it): " + consequence);
+                             " has no udrole row (" + rowids_phrase(ids) + (ids.size() == 1 ? " uses" : " use") +
+                             " it): " + consequence);
     f.rowids = ids;
   }
 }
