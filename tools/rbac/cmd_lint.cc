@@ -98,7 +98,7 @@ const Registration kLint({
     kPrintsData,
     0,
     0,
-    "0 no problems found, 1 problems found, 2 a database or group file cannot be read.",
+    "0 no problems found, 1 problems found, 2 a file cannot be read.",
     run_lint,
 });
 
