@@ -39,7 +39,9 @@ if [ "$tool" = 1 ]; then
   [ "$out" = "rbac 1.0.0" ] || fail "rbac --version printed '$out'"
   # When it needs the library, it finds the installed one, not the build tree's.
   if readelf -d "$prefix/bin/rbac" | grep -q 'NEEDED.*\[librbac\.so\.1\]'; then
-    ldd "$prefix/bin/rbac" | grep -q "=> $prefix/$libdir/librbac.so.1 " || fail "the installed rbac does not load the installed library"
+    loaded=$(ldd "$prefix/bin/rbac" | awk '$1 == "librbac.so.1" { print $3 }')
+    [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$prefix/$libdir/librbac.so.1")" ] ||
+      fail "the installed rbac loads '$loaded', not the installed library"
   fi
 fi
 
