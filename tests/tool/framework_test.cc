@@ -16,15 +16,29 @@ using rbac_tool::Io;
 
 std::string g_seen;  // what the probe saw, "" when it did not run
 
-const char *const kVariables[] = {"KESTOS_SIM_ROLE",       "KESTOS_SIM_BOARD",        "KESTOS_SIM_VF",
-                                  "KESTOS_SIM_FID",        "KESTOS_SIM_SWITCH",       "KESTOS_SIM_BASE_SWITCH",
-                                  "KESTOS_SIM_AD",         "KESTOS_SIM_AD_ACTIVATED", "KESTOS_SIM_AD_CREATED",
-                                  "KESTOS_SIM_AD_FEATURE", "KESTOS_SIM_AD_DISALLOWED", "KESTOS_SIM_SWITCH_ACCESS",
-                                  "KESTOS_SIM_SECLOCK",    "KESTOS_SIM_SETUID",       "KESTOS_SIM_GID_ROLES",
-                                  "KESTOS_SIM_LOG",        "ROLE_ID",                 "CURRENT_VF",
+const char *const kVariables[] = {"KESTOS_SIM_ROLE",
+                                  "KESTOS_SIM_BOARD",
+                                  "KESTOS_SIM_VF",
+                                  "KESTOS_SIM_FID",
+                                  "KESTOS_SIM_SWITCH",
+                                  "KESTOS_SIM_BASE_SWITCH",
+                                  "KESTOS_SIM_AD",
+                                  "KESTOS_SIM_AD_ACTIVATED",
+                                  "KESTOS_SIM_AD_CREATED",
+                                  "KESTOS_SIM_AD_FEATURE",
+                                  "KESTOS_SIM_AD_DISALLOWED",
+                                  "KESTOS_SIM_SWITCH_ACCESS",
+                                  "KESTOS_SIM_SECLOCK",
+                                  "KESTOS_SIM_SETUID",
+                                  "KESTOS_SIM_GID_ROLES",
+                                  "KESTOS_SIM_LOG",
+                                  "ROLE_ID",
+                                  "CURRENT_VF",
                                   "SVCEXEC_FLAG"};
 
-std::string marker_of(const char *instance) { return std::string(rbac_tool::paths::kAgMarker) + "." + instance; }
+std::string marker_of(const char *instance) {
+  return std::string(rbac_tool::paths::kAgMarker) + "." + instance;
+}
 
 bool exists(const std::string &path) {
   struct stat st;
@@ -101,37 +115,72 @@ struct ParseCase {
 };
 
 const ParseCase kParse[] = {
-    {"value_and_flag_then_operands", {"probe", "--value", "a", "--flag", "x", "y"}, 1,
-     "value=a flag=1 json=0 operands=[x][y]", ""},
+    {"value_and_flag_then_operands",
+     {"probe", "--value", "a", "--flag", "x", "y"},
+     1,
+     "value=a flag=1 json=0 operands=[x][y]",
+     ""},
     {"value_after_equals", {"probe", "--value=b=c"}, 1, "value=b=c flag=0 json=0 operands=", ""},
     {"last_value_wins", {"probe", "--value", "a", "--value", "b"}, 1, "value=b flag=0 json=0 operands=", ""},
     {"empty_value", {"probe", "--value="}, 1, "value= flag=0 json=0 operands=", ""},
     {"json_for_data", {"probe", "--json"}, 1, "value=- flag=0 json=1 operands=", ""},
-    {"double_dash_ends_options", {"probe", "--", "--flag", "-h"}, 1, "value=- flag=0 json=0 operands=[--flag][-h]",
+    {"double_dash_ends_options",
+     {"probe", "--", "--flag", "-h"},
+     1,
+     "value=- flag=0 json=0 operands=[--flag][-h]",
      ""},
     {"lone_dash_is_operand", {"probe", "-"}, 1, "value=- flag=0 json=0 operands=[-]", ""},
-    {"unknown_long_option", {"probe", "--bogus"}, 2, "",
+    {"unknown_long_option",
+     {"probe", "--bogus"},
+     2,
+     "",
      "rbac probe: unknown option '--bogus'\nTry 'rbac probe --help'.\n"},
-    {"unknown_short_option", {"probe", "-x"}, 2, "", "rbac probe: unknown option '-x'\nTry 'rbac probe --help'.\n"},
-    {"flag_with_value", {"probe", "--flag=1"}, 2, "",
+    {"unknown_short_option",
+     {"probe", "-x"},
+     2,
+     "",
+     "rbac probe: unknown option '-x'\nTry 'rbac probe --help'.\n"},
+    {"flag_with_value",
+     {"probe", "--flag=1"},
+     2,
+     "",
      "rbac probe: option '--flag' takes no value\nTry 'rbac probe --help'.\n"},
-    {"value_missing", {"probe", "--value"}, 2, "",
+    {"value_missing",
+     {"probe", "--value"},
+     2,
+     "",
      "rbac probe: option '--value' needs a value (FILE)\nTry 'rbac probe --help'.\n"},
-    {"too_many_operands", {"probe", "a", "b", "c"}, 2, "",
+    {"too_many_operands",
+     {"probe", "a", "b", "c"},
+     2,
+     "",
      "rbac probe: expects [FIRST] [SECOND]\nTry 'rbac probe --help'.\n"},
     {"unknown_subcommand", {"nosuch"}, 2, "", "rbac: unknown subcommand 'nosuch'\nTry 'rbac --help'.\n"},
     {"unknown_program_option", {"--nosuch"}, 2, "", "rbac: unknown option '--nosuch'\nTry 'rbac --help'.\n"},
-    {"lint_takes_no_operands", {"lint", "extra"}, 2, "", "rbac lint: takes no arguments\nTry 'rbac lint --help'.\n"},
+    {"lint_takes_no_operands",
+     {"lint", "extra"},
+     2,
+     "",
+     "rbac lint: takes no arguments\nTry 'rbac lint --help'.\n"},
     // Only subcommands that ask the library take the simulator settings.
-    {"lint_has_no_simulator_settings", {"lint", "--role", "fabadmin"}, 2, "",
+    {"lint_has_no_simulator_settings",
+     {"lint", "--role", "fabadmin"},
+     2,
+     "",
      "rbac lint: unknown option '--role'\nTry 'rbac lint --help'.\n"},
     // Each setting sets its variable before the subcommand runs.
-    {"role", {"probe", "--role", "fabadmin"}, 1, "value=- flag=0 json=0 operands= KESTOS_SIM_ROLE=fabadmin", ""},
+    {"role",
+     {"probe", "--role", "fabadmin"},
+     1,
+     "value=- flag=0 json=0 operands= KESTOS_SIM_ROLE=fabadmin",
+     ""},
     {"empty_role", {"probe", "--role="}, 1, "value=- flag=0 json=0 operands= KESTOS_SIM_ROLE=", ""},
     {"platform_numbers",
-     {"probe", "--board", "157", "--vf", "1", "--switch", "2", "--base-switch", "1", "--ad", "3", "--ad-activated",
-      "0", "--ad-created", "0", "--ad-feature", "1", "--ad-disallowed", "1", "--switch-access", "0", "--seclock", "-1",
-      "--setuid", "1"},
+     {"probe", "--board",         "157", "--vf",         "1",  "--switch",
+      "2",     "--base-switch",   "1",   "--ad",         "3",  "--ad-activated",
+      "0",     "--ad-created",    "0",   "--ad-feature", "1",  "--ad-disallowed",
+      "1",     "--switch-access", "0",   "--seclock",    "-1", "--setuid",
+      "1"},
      1,
      "value=- flag=0 json=0 operands= KESTOS_SIM_BOARD=157 KESTOS_SIM_VF=1 KESTOS_SIM_SWITCH=2 "
      "KESTOS_SIM_BASE_SWITCH=1 KESTOS_SIM_AD=3 KESTOS_SIM_AD_ACTIVATED=0 KESTOS_SIM_AD_CREATED=0 "
@@ -139,24 +188,51 @@ const ParseCase kParse[] = {
      "KESTOS_SIM_SETUID=1",
      ""},
     {"fid_default", {"probe", "--fid", "17"}, 1, "value=- flag=0 json=0 operands= KESTOS_SIM_FID=17", ""},
-    {"fid_per_instance", {"probe", "--fid", "0:128,2:17"}, 1,
-     "value=- flag=0 json=0 operands= KESTOS_SIM_FID=0:128,2:17", ""},
-    {"gid_roles_and_log", {"probe", "--gid-roles", "600:fabadmin,701:netops", "--sim-log", "/tmp/x.log"}, 1,
-     "value=- flag=0 json=0 operands= KESTOS_SIM_GID_ROLES=600:fabadmin,701:netops KESTOS_SIM_LOG=/tmp/x.log", ""},
-    {"caller_environment", {"probe", "--role-id", "remotedomain", "--current-vf", "17", "--svcexec"}, 1,
-     "value=- flag=0 json=0 operands= ROLE_ID=remotedomain CURRENT_VF=17 SVCEXEC_FLAG=1", ""},
+    {"fid_per_instance",
+     {"probe", "--fid", "0:128,2:17"},
+     1,
+     "value=- flag=0 json=0 operands= KESTOS_SIM_FID=0:128,2:17",
+     ""},
+    {"gid_roles_and_log",
+     {"probe", "--gid-roles", "600:fabadmin,701:netops", "--sim-log", "/tmp/x.log"},
+     1,
+     "value=- flag=0 json=0 operands= KESTOS_SIM_GID_ROLES=600:fabadmin,701:netops KESTOS_SIM_LOG=/tmp/x.log",
+     ""},
+    {"caller_environment",
+     {"probe", "--role-id", "remotedomain", "--current-vf", "17", "--svcexec"},
+     1,
+     "value=- flag=0 json=0 operands= ROLE_ID=remotedomain CURRENT_VF=17 SVCEXEC_FLAG=1",
+     ""},
     // Malformed values stop the run before anything is set.
-    {"vf_not_boolean", {"probe", "--vf", "2"}, 2, "",
+    {"vf_not_boolean",
+     {"probe", "--vf", "2"},
+     2,
+     "",
      "rbac probe: invalid value \"2\" for --vf (0|1)\nTry 'rbac probe --help'.\n"},
-    {"switch_out_of_range", {"probe", "--switch", "16"}, 2, "",
+    {"switch_out_of_range",
+     {"probe", "--switch", "16"},
+     2,
+     "",
      "rbac probe: invalid value \"16\" for --switch (N)\nTry 'rbac probe --help'.\n"},
-    {"board_not_a_number", {"probe", "--board", "15x"}, 2, "",
+    {"board_not_a_number",
+     {"probe", "--board", "15x"},
+     2,
+     "",
      "rbac probe: invalid value \"15x\" for --board (N)\nTry 'rbac probe --help'.\n"},
-    {"fid_bad_pair", {"probe", "--fid", "1:x"}, 2, "",
+    {"fid_bad_pair",
+     {"probe", "--fid", "1:x"},
+     2,
+     "",
      "rbac probe: invalid value \"1:x\" for --fid (N|I:N,...)\nTry 'rbac probe --help'.\n"},
-    {"gid_roles_without_name", {"probe", "--gid-roles", "600:,601:x"}, 2, "",
+    {"gid_roles_without_name",
+     {"probe", "--gid-roles", "600:,601:x"},
+     2,
+     "",
      "rbac probe: invalid value \"600:,601:x\" for --gid-roles (GID:NAME,...)\nTry 'rbac probe --help'.\n"},
-    {"ag_not_boolean", {"probe", "--ag", "yes"}, 2, "",
+    {"ag_not_boolean",
+     {"probe", "--ag", "yes"},
+     2,
+     "",
      "rbac probe: invalid value \"yes\" for --ag (0|1)\nTry 'rbac probe --help'.\n"},
 };
 
@@ -178,74 +254,77 @@ TEST_F(FrameworkTest, SubcommandHelpListsOwnOptionsThenSimulatorSettings) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(g_seen, "");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
-            "Usage: rbac probe [OPTIONS] [FIRST] [SECOND]\n"
-            "\n"
-            "Records what it was given.\n"
-            "\n"
-            "Options:\n"
-            "  --value FILE  a value\n"
-            "  --flag        a flag\n"
-            "                over two lines\n"
-            "  --json        print the result as JSON\n"
-            "  --help        show this help and exit\n"
-            "\n"
-            "Simulated platform (development build; each sets a KESTOS_SIM_* variable):\n"
-            "  --role NAME               the caller's role as the platform reports it; an empty\n"
-            "                            NAME is an empty role name; absent: no role (KESTOS_SIM_ROLE)\n"
-            "  --board N                 hardware board model (157: the analytics platform) (KESTOS_SIM_BOARD)\n"
-            "  --vf 0|1                  virtual fabrics disabled (0) or enabled (1) (KESTOS_SIM_VF)\n"
-            "  --fid N|I:N,...           fabric id of every switch instance, or of instance I\n"
-            "                            (default 128) (KESTOS_SIM_FID)\n"
-            "  --switch N                this process's switch instance, 0 to 15 (KESTOS_SIM_SWITCH)\n"
-            "  --base-switch N           the base switch's instance, 0 to 15 (KESTOS_SIM_BASE_SWITCH)\n"
-            "  --ad N                    current admin-domain number (KESTOS_SIM_AD)\n"
-            "  --ad-activated 0|1        the admin domain is active (default 1) (KESTOS_SIM_AD_ACTIVATED)\n"
-            "  --ad-created 0|1          the admin domain exists (default 1) (KESTOS_SIM_AD_CREATED)\n"
-            "  --ad-feature 0|1          admin domains are configured (default 0) (KESTOS_SIM_AD_FEATURE)\n"
-            "  --ad-disallowed 0|1       the admin domain refuses Disallowed operations (KESTOS_SIM_AD_DISALLOWED)\n"
-            "  --switch-access N         switch-membership answer (4: the switch is in the domain) "
-            "(KESTOS_SIM_SWITCH_ACCESS)\n"
-            "  --ag 0|1                  access-gateway mode of this switch instance: 1 creates the\n"
-            "                            marker file for this run, 0 requires it to be absent\n"
-            "  --seclock N               result of the security-account lock (negative: not taken) "
-            "(KESTOS_SIM_SECLOCK)\n"
-            "  --setuid N                result of the user id change (0: success) (KESTOS_SIM_SETUID)\n"
-            "  --gid-roles GID:NAME,...  role names the platform gives group ids (chassis roles) "
-            "(KESTOS_SIM_GID_ROLES)\n"
-            "  --sim-log FILE            append assertion reports and audit events to FILE (KESTOS_SIM_LOG)\n"
-            "  --role-id TEXT            ROLE_ID of the caller (\"remotedomain\": a remote-domain caller) "
-            "(ROLE_ID)\n"
-            "  --current-vf N            CURRENT_VF of the caller: the virtual fabric it works in (CURRENT_VF)\n"
-            "  --svcexec                 run as a service execution (SVCEXEC_FLAG=1) (SVCEXEC_FLAG)\n"
-            "\n"
-            "Exit status: 1 always.\n");
+  EXPECT_EQ(
+      r.out,
+      "Usage: rbac probe [OPTIONS] [FIRST] [SECOND]\n"
+      "\n"
+      "Records what it was given.\n"
+      "\n"
+      "Options:\n"
+      "  --value FILE  a value\n"
+      "  --flag        a flag\n"
+      "                over two lines\n"
+      "  --json        print the result as JSON\n"
+      "  --help        show this help and exit\n"
+      "\n"
+      "Simulated platform (development build; each sets a KESTOS_SIM_* variable):\n"
+      "  --role NAME               the caller's role as the platform reports it; an empty\n"
+      "                            NAME is an empty role name; absent: no role (KESTOS_SIM_ROLE)\n"
+      "  --board N                 hardware board model (157: the analytics platform) (KESTOS_SIM_BOARD)\n"
+      "  --vf 0|1                  virtual fabrics disabled (0) or enabled (1) (KESTOS_SIM_VF)\n"
+      "  --fid N|I:N,...           fabric id of every switch instance, or of instance I\n"
+      "                            (default 128) (KESTOS_SIM_FID)\n"
+      "  --switch N                this process's switch instance, 0 to 15 (KESTOS_SIM_SWITCH)\n"
+      "  --base-switch N           the base switch's instance, 0 to 15 (KESTOS_SIM_BASE_SWITCH)\n"
+      "  --ad N                    current admin-domain number (KESTOS_SIM_AD)\n"
+      "  --ad-activated 0|1        the admin domain is active (default 1) (KESTOS_SIM_AD_ACTIVATED)\n"
+      "  --ad-created 0|1          the admin domain exists (default 1) (KESTOS_SIM_AD_CREATED)\n"
+      "  --ad-feature 0|1          admin domains are configured (default 0) (KESTOS_SIM_AD_FEATURE)\n"
+      "  --ad-disallowed 0|1       the admin domain refuses Disallowed operations "
+      "(KESTOS_SIM_AD_DISALLOWED)\n"
+      "  --switch-access N         switch-membership answer (4: the switch is in the domain) "
+      "(KESTOS_SIM_SWITCH_ACCESS)\n"
+      "  --ag 0|1                  access-gateway mode of this switch instance: 1 creates the\n"
+      "                            marker file for this run, 0 requires it to be absent\n"
+      "  --seclock N               result of the security-account lock (negative: not taken) "
+      "(KESTOS_SIM_SECLOCK)\n"
+      "  --setuid N                result of the user id change (0: success) (KESTOS_SIM_SETUID)\n"
+      "  --gid-roles GID:NAME,...  role names the platform gives group ids (chassis roles) "
+      "(KESTOS_SIM_GID_ROLES)\n"
+      "  --sim-log FILE            append assertion reports and audit events to FILE (KESTOS_SIM_LOG)\n"
+      "  --role-id TEXT            ROLE_ID of the caller (\"remotedomain\": a remote-domain caller) "
+      "(ROLE_ID)\n"
+      "  --current-vf N            CURRENT_VF of the caller: the virtual fabric it works in (CURRENT_VF)\n"
+      "  --svcexec                 run as a service execution (SVCEXEC_FLAG=1) (SVCEXEC_FLAG)\n"
+      "\n"
+      "Exit status: 1 always.\n");
 }
 
 TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
   Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, std::string("Usage: rbac SUBCOMMAND [OPTIONS] [ARGUMENTS]\n"
-                                  "       rbac --help | --version\n"
-                                  "\n"
-                                  "Asks librbac whether a caller may do something, and checks the permission\n"
-                                  "databases the library reads.\n"
-                                  "\n"
-                                  "Subcommands:\n"
-                                  "  lint   report rows of the permission databases that the library would misread\n"
-                                  "  probe  a subcommand for the tests\n"
-                                  "\n"
-                                  "Run 'rbac SUBCOMMAND --help' for the options of a subcommand.\n"
-                                  "\n"
-                                  "Databases (fixed paths of the linked library):\n"
-                                  "  static   ") +
-                          rbac_tool::paths::kStaticDb + "\n  dynamic  " + rbac_tool::paths::kDynamicDb +
-                          "\n"
-                          "\n"
-                          "This is a development build: the library asks the simulated platform, and the\n"
-                          "subcommands that ask the library take its settings (--role, --vf, --fid, ...).\n"
-                          "\n"
-                          "Exit status: 0 yes or nothing found, 1 no or problems found, 2 error.\n");
+  EXPECT_EQ(help.out,
+            std::string("Usage: rbac SUBCOMMAND [OPTIONS] [ARGUMENTS]\n"
+                        "       rbac --help | --version\n"
+                        "\n"
+                        "Asks librbac whether a caller may do something, and checks the permission\n"
+                        "databases the library reads.\n"
+                        "\n"
+                        "Subcommands:\n"
+                        "  lint   report rows of the permission databases that the library would misread\n"
+                        "  probe  a subcommand for the tests\n"
+                        "\n"
+                        "Run 'rbac SUBCOMMAND --help' for the options of a subcommand.\n"
+                        "\n"
+                        "Databases (fixed paths of the linked library):\n"
+                        "  static   ") +
+                rbac_tool::paths::kStaticDb + "\n  dynamic  " + rbac_tool::paths::kDynamicDb +
+                "\n"
+                "\n"
+                "This is a development build: the library asks the simulated platform, and the\n"
+                "subcommands that ask the library take its settings (--role, --vf, --fid, ...).\n"
+                "\n"
+                "Exit status: 0 yes or nothing found, 1 no or problems found, 2 error.\n");
   EXPECT_EQ(run({"-h"}).out, help.out);
 
   Result version = run({"--version"});

@@ -244,10 +244,7 @@ const LintCase kCases[] = {
       "static:mof: mof-role-no-group: role column \"netops\" belongs to group \"netops\" with id "
       "701, a user-defined role (above 700), whose access comes from udrole: the permission "
       "checks never read this column"}},
-    {"mof_role_case",
-     "ALTER TABLE mof RENAME COLUMN fabadmin TO FabAdmin;",
-     "",
-     {}},
+    {"mof_role_case", "ALTER TABLE mof RENAME COLUMN fabadmin TO FabAdmin;", "", {}},
     {"udrole_role_no_group",
      "",
      "ALTER TABLE udrole ADD COLUMN Role9 TEXT NOT NULL DEFAULT 'O'; ALTER TABLE udrole ADD "
@@ -365,9 +362,10 @@ INSTANTIATE_TEST_SUITE_P(Damage, LintDamageTest, ::testing::ValuesIn(kCases), rb
 // The ROWIDs and the column of a finding, which the printed line does not show in full.
 TEST(LintFindingTest, CarriesRowidsColumnAndValue) {
   SampleCopy copy;
-  copy.build("UPDATE cli SET Command_Name='selftest-run', Option='--report-last' WHERE rowid=12;"
-             "UPDATE cli SET CONTEXT_Type='vf_context' WHERE rowid=14;",
-             "");
+  copy.build(
+      "UPDATE cli SET Command_Name='selftest-run', Option='--report-last' WHERE rowid=12;"
+      "UPDATE cli SET CONTEXT_Type='vf_context' WHERE rowid=14;",
+      "");
   std::string error;
   auto sdb = Database::open(copy.static_path(), &error);
   auto ddb = Database::open(copy.dynamic_path(), &error);

@@ -32,7 +32,9 @@ const QuoteCase kQuote[] = {
 };
 
 class QuoteTest : public ::testing::TestWithParam<QuoteCase> {};
-TEST_P(QuoteTest, EscapesWhatCouldMoveTheTerminal) { EXPECT_EQ(rbac_tool::quote(GetParam().in), GetParam().want); }
+TEST_P(QuoteTest, EscapesWhatCouldMoveTheTerminal) {
+  EXPECT_EQ(rbac_tool::quote(GetParam().in), GetParam().want);
+}
 INSTANTIATE_TEST_SUITE_P(Texts, QuoteTest, ::testing::ValuesIn(kQuote), rbac_test::case_name<QuoteCase>);
 
 TEST(OutputTest, QuoteCellShowsNull) {
@@ -42,8 +44,8 @@ TEST(OutputTest, QuoteCellShowsNull) {
 
 TEST(OutputTest, ResultNames) {
   const std::pair<int, const char *> kNames[] = {
-      {0, "RBAC_OK"},      {-1, "RBAC_EDENIED"}, {-2, "RBAC_ENOENT"}, {-3, "RBAC_ELOCK"},
-      {-4, "RBAC_EINVAL"}, {-5, "RBAC_ENOCONN"}, {-6, "RBAC_EDB"},    {-7, "RBAC_ENOROLE"},
+      {0, "RBAC_OK"},       {-1, "RBAC_EDENIED"}, {-2, "RBAC_ENOENT"}, {-3, "RBAC_ELOCK"},
+      {-4, "RBAC_EINVAL"},  {-5, "RBAC_ENOCONN"}, {-6, "RBAC_EDB"},    {-7, "RBAC_ENOROLE"},
       {5, "SQLite code 5"}, {-17, "result -17"},
   };
   for (const auto &[rc, name] : kNames) EXPECT_EQ(rbac_tool::result_name(rc), name) << rc;
@@ -89,13 +91,15 @@ TEST(OutputTest, JsonDocument) {
 // Database texts need not be UTF-8; the document must stay valid JSON whatever they hold.
 TEST(OutputTest, JsonReplacesInvalidUtf8) {
   const std::pair<std::string, std::string> kTexts[] = {
-      {"Zo\xc3\xa9", "\"Zo\xc3\xa9\""},                     // valid two-byte sequence kept
-      {"\xe2\x82\xac", "\"\xe2\x82\xac\""},                 // valid three-byte sequence kept
-      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},         // valid four-byte sequence kept
-      {"a\xff" "b", "\"a\\ufffdb\""},                       // a byte that never starts a sequence
-      {"\xc3", "\"\\ufffd\""},                              // truncated sequence
-      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                   // overlong form
-      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},        // a surrogate
+      {"Zo\xc3\xa9", "\"Zo\xc3\xa9\""},              // valid two-byte sequence kept
+      {"\xe2\x82\xac", "\"\xe2\x82\xac\""},          // valid three-byte sequence kept
+      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},  // valid four-byte sequence kept
+      {"a\xff"
+       "b",
+       "\"a\\ufffdb\""},                              // a byte that never starts a sequence
+      {"\xc3", "\"\\ufffd\""},                        // truncated sequence
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},             // overlong form
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
       {"\x7f", "\"\\u007f\""},
   };
   for (const auto &[in, want] : kTexts) {

@@ -41,7 +41,8 @@ std::string quoted_identifier(std::string_view name) {
 
 int TableData::column(std::string_view wanted) const {
   for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].size() == wanted.size() && strncasecmp(columns[i].data(), wanted.data(), wanted.size()) == 0)
+    if (columns[i].size() == wanted.size() &&
+        strncasecmp(columns[i].data(), wanted.data(), wanted.size()) == 0)
       return static_cast<int>(i);
   return -1;
 }

@@ -194,7 +194,8 @@ int run_program(int argc, char **argv, Io io) {
       if (o->name == name) spec = o;
     if (spec == nullptr) return usage_error(io, sub->name, "unknown option '--" + name + "'");
     if (spec->value == nullptr) {
-      if (eq != std::string::npos) return usage_error(io, sub->name, "option '--" + name + "' takes no value");
+      if (eq != std::string::npos)
+        return usage_error(io, sub->name, "option '--" + name + "' takes no value");
       args.add_option(name, "");
     } else if (eq != std::string::npos) {
       args.add_option(name, arg.substr(eq + 1));

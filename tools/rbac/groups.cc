@@ -81,7 +81,8 @@ std::optional<Group> Groups::by_name_nocase(std::string_view name) const {
 
 std::optional<Group> Groups::by_gid(long gid) const {
   if (system_) {
-    if (const struct group *g = getgrgid(static_cast<gid_t>(gid))) return Group{g->gr_name, static_cast<long>(g->gr_gid)};
+    if (const struct group *g = getgrgid(static_cast<gid_t>(gid)))
+      return Group{g->gr_name, static_cast<long>(g->gr_gid)};
     return std::nullopt;
   }
   for (const Group &g : entries_)

@@ -16,25 +16,44 @@ namespace rbac_tool {
 
 const char *lint_kind_name(LintKind kind) {
   switch (kind) {
-    case LintKind::kLayout: return "layout";
-    case LintKind::kAdName: return "ad-name";
-    case LintKind::kSwitchName: return "switch-name";
-    case LintKind::kContextName: return "context-name";
-    case LintKind::kAccessCell: return "access-cell";
-    case LintKind::kNullText: return "null-text";
-    case LintKind::kOptionWithoutBase: return "option-without-base";
-    case LintKind::kCommandSplit: return "command-split";
-    case LintKind::kRowidGap: return "rowid-gap";
-    case LintKind::kNoMofRow: return "no-mof-row";
-    case LintKind::kMofRoleNoGroup: return "mof-role-no-group";
-    case LintKind::kUdroleRoleNoGroup: return "udrole-role-no-group";
-    case LintKind::kAreaName: return "area-name";
-    case LintKind::kSnmpOrder: return "snmp-order";
-    case LintKind::kMissingIndex: return "missing-index";
-    case LintKind::kDuplicateRow: return "duplicate-row";
-    case LintKind::kCommandName: return "command-name";
-    case LintKind::kFlagValue: return "flag-value";
-    case LintKind::kUdroleNoRow: return "udrole-no-row";
+    case LintKind::kLayout:
+      return "layout";
+    case LintKind::kAdName:
+      return "ad-name";
+    case LintKind::kSwitchName:
+      return "switch-name";
+    case LintKind::kContextName:
+      return "context-name";
+    case LintKind::kAccessCell:
+      return "access-cell";
+    case LintKind::kNullText:
+      return "null-text";
+    case LintKind::kOptionWithoutBase:
+      return "option-without-base";
+    case LintKind::kCommandSplit:
+      return "command-split";
+    case LintKind::kRowidGap:
+      return "rowid-gap";
+    case LintKind::kNoMofRow:
+      return "no-mof-row";
+    case LintKind::kMofRoleNoGroup:
+      return "mof-role-no-group";
+    case LintKind::kUdroleRoleNoGroup:
+      return "udrole-role-no-group";
+    case LintKind::kAreaName:
+      return "area-name";
+    case LintKind::kSnmpOrder:
+      return "snmp-order";
+    case LintKind::kMissingIndex:
+      return "missing-index";
+    case LintKind::kDuplicateRow:
+      return "duplicate-row";
+    case LintKind::kCommandName:
+      return "command-name";
+    case LintKind::kFlagValue:
+      return "flag-value";
+    case LintKind::kUdroleNoRow:
+      return "udrole-no-row";
   }
   return "unknown";
 }
@@ -110,7 +129,8 @@ std::string normalized(std::string_view text) {
   while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
   std::string out;
-  for (std::size_t i = b; i < e; ++i) out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  for (std::size_t i = b; i < e; ++i)
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   return out;
 }
 
@@ -145,7 +165,8 @@ const Cell &cell(const Row &row, int col) {
 
 class Linter {
  public:
-  Linter(const Database &sdb, const Database &ddb, const Groups &groups) : sdb_(sdb), ddb_(ddb), groups_(groups) {}
+  Linter(const Database &sdb, const Database &ddb, const Groups &groups)
+      : sdb_(sdb), ddb_(ddb), groups_(groups) {}
 
   std::vector<Finding> run();
 
@@ -159,7 +180,8 @@ class Linter {
     findings_.push_back(std::move(f));
     return findings_.back();
   }
-  Finding &add_row(LintKind kind, const char *database, const TableData &t, const Row &row, std::string message) {
+  Finding &add_row(LintKind kind, const char *database, const TableData &t, const Row &row,
+                   std::string message) {
     Finding &f = add(kind, database, t.name, std::move(message));
     f.rowid = row.rowid;
     f.rowids = {row.rowid};
@@ -174,7 +196,8 @@ class Linter {
     return f;
   }
 
-  bool load(const Database &db, const char *database, const char *table, TableData *out, const char *if_missing);
+  bool load(const Database &db, const char *database, const char *table, TableData *out,
+            const char *if_missing);
   void require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void cell_nulls(const char *database, const TableData &t, int first_role);
@@ -208,8 +231,8 @@ class Linter {
 bool Linter::load(const Database &db, const char *database, const char *table, TableData *out,
                   const char *if_missing) {
   if (!db.has_table(table)) {
-    add(LintKind::kLayout, database, table, std::string("the ") + database + " database has no table " + table +
-                                                  ": " + if_missing);
+    add(LintKind::kLayout, database, table,
+        std::string("the ") + database + " database has no table " + table + ": " + if_missing);
     return false;
   }
   std::string error;
@@ -220,11 +243,13 @@ bool Linter::load(const Database &db, const char *database, const char *table, T
   return true;
 }
 
-void Linter::require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n) {
+void Linter::require_columns(const char *database, const TableData &t, const ReadColumn *cols,
+                             std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     if (t.column(cols[i].name) < 0)
       add(LintKind::kLayout, database, t.name,
-          t.name + " has no column " + cols[i].name + ": the statements that read it fail").column = cols[i].name;
+          t.name + " has no column " + cols[i].name + ": the statements that read it fail")
+          .column = cols[i].name;
 }
 
 void Linter::null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n) {
@@ -247,8 +272,8 @@ void Linter::cell_nulls(const char *database, const TableData &t, int first_role
 }
 
 template <std::size_t N>
-void Linter::rule_names(const char *database, const TableData &t, const char *column, const char *const (&list)[N],
-                        const char *what, LintKind kind) {
+void Linter::rule_names(const char *database, const TableData &t, const char *column,
+                        const char *const (&list)[N], const char *what, LintKind kind) {
   int col = t.column(column);
   if (col < 0) return;
   for (const Row &row : t.rows) {
@@ -303,8 +328,9 @@ void Linter::requested_modes() {
     std::string effect = (*v)[0] == 'N' ? "the library reads it as \"N\": no role may run the command"
                                         : "only a cell that contains the text " + quote(*v) + " grants it";
     add_cell(LintKind::kAccessCell, kStatic, cli_, row, col,
-             "Requested_Access_Mode " + quote(*v) + " is not \"O\", \"M\" or \"OM\" (or \"N\" for a command no " +
-                 "role may run)" + hint(*v, kModeList) + "; " + effect);
+             "Requested_Access_Mode " + quote(*v) +
+                 " is not \"O\", \"M\" or \"OM\" (or \"N\" for a command no " + "role may run)" +
+                 hint(*v, kModeList) + "; " + effect);
   }
 }
 
@@ -325,10 +351,11 @@ void Linter::options_without_base() {
     if (with_base.count(command)) continue;
     std::vector<int64_t> ids;
     for (const Row *r : rows[command]) ids.push_back(r->rowid);
-    Finding &f = add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
-                         "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
-                             "): it has no row without option (Option ''), so checks of the command without " +
-                             "option find nothing");
+    Finding &f =
+        add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
+                "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
+                    "): it has no row without option (Option ''), so checks of the command without " +
+                    "option find nothing");
     f.rowids = ids;
   }
 }
@@ -362,10 +389,11 @@ void Linter::command_split() {
   for (const std::string &command : order) {
     const Seen &s = seen[command];
     if (s.first_split == 0) continue;
-    Finding &f = add(LintKind::kCommandSplit, kStatic, cli_.name,
-                     "rows of command " + quote(command) + " do not stand together (ROWIDs " + rowid_list(s.rowids) +
-                         "): the help listing passes a command by skipping as many ROWIDs as it has later rows, so " +
-                         "after ROWID " + std::to_string(s.block_end) + " it shows or skips the wrong rows");
+    Finding &f =
+        add(LintKind::kCommandSplit, kStatic, cli_.name,
+            "rows of command " + quote(command) + " do not stand together (ROWIDs " + rowid_list(s.rowids) +
+                "): the help listing passes a command by skipping as many ROWIDs as it has later rows, so " +
+                "after ROWID " + std::to_string(s.block_end) + " it shows or skips the wrong rows");
     f.rowid = s.first_split;
     f.rowids = s.rowids;
   }
@@ -392,19 +420,22 @@ void Linter::rowid_gaps() {
       if (row.rowid > expected) {
         int64_t last = row.rowid - 1;
         std::string missing = expected == last ? "ROWID " + std::to_string(expected) + " is missing"
-                                               : "ROWIDs " + std::to_string(expected) + "-" + std::to_string(last) +
-                                                     " are missing";
-        std::string stops = expected == 1 ? "before its first row" : "after ROWID " + std::to_string(expected - 1);
+                                               : "ROWIDs " + std::to_string(expected) + "-" +
+                                                     std::to_string(last) + " are missing";
+        std::string stops =
+            expected == 1 ? "before its first row" : "after ROWID " + std::to_string(expected - 1);
         std::size_t remaining = cli_.rows.size() - (i - 1);
         add_row(LintKind::kRowidGap, kStatic, cli_, row,
-                missing + ": the help listing stops " + stops + " and never shows the " + std::to_string(remaining) +
-                    (remaining == 1 ? " row" : " rows") + " from ROWID " + std::to_string(row.rowid) + " on");
+                missing + ": the help listing stops " + stops + " and never shows the " +
+                    std::to_string(remaining) + (remaining == 1 ? " row" : " rows") + " from ROWID " +
+                    std::to_string(row.rowid) + " on");
       }
       expected = row.rowid + 1;
     }
   }
   if (have_mof_ && mof_.has_rowid) {
-    bool has_first = std::any_of(mof_.rows.begin(), mof_.rows.end(), [](const Row &r) { return r.rowid == 1; });
+    bool has_first =
+        std::any_of(mof_.rows.begin(), mof_.rows.end(), [](const Row &r) { return r.rowid == 1; });
     if (!has_first)
       add(LintKind::kRowidGap, kStatic, mof_.name,
           "mof has no row with ROWID 1: the role listing reads the role columns from that row and fails");
@@ -422,9 +453,10 @@ void Linter::no_mof_rows(const TableData &t) {
   for (const Row &row : t.rows) {
     const Cell &c = cell(row, cls), &p = cell(row, prop);
     if (!c || !p || keys.count({*c, *p})) continue;
-    std::string effect = is_cli ? "built-in roles are refused the command as unknown (-2), and the help listing "
-                                  "of built-in roles and remote-domain callers ends at this row"
-                                : "built-in roles are refused the object as unknown (-2)";
+    std::string effect = is_cli
+                             ? "built-in roles are refused the command as unknown (-2), and the help listing "
+                               "of built-in roles and remote-domain callers ends at this row"
+                             : "built-in roles are refused the object as unknown (-2)";
     add_row(LintKind::kNoMofRow, kStatic, t, row,
             "class " + quote(*c) + " property " + quote(*p) + " has no mof row: " + effect);
   }
@@ -436,11 +468,13 @@ void Linter::mof_role_groups() {
     std::optional<Group> g = groups_.by_name_nocase(name);
     std::string message;
     if (!g) {
-      message = "role column " + quote(name) + " has no group of that name: no caller has this role, since a " +
+      message = "role column " + quote(name) +
+                " has no group of that name: no caller has this role, since a " +
                 "built-in role needs a group id";
     } else if (g->gid > 700) {
       message = "role column " + quote(name) + " belongs to group " + quote(g->name) + " with id " +
-                std::to_string(g->gid) + ", a user-defined role (above 700), whose access comes from udrole: " +
+                std::to_string(g->gid) +
+                ", a user-defined role (above 700), whose access comes from udrole: " +
                 "the permission checks never read this column";
     } else {
       continue;
@@ -460,13 +494,15 @@ void Linter::udrole_role_groups() {
     std::string message;
     if (!well_formed) {
       long n = std::strtol(digits.c_str(), nullptr, 10);
-      message = "column " + quote(name) + " is not named Role<n> (n from 1): the checks of user-defined roles " +
+      message = "column " + quote(name) +
+                " is not named Role<n> (n from 1): the checks of user-defined roles " +
                 "never read it, and the class listing takes it for role id " + std::to_string(700 + n);
     } else {
       long n = std::stol(digits);
       if (groups_.by_gid(700 + n)) continue;
-      message = "column " + quote(name) + " belongs to role id " + std::to_string(700 + n) +
-                ", and no group has that id: no user-defined role reads it, and the class listing leaves it out";
+      message =
+          "column " + quote(name) + " belongs to role id " + std::to_string(700 + n) +
+          ", and no group has that id: no user-defined role reads it, and the class listing leaves it out";
     }
     add(LintKind::kUdroleRoleNoGroup, kDynamic, udrole_.name, message).column = name;
   }
@@ -482,8 +518,8 @@ void Linter::areas() {
     for (const char *area : names::kAreas) known = known || same_nocase(*v, area);
     if (known) continue;
     std::string what = v->empty() ? "Functional_Area is empty"
-                                  : "Functional_Area " + quote(*v) + " is none of the eleven functional areas" +
-                                        hint(*v, names::kAreas);
+                                  : "Functional_Area " + quote(*v) +
+                                        " is none of the eleven functional areas" + hint(*v, names::kAreas);
     add_cell(LintKind::kAreaName, kStatic, cli_, row, col,
              what + "; the help listing shows the command only when no area is asked for");
   }
@@ -492,7 +528,8 @@ void Linter::areas() {
 void Linter::snmp_order() {
   int fam = snmp_.column("Family"), nom = snmp_.column("Nominator");
   if (fam < 0 || nom < 0 || !snmp_.has_rowid) return;
-  std::string declared = snmp_.types[nom].empty() ? "no declared type" : "declared type " + quote(snmp_.types[nom]);
+  std::string declared =
+      snmp_.types[nom].empty() ? "no declared type" : "declared type " + quote(snmp_.types[nom]);
   std::map<std::string, std::vector<const Row *>> families;
   std::vector<std::string> order;
   for (const Row &row : snmp_.rows) {
@@ -517,7 +554,8 @@ void Linter::snmp_order() {
       const std::string &n = *cell(*r, nom);
       if (!is_decimal_u32(n)) {
         add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *r, nom,
-                 "Nominator " + quote(n) + " is not an object number as the library writes them (decimal, no " +
+                 "Nominator " + quote(n) +
+                     " is not an object number as the library writes them (decimal, no " +
                      "leading zeros or blanks): no object reaches this row");
         continue;
       }
@@ -533,8 +571,8 @@ void Linter::snmp_order() {
         objects_rowids.push_back(r->rowid);
       } else if (got.empty()) {
         add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *r, nom,
-                 "the lookup of object " + n + " of family " + quote(family) + " finds no row (Nominator has " +
-                     declared + "): no object reaches this row");
+                 "the lookup of object " + n + " of family " + quote(family) +
+                     " finds no row (Nominator has " + declared + "): no object reaches this row");
       }
       // Another row of the same nominator answering is a duplicate, reported as one.
     }
@@ -548,19 +586,21 @@ void Linter::snmp_order() {
     auto objects = [&join](const std::vector<std::string> &list) {
       return (list.size() == 1 ? "object " : "objects ") + join(list) + (list.size() == 1 ? " uses" : " use");
     };
-    if (!to_own.empty()) outcome += objects(to_own) + (to_own.size() == 1 ? " its own row" : " their own rows");
+    if (!to_own.empty())
+      outcome += objects(to_own) + (to_own.size() == 1 ? " its own row" : " their own rows");
     if (!to_family.empty())
       outcome += std::string(outcome.empty() ? "" : ", ") + objects(to_family) + " the family row, never " +
                  (to_family.size() == 1 ? "its own" : "their own");
     std::vector<int64_t> all = objects_rowids;
     all.push_back(family_row->rowid);
     std::sort(all.begin(), all.end());
-    Finding &f = add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *family_row, nom,
-                          "family " + quote(family) + " has a row for every object (empty Nominator, ROWID " +
-                              std::to_string(family_row->rowid) + ") and " +
-                              (objects_rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
-                              rowids_phrase(objects_rowids) + "): which one an object uses depends on the declared " +
-                              "type of Nominator; with " + declared + " here, " + outcome);
+    Finding &f = add_cell(
+        LintKind::kSnmpOrder, kStatic, snmp_, *family_row, nom,
+        "family " + quote(family) + " has a row for every object (empty Nominator, ROWID " +
+            std::to_string(family_row->rowid) + ") and " +
+            (objects_rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
+            rowids_phrase(objects_rowids) + "): which one an object uses depends on the declared " +
+            "type of Nominator; with " + declared + " here, " + outcome);
     f.rowids = all;
   }
 }
@@ -581,21 +621,26 @@ void Linter::missing_indexes() {
       {&sdb_, kStatic, "cli", have_cli_, "SELECT CONTEXT_Type FROM cli WHERE Command_Name='x' AND Option='';",
        "lookups of one command and option", "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
       {&sdb_, kStatic, "cli", have_cli_,
-       "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE Command_Name='x';",
-       "lookups of all rows of one command", "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
+       "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+       "Command_Name='x';",
+       "lookups of all rows of one command",
+       "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
       {&sdb_, kStatic, "mof", have_mof_ && have_cli_,
        "SELECT Class,Property,Requested_Access_Mode,\"" + role +
-           "\",RBAC_Privileged_Mode FROM mof,cli WHERE Command_Name='x' AND Option='' AND Class=MOF_Class AND "
+           "\",RBAC_Privileged_Mode FROM mof,cli WHERE Command_Name='x' AND Option='' AND Class=MOF_Class "
+           "AND "
            "Property=MOF_Property;",
        "permission checks of built-in roles", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
       {&sdb_, kStatic, "mof", have_mof_, "SELECT * FROM mof WHERE Class='x';", "lookups of one class",
        "CREATE INDEX mof_class_property ON mof (Class, Property);"},
       {&sdb_, kStatic, "snmp", have_snmp_,
-       "SELECT MOF_Class,MOF_Property FROM snmp WHERE Family='x' AND Nominator IN ('1', '') ORDER BY Nominator "
+       "SELECT MOF_Class,MOF_Property FROM snmp WHERE Family='x' AND Nominator IN ('1', '') ORDER BY "
+       "Nominator "
        "LIMIT 1;",
        "lookups of one SNMP object", "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
       {&ddb_, kDynamic, "udrole", have_udrole_, "SELECT * FROM udrole WHERE Class='x' AND Property='y';",
-       "lookups of user-defined roles' cells", "CREATE INDEX udrole_class_property ON udrole (Class, Property);"},
+       "lookups of user-defined roles' cells",
+       "CREATE INDEX udrole_class_property ON udrole (Class, Property);"},
   };
   std::set<std::string> reported;
   for (const Want &w : wants) {
@@ -614,16 +659,16 @@ void Linter::missing_indexes() {
       std::string how = verb == "SCAN" ? std::string(" read the whole ") + w.table + " table"
                                        : std::string(" index the whole ") + w.table + " table anew each time";
       add(LintKind::kMissingIndex, w.database, w.table,
-          std::string(w.purpose) + how + " (query plan: " + quote(d) + "); the library's statements want an " +
-              "index: " + w.index);
+          std::string(w.purpose) + how + " (query plan: " + quote(d) +
+              "); the library's statements want an " + "index: " + w.index);
       reported.insert(w.table);
       break;
     }
   }
 }
 
-void Linter::duplicates(const char *database, const TableData &t, const char *a, const char *b, const char *what_a,
-                        const char *what_b) {
+void Linter::duplicates(const char *database, const TableData &t, const char *a, const char *b,
+                        const char *what_a, const char *what_b) {
   int ca = t.column(a), cb = t.column(b);
   if (ca < 0 || cb < 0) return;
   std::map<std::pair<std::string, std::string>, std::vector<const Row *>> keys;
@@ -640,10 +685,11 @@ void Linter::duplicates(const char *database, const TableData &t, const char *a,
     if (rows.size() < 2) continue;
     std::vector<int64_t> ids;
     for (const Row *r : rows) ids.push_back(r->rowid);
-    Finding &f = add_row(LintKind::kDuplicateRow, database, t, *rows[1],
-                         std::string(what_a) + " " + quote(key.first) + " " + what_b + " " + quote(key.second) +
-                             " has " + std::to_string(rows.size()) + " rows (ROWIDs " + rowid_list(ids) +
-                             "): where several rows match, some lookups use the first and others the last");
+    Finding &f =
+        add_row(LintKind::kDuplicateRow, database, t, *rows[1],
+                std::string(what_a) + " " + quote(key.first) + " " + what_b + " " + quote(key.second) +
+                    " has " + std::to_string(rows.size()) + " rows (ROWIDs " + rowid_list(ids) +
+                    "): where several rows match, some lookups use the first and others the last");
     f.rowids = ids;
   }
 }
@@ -696,8 +742,9 @@ void Linter::flags() {
       if (!v || v->empty() || (*v)[0] != std::tolower(flag.letter)) continue;
       add_cell(LintKind::kFlagValue, kStatic, cli_, row, col,
                std::string(flag.column) + " " + quote(*v) + " begins with a lower-case \"" +
-                   static_cast<char>(std::tolower(flag.letter)) + "\"; the library tests the first character " +
-                   "for \"" + flag.letter + "\" and reads it as " + flag.meaning);
+                   static_cast<char>(std::tolower(flag.letter)) +
+                   "\"; the library tests the first character " + "for \"" + flag.letter +
+                   "\" and reads it as " + flag.meaning);
     }
   }
   int priv = cli_.column("RBAC_Privileged_Mode");
@@ -707,10 +754,11 @@ void Linter::flags() {
     // Built-in and user-defined roles elevate unless the text is empty or begins with "N"; remote-domain
     // callers and the help listing elevate only when it begins with "Y".
     if (!v || v->empty() || (*v)[0] == 'N' || (*v)[0] == 'Y') continue;
-    add_cell(LintKind::kFlagValue, kStatic, cli_, row, priv,
-             "RBAC_Privileged_Mode " + quote(*v) + " is read two ways: built-in and user-defined roles run the " +
-                 "command with privilege (it is neither empty nor begins with \"N\"), remote-domain callers and " +
-                 "the help listing do not (it does not begin with \"Y\")");
+    add_cell(
+        LintKind::kFlagValue, kStatic, cli_, row, priv,
+        "RBAC_Privileged_Mode " + quote(*v) + " is read two ways: built-in and user-defined roles run the " +
+            "command with privilege (it is neither empty nor begins with \"N\"), remote-domain callers and " +
+            "the help listing do not (it does not begin with \"Y\")");
   }
   int remote = cli_.column("Remote_Domain_Execution");
   for (const Row &row : cli_.rows) {
@@ -719,13 +767,15 @@ void Linter::flags() {
     if (!v || v->empty() || (*v)[0] == 'A') continue;
     if ((*v)[0] == 'a') {
       add_cell(LintKind::kFlagValue, kStatic, cli_, row, remote,
-               "Remote_Domain_Execution " + quote(*v) + " begins with a lower-case \"a\"; the library tests the " +
+               "Remote_Domain_Execution " + quote(*v) +
+                   " begins with a lower-case \"a\"; the library tests the " +
                    "first character for \"A\" and refuses remote-domain callers");
     } else if (v->find('A') != std::string::npos) {
-      add_cell(LintKind::kFlagValue, kStatic, cli_, row, remote,
-               "Remote_Domain_Execution " + quote(*v) + " is read two ways: the check refuses remote-domain " +
-                   "callers (it does not begin with \"A\"), the help listing shows them the command (it holds " +
-                   "an \"A\")");
+      add_cell(
+          LintKind::kFlagValue, kStatic, cli_, row, remote,
+          "Remote_Domain_Execution " + quote(*v) + " is read two ways: the check refuses remote-domain " +
+              "callers (it does not begin with \"A\"), the help listing shows them the command (it holds " +
+              "an \"A\")");
     }
   }
 }
@@ -749,10 +799,10 @@ void Linter::udrole_rows(const TableData &t, const char *consequence) {
   for (const auto &key : order) {
     std::vector<int64_t> ids;
     for (const Row *r : missing[key]) ids.push_back(r->rowid);
-    Finding &f = add_row(LintKind::kUdroleNoRow, kStatic, t, *missing[key].front(),
-                         "class " + quote(key.first) + " property " + quote(key.second) +
-                             " has no udrole row (" + rowids_phrase(ids) + (ids.size() == 1 ? " uses" : " use") +
-                             " it): " + consequence);
+    Finding &f =
+        add_row(LintKind::kUdroleNoRow, kStatic, t, *missing[key].front(),
+                "class " + quote(key.first) + " property " + quote(key.second) + " has no udrole row (" +
+                    rowids_phrase(ids) + (ids.size() == 1 ? " uses" : " use") + " it): " + consequence);
     f.rowids = ids;
   }
 }
@@ -766,7 +816,8 @@ std::vector<Finding> Linter::run() {
   if (have_cli_) {
     require_columns(kStatic, cli_, kCliColumns, std::size(kCliColumns));
     if (!cli_.has_rowid)
-      add(LintKind::kLayout, kStatic, cli_.name, "cli has no ROWID: the help listing reads cli by ROWID and fails");
+      add(LintKind::kLayout, kStatic, cli_.name,
+          "cli has no ROWID: the help listing reads cli by ROWID and fails");
     null_texts(kStatic, cli_, kCliColumns, std::size(kCliColumns));
     rule_names(kStatic, cli_, "AD_Type", names::kAdRules, "an admin-domain rule", LintKind::kAdName);
     rule_names(kStatic, cli_, "VF_Type", names::kSwitchRules, "a logical-switch rule", LintKind::kSwitchName);
@@ -781,12 +832,15 @@ std::vector<Finding> Linter::run() {
     flags();
   }
   if (have_mof_) {
-    if (mof_.columns.size() < 3 || !same_nocase(mof_.columns[0], "Class") || !same_nocase(mof_.columns[1], "Property"))
+    if (mof_.columns.size() < 3 || !same_nocase(mof_.columns[0], "Class") ||
+        !same_nocase(mof_.columns[1], "Property"))
       add(LintKind::kLayout, kStatic, mof_.name,
-          "mof must begin with the columns Class and Property followed by the role columns: the listings read it "
+          "mof must begin with the columns Class and Property followed by the role columns: the listings "
+          "read it "
           "so and fail otherwise");
     if (mof_.column("Root") < 0)
-      add(LintKind::kLayout, kStatic, mof_.name, "mof has no column Root: the class listing reads it and fails")
+      add(LintKind::kLayout, kStatic, mof_.name,
+          "mof has no column Root: the class listing reads it and fails")
           .column = "Root";
     if (mof_.columns.size() >= 2) {
       cell_nulls(kStatic, mof_, 2);

@@ -10,11 +10,21 @@ std::string quote(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[8];
@@ -32,15 +42,24 @@ std::string quote_cell(const std::optional<std::string> &text) { return text ? q
 
 std::string result_name(int rc) {
   switch (rc) {
-    case RBAC_OK: return "RBAC_OK";
-    case RBAC_EDENIED: return "RBAC_EDENIED";
-    case RBAC_ENOENT: return "RBAC_ENOENT";
-    case RBAC_ELOCK: return "RBAC_ELOCK";
-    case RBAC_EINVAL: return "RBAC_EINVAL";
-    case RBAC_ENOCONN: return "RBAC_ENOCONN";
-    case RBAC_EDB: return "RBAC_EDB";
-    case RBAC_ENOROLE: return "RBAC_ENOROLE";
-    default: break;
+    case RBAC_OK:
+      return "RBAC_OK";
+    case RBAC_EDENIED:
+      return "RBAC_EDENIED";
+    case RBAC_ENOENT:
+      return "RBAC_ENOENT";
+    case RBAC_ELOCK:
+      return "RBAC_ELOCK";
+    case RBAC_EINVAL:
+      return "RBAC_EINVAL";
+    case RBAC_ENOCONN:
+      return "RBAC_ENOCONN";
+    case RBAC_EDB:
+      return "RBAC_EDB";
+    case RBAC_ENOROLE:
+      return "RBAC_ENOROLE";
+    default:
+      break;
   }
   return rc > 0 ? "SQLite code " + std::to_string(rc) : "result " + std::to_string(rc);
 }

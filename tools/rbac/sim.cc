@@ -56,7 +56,8 @@ const Setting kSettings[] = {
      "role names the platform gives group ids (chassis roles)"},
     {"sim-log", "FILE", "KESTOS_SIM_LOG", Form::kText, "append assertion reports and audit events to FILE"},
     // The caller's own environment, as the switch's login and service shells set it.
-    {"role-id", "TEXT", "ROLE_ID", Form::kText, "ROLE_ID of the caller (\"remotedomain\": a remote-domain caller)"},
+    {"role-id", "TEXT", "ROLE_ID", Form::kText,
+     "ROLE_ID of the caller (\"remotedomain\": a remote-domain caller)"},
     {"current-vf", "N", "CURRENT_VF", Form::kInt, "CURRENT_VF of the caller: the virtual fabric it works in"},
     {"svcexec", nullptr, "SVCEXEC_FLAG", Form::kFlag, "run as a service execution (SVCEXEC_FLAG=1)"},
 };
@@ -80,7 +81,8 @@ bool parse_pairs(const std::string &text, Check value_ok) {
     std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     std::size_t colon = item.find(':');
     long key;
-    if (colon == std::string::npos || !parse_int(item.substr(0, colon), &key) || !value_ok(item.substr(colon + 1)))
+    if (colon == std::string::npos || !parse_int(item.substr(0, colon), &key) ||
+        !value_ok(item.substr(colon + 1)))
       return false;
     if (comma == std::string::npos) return true;
     pos = comma + 1;

@@ -105,7 +105,9 @@ class Args {
   const std::vector<std::string> &operands() const { return operands_; }
   bool json() const { return has("json"); }
 
-  void add_option(std::string name, std::string value) { options_.push_back({std::move(name), std::move(value)}); }
+  void add_option(std::string name, std::string value) {
+    options_.push_back({std::move(name), std::move(value)});
+  }
   void add_operand(std::string operand) { operands_.push_back(std::move(operand)); }
 
  private:
@@ -173,16 +175,16 @@ class SimScope {
 // The names the library decodes, position = code (each list opens with "N/A"), and the eleven
 // functional areas in the order the help listing's area index selects them (index 1 first).
 namespace names {
-inline constexpr const char *kAdRules[] = {"N/A",        "SwitchMember",   "PortMember",
-                                           "Allowed",    "Disallowed",     "PhysFabricOnly",
-                                           "Special",    "AD0Disallowed",  "AD0Only"};
+inline constexpr const char *kAdRules[] = {"N/A",     "SwitchMember",  "PortMember",
+                                           "Allowed", "Disallowed",    "PhysFabricOnly",
+                                           "Special", "AD0Disallowed", "AD0Only"};
 inline constexpr const char *kSwitchRules[] = {"N/A", "BASE_SWITCH_ONLY", "DEFAULT_SWITCH_ONLY",
                                                "ALL_SWITCHES"};
-inline constexpr const char *kContextRules[] = {"N/A",        "DISALLOWED",          "VF_CONTEXT",
-                                                "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED"};
-inline constexpr const char *kAreas[] = {"Diagnostics", "Zoning",    "Security", "FabricRouting",
+inline constexpr const char *kContextRules[] = {
+    "N/A", "DISALLOWED", "VF_CONTEXT", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED"};
+inline constexpr const char *kAreas[] = {"Diagnostics", "Zoning",       "Security",  "FabricRouting",
                                          "PortConfig",  "SwitchConfig", "Licensing", "Logging",
-                                         "Monitoring",  "Firmware",  "Accounts"};
+                                         "Monitoring",  "Firmware",     "Accounts"};
 }  // namespace names
 
 // ---- Databases, read directly ----------------------------------------------------------------
@@ -255,31 +257,31 @@ class Groups {
 
 // ---- Lint ------------------------------------------------------------------------------------
 enum class LintKind {
-  kLayout,              // a table or column the library reads is missing or misplaced
-  kAdName,              // AD_Type / ADWrite_Type outside the admin-domain rule names
-  kSwitchName,          // VF_Type outside the logical-switch rule names
-  kContextName,         // CONTEXT_Type outside the execution-context rule names
-  kAccessCell,          // an access cell or requested mode outside "N", "O", "M", "OM"
-  kNullText,            // NULL where the library reads text
-  kOptionWithoutBase,   // option rows without the command's row without option
-  kCommandSplit,        // rows of one command not standing together
-  kRowidGap,            // ROWIDs that the help walk cannot pass
-  kNoMofRow,            // cli or snmp rows whose class and property have no mof row
-  kMofRoleNoGroup,      // mof role columns with no group of that name
-  kUdroleRoleNoGroup,   // udrole role columns with no group, or not named Role<n>
-  kAreaName,            // Functional_Area none of the eleven names
-  kSnmpOrder,           // SNMP rows whose use depends on Nominator's declared type
-  kMissingIndex,        // an index the library's statements would use is missing
-  kDuplicateRow,        // two rows for the same key
-  kCommandName,         // Command_Name that no lookup can match (case, path, empty)
-  kFlagValue,           // a flag the library's readers would read differently than meant
-  kUdroleNoRow,         // class and property without a udrole row: user-defined roles permitted
+  kLayout,             // a table or column the library reads is missing or misplaced
+  kAdName,             // AD_Type / ADWrite_Type outside the admin-domain rule names
+  kSwitchName,         // VF_Type outside the logical-switch rule names
+  kContextName,        // CONTEXT_Type outside the execution-context rule names
+  kAccessCell,         // an access cell or requested mode outside "N", "O", "M", "OM"
+  kNullText,           // NULL where the library reads text
+  kOptionWithoutBase,  // option rows without the command's row without option
+  kCommandSplit,       // rows of one command not standing together
+  kRowidGap,           // ROWIDs that the help walk cannot pass
+  kNoMofRow,           // cli or snmp rows whose class and property have no mof row
+  kMofRoleNoGroup,     // mof role columns with no group of that name
+  kUdroleRoleNoGroup,  // udrole role columns with no group, or not named Role<n>
+  kAreaName,           // Functional_Area none of the eleven names
+  kSnmpOrder,          // SNMP rows whose use depends on Nominator's declared type
+  kMissingIndex,       // an index the library's statements would use is missing
+  kDuplicateRow,       // two rows for the same key
+  kCommandName,        // Command_Name that no lookup can match (case, path, empty)
+  kFlagValue,          // a flag the library's readers would read differently than meant
+  kUdroleNoRow,        // class and property without a udrole row: user-defined roles permitted
 };
 const char *lint_kind_name(LintKind kind);
 
 struct Finding {
   LintKind kind;
-  std::string database;          // "static" or "dynamic"
+  std::string database;  // "static" or "dynamic"
   std::string table;
   std::optional<int64_t> rowid;  // the row the finding is about; none for a table-level finding
   std::vector<int64_t> rowids;   // every row concerned, in ROWID order
