@@ -359,6 +359,26 @@ TEST_P(LintDamageTest, ReportsExactlyTheDamage) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, LintDamageTest, ::testing::ValuesIn(kCases), rbac_test::case_name<LintCase>);
 
+// The damaged copy that the end-to-end test lints shows every kind of problem.
+TEST(LintSampleTest, DamagedCopyShowsEveryKind) {
+  SampleCopy copy;
+  copy.build(read_file(RBAC_TOOL_TEST_DIR "/damaged/static.sql"),
+             read_file(RBAC_TOOL_TEST_DIR "/damaged/dynamic.sql"));
+  std::string error;
+  auto sdb = Database::open(copy.static_path(), &error);
+  auto ddb = Database::open(copy.dynamic_path(), &error);
+  auto groups = Groups::from_file(RBAC_SAMPLE_DIR "/group", &error);
+  ASSERT_TRUE(sdb && ddb && groups) << error;
+  std::set<std::string> seen;
+  for (const Finding &f : rbac_tool::lint(*sdb, *ddb, *groups))
+    seen.insert(rbac_tool::lint_kind_name(f.kind));
+  for (int k = 0; k <= static_cast<int>(rbac_tool::LintKind::kUdroleNoRow); ++k) {
+    const char *name = rbac_tool::lint_kind_name(static_cast<rbac_tool::LintKind>(k));
+    EXPECT_STRNE(name, "unknown") << k;
+    EXPECT_TRUE(seen.count(name)) << name;
+  }
+}
+
 // The ROWIDs and the column of a finding, which the printed line does not show in full.
 TEST(LintFindingTest, CarriesRowidsColumnAndValue) {
   SampleCopy copy;
