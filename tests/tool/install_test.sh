@@ -1,0 +1,66 @@
+#!/bin/sh
+# install_test.sh BUILD SOURCE LIBDIR CC CMAKE [TOOL]: installs BUILD into a temporary prefix,
+# checks the installed layout, then builds and runs a tiny C consumer against the installed tree
+# twice, through the CMake package and through pkg-config.  TOOL 1: the build installs the rbac
+# tool, which must run from the installed tree.
+set -eu
+build=$1
+src=$2
+libdir=$3
+cc=$4
+cmake=$5
+tool=${6:-1}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+
+fail() {
+  echo "install_test: $*"
+  exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "install failed"; }
+
+for f in include/rbac.h "$libdir/librbac.so.1.0.0" "$libdir/pkgconfig/rbac.pc" "$libdir/cmake/rbac/rbacConfig.cmake" \
+  "$libdir/cmake/rbac/rbacConfigVersion.cmake" "$libdir/cmake/rbac/rbacTargets.cmake" share/man/man1/rbac.1 \
+  share/man/man3/librbac.3 share/man/man3/rbac_init.3 share/man/man3/rbac_db_unlock.3 \
+  share/doc/librbac/examples/sample/static.sql share/doc/librbac/examples/sample/group; do
+  [ -f "$prefix/$f" ] || fail "missing $f"
+done
+# The SONAME links: librbac.so -> librbac.so.1 -> librbac.so.1.0.0.
+[ "$(readlink "$prefix/$libdir/librbac.so.1")" = librbac.so.1.0.0 ] || fail "librbac.so.1 is not a link to librbac.so.1.0.0"
+[ "$(readlink "$prefix/$libdir/librbac.so")" = librbac.so.1 ] || fail "librbac.so is not a link to librbac.so.1"
+readelf -d "$prefix/$libdir/librbac.so.1.0.0" | grep -q 'SONAME.*\[librbac\.so\.1\]' || fail "no SONAME librbac.so.1"
+grep -qx '.so man3/librbac.3' "$prefix/share/man/man3/rbac_init.3" || fail "rbac_init.3 does not point at librbac.3"
+
+if [ "$tool" = 1 ]; then
+  [ -x "$prefix/bin/rbac" ] || fail "missing bin/rbac"
+  out=$("$prefix/bin/rbac" --version) || fail "the installed rbac does not run"
+  [ "$out" = "rbac 1.0.0" ] || fail "rbac --version printed '$out'"
+  # When it needs the library, it finds the installed one, not the build tree's.
+  if readelf -d "$prefix/bin/rbac" | grep -q 'NEEDED.*\[librbac\.so\.1\]'; then
+    loaded=$(ldd "$prefix/bin/rbac" | awk '$1 == "librbac.so.1" { print $3 }')
+    [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$prefix/$libdir/librbac.so.1")" ] ||
+      fail "the installed rbac loads '$loaded', not the installed library"
+  fi
+fi
+
+# Through the CMake package.
+"$cmake" -S "$src/tests/tool/consumer" -B "$tmp/consumer-cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+  >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "the consumer does not configure"; }
+"$cmake" --build "$tmp/consumer-cmake" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "the consumer does not build"; }
+out=$("$tmp/consumer-cmake/consumer") || fail "the CMake consumer failed"
+[ "$out" = "consumer: ok" ] || fail "the CMake consumer printed '$out'"
+
+# Through pkg-config.
+PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+export PKG_CONFIG_PATH
+flags=$(pkg-config --cflags rbac) || fail "pkg-config does not know rbac"
+libs=$(pkg-config --libs rbac)
+[ "$(pkg-config --modversion rbac)" = 1.0.0 ] || fail "rbac.pc has the wrong version"
+# shellcheck disable=SC2086
+"$cc" -std=c99 -pedantic -Wall -Wextra -Werror $flags "$src/tests/tool/consumer/consumer.c" -o "$tmp/consumer-pc" \
+  $libs "-Wl,-rpath,$prefix/$libdir" || fail "the consumer does not build with pkg-config"
+out=$("$tmp/consumer-pc") || fail "the pkg-config consumer failed"
+[ "$out" = "consumer: ok" ] || fail "the pkg-config consumer printed '$out'"
+echo "install_test: installed layout, CMake package and pkg-config file work"

@@ -1,0 +1,151 @@
+// Output helpers, name lists and fixed paths of the tool.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "tool.h"
+
+namespace {
+
+std::string captured(const std::function<void(std::FILE *)> &write) {
+  char *buf = nullptr;
+  std::size_t len = 0;
+  std::FILE *out = open_memstream(&buf, &len);
+  write(out);
+  std::fclose(out);
+  std::string text(buf, len);
+  std::free(buf);
+  return text;
+}
+
+struct QuoteCase {
+  const char *name;
+  std::string in, want;
+};
+const QuoteCase kQuote[] = {
+    {"plain", "zone-list", "\"zone-list\""},
+    {"empty", "", "\"\""},
+    {"quote_and_backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+    {"newline_tab_return", "a\nb\tc\rd", "\"a\\nb\\tc\\rd\""},
+    {"escape_sequence", "\x1b[2J", "\"\\x1b[2J\""},
+    {"delete", "a\x7f", "\"a\\x7f\""},
+    {"utf8_kept", "Zo\xc3\xa9", "\"Zo\xc3\xa9\""},
+};
+
+class QuoteTest : public ::testing::TestWithParam<QuoteCase> {};
+TEST_P(QuoteTest, EscapesWhatCouldMoveTheTerminal) {
+  EXPECT_EQ(rbac_tool::quote(GetParam().in), GetParam().want);
+}
+INSTANTIATE_TEST_SUITE_P(Texts, QuoteTest, ::testing::ValuesIn(kQuote), rbac_test::case_name<QuoteCase>);
+
+TEST(OutputTest, QuoteCellShowsNull) {
+  EXPECT_EQ(rbac_tool::quote_cell(std::nullopt), "NULL");
+  EXPECT_EQ(rbac_tool::quote_cell(std::string("N/A")), "\"N/A\"");
+}
+
+TEST(OutputTest, ResultNames) {
+  const std::pair<int, const char *> kNames[] = {
+      {0, "RBAC_OK"},       {-1, "RBAC_EDENIED"}, {-2, "RBAC_ENOENT"}, {-3, "RBAC_ELOCK"},
+      {-4, "RBAC_EINVAL"},  {-5, "RBAC_ENOCONN"}, {-6, "RBAC_EDB"},    {-7, "RBAC_ENOROLE"},
+      {5, "SQLite code 5"}, {-17, "result -17"},
+  };
+  for (const auto &[rc, name] : kNames) EXPECT_EQ(rbac_tool::result_name(rc), name) << rc;
+}
+
+TEST(OutputTest, JsonDocument) {
+  std::string text = captured([](std::FILE *out) {
+    rbac_tool::JsonWriter json(out);
+    json.begin_object();
+    json.key("name").string("a\"b\\c\n\x01");
+    json.key("count").number(-42);
+    json.key("ok").boolean(true);
+    json.key("none").null();
+    json.key("cell").string_or_null(std::nullopt);
+    json.key("empty_list").begin_array().end_array();
+    json.key("empty_object").begin_object().end_object();
+    json.key("list").begin_array();
+    json.number(1).string("two");
+    json.begin_object().key("k").string("v").end_object();
+    json.end_array();
+    json.end_object();
+    json.finish();
+  });
+  EXPECT_EQ(text,
+            "{\n"
+            "  \"name\": \"a\\\"b\\\\c\\n\\u0001\",\n"
+            "  \"count\": -42,\n"
+            "  \"ok\": true,\n"
+            "  \"none\": null,\n"
+            "  \"cell\": null,\n"
+            "  \"empty_list\": [],\n"
+            "  \"empty_object\": {},\n"
+            "  \"list\": [\n"
+            "    1,\n"
+            "    \"two\",\n"
+            "    {\n"
+            "      \"k\": \"v\"\n"
+            "    }\n"
+            "  ]\n"
+            "}\n");
+}
+
+// Database texts need not be UTF-8; the document must stay valid JSON whatever they hold.
+TEST(OutputTest, JsonReplacesInvalidUtf8) {
+  const std::pair<std::string, std::string> kTexts[] = {
+      {"Zo\xc3\xa9", "\"Zo\xc3\xa9\""},              // valid two-byte sequence kept
+      {"\xe2\x82\xac", "\"\xe2\x82\xac\""},          // valid three-byte sequence kept
+      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},  // valid four-byte sequence kept
+      {"a\xff"
+       "b",
+       "\"a\\ufffdb\""},                              // a byte that never starts a sequence
+      {"\xc3", "\"\\ufffd\""},                        // truncated sequence
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},             // overlong form
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+      {"\x7f", "\"\\u007f\""},
+  };
+  for (const auto &[in, want] : kTexts) {
+    std::string text = captured([&in](std::FILE *out) { rbac_tool::JsonWriter(out).string(in); });
+    EXPECT_EQ(text, want);
+  }
+}
+
+TEST(OutputTest, TextTablePadsColumns) {
+  rbac_tool::TextTable table({"ROLE", "GID", "NOTE"});
+  table.add({"fabadmin", "600", ""});
+  table.add({"root", "0", "built in"});
+  std::string text = captured([&table](std::FILE *out) { table.print(out); });
+  EXPECT_EQ(text,
+            "ROLE      GID  NOTE\n"
+            "fabadmin  600\n"
+            "root      0    built in\n");
+}
+
+TEST(OutputTest, RowidLists) {
+  EXPECT_EQ(rbac_tool::rowid_list({}), "");
+  EXPECT_EQ(rbac_tool::rowid_list({7}), "7");
+  EXPECT_EQ(rbac_tool::rowid_list({1, 2, 3, 5, 7, 8}), "1-3, 5, 7-8");
+  EXPECT_EQ(rbac_tool::rowid_list({-1, 0, 1}), "-1-1");
+}
+
+// The tool's copy of the name lists is the library's table, slice for slice.
+TEST(NamesTest, SameAsTheLibrarysTable) {
+  auto check = [](const char *const *mine, std::size_t n, int base, int count) {
+    ASSERT_EQ(static_cast<int>(n), count);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_STREQ(mine[i], schema::kNames[base + i]) << i;
+  };
+  check(rbac_tool::names::kAdRules, std::size(rbac_tool::names::kAdRules), schema::kAdBase, schema::kAdCount);
+  check(rbac_tool::names::kSwitchRules, std::size(rbac_tool::names::kSwitchRules), schema::kVfBase,
+        schema::kVfCount);
+  check(rbac_tool::names::kContextRules, std::size(rbac_tool::names::kContextRules), schema::kContextBase,
+        schema::kContextCount);
+  check(rbac_tool::names::kAreas, std::size(rbac_tool::names::kAreas), schema::kAreaBase + 1,
+        schema::kAreaCount - 1);
+}
+
+// The tool and the library it is linked to agree on every fixed path.
+TEST(NamesTest, PathsAreTheLibrarys) {
+  EXPECT_STREQ(rbac_tool::paths::kStaticDb, db::paths::kStaticDb);
+  EXPECT_STREQ(rbac_tool::paths::kDynamicDb, db::paths::kDynamicDb);
+  EXPECT_STREQ(rbac_tool::paths::kAgMarker, db::paths::kAgMarker);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// rbac lint: reports every row of the permission databases that the library would read in a way
+// its author probably did not mean.
+#include "tool.h"
+
+namespace rbac_tool {
+namespace {
+
+void print_text(std::FILE *out, const std::vector<Finding> &findings) {
+  for (const Finding &f : findings) {
+    std::string where = f.database + ":" + f.table + (f.rowid ? ":" + std::to_string(*f.rowid) : "");
+    std::fprintf(out, "%s: %s: %s\n", where.c_str(), lint_kind_name(f.kind), f.message.c_str());
+  }
+  if (findings.empty())
+    std::fprintf(out, "no problems found\n");
+  else
+    std::fprintf(out, "%zu problem%s found\n", findings.size(), findings.size() == 1 ? "" : "s");
+}
+
+void print_json(std::FILE *out, const std::string &static_path, const std::string &dynamic_path,
+                const std::string *group_file, const std::vector<Finding> &findings) {
+  JsonWriter json(out);
+  json.begin_object();
+  json.key("static").string(static_path);
+  json.key("dynamic").string(dynamic_path);
+  json.key("groups").string(group_file ? *group_file : std::string("system"));
+  json.key("problems").begin_array();
+  for (const Finding &f : findings) {
+    json.begin_object();
+    json.key("kind").string(lint_kind_name(f.kind));
+    json.key("database").string(f.database);
+    json.key("table").string(f.table);
+    json.key("rowid");
+    if (f.rowid)
+      json.number(*f.rowid);
+    else
+      json.null();
+    json.key("rowids").begin_array();
+    for (int64_t id : f.rowids) json.number(id);
+    json.end_array();
+    json.key("column");
+    if (f.column.empty())
+      json.null();
+    else
+      json.string(f.column);
+    if (f.has_value) json.key("value").string_or_null(f.value);
+    json.key("message").string(f.message);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("count").number(static_cast<int64_t>(findings.size()));
+  json.end_object();
+  json.finish();
+}
+
+int run_lint(const Args &args, Io &io) {
+  std::string static_path = args.value("static") ? *args.value("static") : paths::kStaticDb;
+  std::string dynamic_path = args.value("dynamic") ? *args.value("dynamic") : paths::kDynamicDb;
+  std::string error;
+  std::unique_ptr<Database> sdb = Database::open(static_path, &error);
+  std::unique_ptr<Database> ddb = sdb ? Database::open(dynamic_path, &error) : nullptr;
+  if (!sdb || !ddb) {
+    std::fprintf(io.err, "rbac lint: %s\n", error.c_str());
+    return kExitError;
+  }
+  const std::string *group_file = args.value("group");
+  std::optional<Groups> groups = group_file ? Groups::from_file(*group_file, &error) : Groups::system();
+  if (!groups) {
+    std::fprintf(io.err, "rbac lint: %s\n", error.c_str());
+    return kExitError;
+  }
+  std::vector<Finding> findings = lint(*sdb, *ddb, *groups);
+  if (args.json())
+    print_json(io.out, static_path, dynamic_path, group_file, findings);
+  else
+    print_text(io.out, findings);
+  return findings.empty() ? kExitYes : kExitNo;
+}
+
+const Registration kLint({
+    "lint",
+    "",
+    "report rows of the permission databases that the library would misread",
+    "Reads the static and the dynamic database as the library reads them and reports,\n"
+    "with their ROWIDs, the rows it would read in a way their author probably did not\n"
+    "mean: rule names outside their lists (case variants included), access cells\n"
+    "outside \"N\", \"O\", \"M\", \"OM\", NULL where text is read, option rows without the\n"
+    "command's row without option, commands whose rows do not stand together, ROWID\n"
+    "gaps, rows without a mof or udrole row, role columns without a group, unknown\n"
+    "functional areas, SNMP rows whose use depends on a declared type, duplicate rows,\n"
+    "flags read two ways, and the indexes the library's statements want but miss.\n"
+    "\n"
+    "Each problem is one line: DATABASE:TABLE[:ROWID]: KIND: MESSAGE.",
+    {
+        {"static", "FILE", std::string("the static database (default ") + paths::kStaticDb + ")"},
+        {"dynamic", "FILE", std::string("the dynamic database (default ") + paths::kDynamicDb + ")"},
+        {"group", "FILE", "look roles up in this group(5) file instead of the system's\ngroup database"},
+    },
+    kPrintsData,
+    0,
+    0,
+    "0 no problems found, 1 problems found, 2 a file cannot be read.",
+    run_lint,
+});
+
+}  // namespace
+}  // namespace rbac_tool

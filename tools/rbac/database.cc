@@ -1,0 +1,141 @@
+// Read-only access to the permission databases, for the subcommands that show or check the data
+// itself.  Values are read as the library's row callbacks receive them: as texts, or null.
+#include <strings.h>
+
+#include "tool.h"
+
+namespace rbac_tool {
+
+namespace {
+
+// A prepared statement, finalised on every path.
+class Statement {
+ public:
+  Statement(sqlite3 *conn, const std::string &sql) {
+    if (sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement &) = delete;
+  Statement &operator=(const Statement &) = delete;
+  sqlite3_stmt *get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+ private:
+  sqlite3_stmt *stmt_ = nullptr;
+};
+
+Cell cell_of(sqlite3_stmt *stmt, int col) {
+  if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return std::nullopt;
+  const unsigned char *text = sqlite3_column_text(stmt, col);
+  if (text == nullptr) return std::string();
+  return std::string(reinterpret_cast<const char *>(text));  // ends at a zero byte, as a C string does
+}
+
+std::string quoted_identifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) out += (c == '"') ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+int TableData::column(std::string_view wanted) const {
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].size() == wanted.size() &&
+        strncasecmp(columns[i].data(), wanted.data(), wanted.size()) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+std::unique_ptr<Database> Database::open(const std::string &path, std::string *error) {
+  sqlite3 *conn = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = "cannot open " + path + ": " + (conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc));
+    sqlite3_close(conn);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(conn, 5000);
+  // Opening does not read the file; the first statement tells whether it is a database at all.
+  char *msg = nullptr;
+  rc = sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) {
+    *error = path + ": " + (msg ? msg : sqlite3_errstr(rc));
+    sqlite3_free(msg);
+    sqlite3_close(conn);
+    return nullptr;
+  }
+  return std::unique_ptr<Database>(new Database(conn, path));
+}
+
+Database::~Database() { sqlite3_close(conn_); }
+
+bool Database::has_table(std::string_view name) const {
+  Statement stmt(conn_,
+                 "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE;");
+  if (!stmt) return false;
+  sqlite3_bind_text(stmt.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  return sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
+bool Database::load(std::string_view table, TableData *out, std::string *error) const {
+  *out = TableData();
+  out->name = std::string(table);
+  {
+    Statement info(conn_, "PRAGMA table_info(" + quoted_identifier(table) + ");");
+    if (!info) {
+      *error = sqlite3_errmsg(conn_);
+      return false;
+    }
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+      out->columns.push_back(cell_of(info.get(), 1).value_or(""));
+      out->types.push_back(cell_of(info.get(), 2).value_or(""));
+    }
+  }
+  std::string name = quoted_identifier(table);
+  Statement with_rowid(conn_, "SELECT ROWID, * FROM " + name + " ORDER BY ROWID;");
+  Statement plain(conn_, with_rowid ? std::string() : "SELECT * FROM " + name + ";");
+  sqlite3_stmt *stmt = with_rowid ? with_rowid.get() : plain.get();
+  if (stmt == nullptr) {
+    *error = sqlite3_errmsg(conn_);
+    return false;
+  }
+  out->has_rowid = static_cast<bool>(with_rowid);
+  int skip = out->has_rowid ? 1 : 0;
+  int rc;
+  int64_t position = 0;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    Row row;
+    row.rowid = out->has_rowid ? sqlite3_column_int64(stmt, 0) : ++position;
+    int n = sqlite3_column_count(stmt);
+    for (int c = skip; c < n; ++c) row.cells.push_back(cell_of(stmt, c));
+    row.cells.resize(out->columns.size());
+    out->rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    *error = sqlite3_errmsg(conn_);
+    return false;
+  }
+  return true;
+}
+
+bool Database::plan(const std::string &sql, std::vector<std::string> *details) const {
+  details->clear();
+  Statement stmt(conn_, "EXPLAIN QUERY PLAN " + sql);
+  if (!stmt) return false;
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+    details->push_back(cell_of(stmt.get(), sqlite3_column_count(stmt.get()) - 1).value_or(""));
+  return rc == SQLITE_DONE;
+}
+
+bool Database::rowids(const std::string &sql, std::vector<int64_t> *out) const {
+  out->clear();
+  Statement stmt(conn_, sql);
+  if (!stmt) return false;
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) out->push_back(sqlite3_column_int64(stmt.get(), 0));
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace rbac_tool

@@ -1,0 +1,303 @@
+// What the pieces of the rbac tool offer each other: the subcommand framework, output helpers
+// (quoting, JSON, tables), the simulator settings of development builds, the fixed paths as this
+// build of the library sees them, the name lists of the permission data, read-only access to the
+// databases, the group database, and the lint checks.
+//
+// Library questions go through include/rbac.h only; the databases are read directly (read-only)
+// only where the tool must show or check the data itself.
+#ifndef RBAC_TOOL_TOOL_H
+#define RBAC_TOOL_TOOL_H
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rbac_tool {
+
+// ---- Exit status -----------------------------------------------------------------------------
+inline constexpr int kExitYes = 0;    // answered yes, or nothing to report
+inline constexpr int kExitNo = 1;     // answered no, or problems found
+inline constexpr int kExitError = 2;  // the question could not be answered
+
+// ---- Fixed paths -----------------------------------------------------------------------------
+// The library's fixed paths as the library this tool is linked to has them: the tool is compiled
+// with the same prefix (RBAC_TOOL_PATH_PREFIX), empty on the switch.
+namespace paths {
+extern const char *const kPrefix;
+extern const char *const kStaticDb;
+extern const char *const kDynamicDb;
+extern const char *const kAgMarker;  // followed by "." and the switch instance
+}  // namespace paths
+
+// ---- Output ----------------------------------------------------------------------------------
+// A value in double quotes for messages: quotes, backslashes and control characters escaped (so a
+// database value can never move the terminal's cursor or fake a line), "NULL" for a null value.
+std::string quote(std::string_view text);
+std::string quote_cell(const std::optional<std::string> &text);
+
+// The name of a library result code: "RBAC_OK", "RBAC_EDENIED", ..., "SQLite code 5" for a
+// positive code, "result -9" for anything else.
+std::string result_name(int rc);
+
+// Writes one JSON document, indented by two blanks, to a stream.  Texts are escaped; bytes that are
+// not valid UTF-8 become U+FFFD, so the output is always valid JSON.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::FILE *out) : out_(out) {}
+  JsonWriter &begin_object();
+  JsonWriter &end_object();
+  JsonWriter &begin_array();
+  JsonWriter &end_array();
+  JsonWriter &key(std::string_view name);
+  JsonWriter &string(std::string_view text);
+  JsonWriter &string_or_null(const std::optional<std::string> &text);  // null when absent
+  JsonWriter &number(int64_t value);
+  JsonWriter &boolean(bool value);
+  JsonWriter &null();
+  // Ends the document with a newline.
+  void finish();
+
+ private:
+  void before_value();
+  void newline();
+  void close(char bracket);
+  std::FILE *out_;
+  struct Level {
+    bool object, empty;
+  };
+  std::vector<Level> levels_;
+  bool after_key_ = false;
+};
+
+// A readable table: a header line and one line per row, columns padded to their widest cell.
+class TextTable {
+ public:
+  explicit TextTable(std::vector<std::string> headers) : headers_(std::move(headers)) {}
+  void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+  void print(std::FILE *out) const;
+
+ private:
+  std::vector<std::string> headers_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// ---- Subcommands -----------------------------------------------------------------------------
+// One option of a subcommand: `--name VALUE`, `--name=VALUE`, or a flag `--name` when value is null.
+struct Option {
+  std::string name;   // without the leading dashes
+  const char *value;  // the value's placeholder in the help ("FILE"), or null for a flag
+  std::string help;
+};
+
+// The options and operands given to one subcommand.
+class Args {
+ public:
+  bool has(std::string_view name) const;
+  // The last value given for the option, or null.
+  const std::string *value(std::string_view name) const;
+  const std::vector<std::string> &operands() const { return operands_; }
+  bool json() const { return has("json"); }
+
+  void add_option(std::string name, std::string value) {
+    options_.push_back({std::move(name), std::move(value)});
+  }
+  void add_operand(std::string operand) { operands_.push_back(std::move(operand)); }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> options_;
+  std::vector<std::string> operands_;
+};
+
+struct Io {
+  std::FILE *out;
+  std::FILE *err;
+};
+
+// Subcommands that print data take --json; subcommands that ask the library take the simulator
+// settings (development builds only).
+inline constexpr unsigned kPrintsData = 1u << 0;
+inline constexpr unsigned kAsksLibrary = 1u << 1;
+
+struct Subcommand {
+  std::string name;
+  std::string operands;     // synopsis of the operands ("COMMAND [OPTION]"), empty for none
+  std::string summary;      // one line for `rbac --help`
+  std::string description;  // what `rbac NAME --help` says before the options
+  std::vector<Option> options;
+  unsigned flags = 0;
+  int min_operands = 0, max_operands = 0;  // max -1: any number
+  std::string exit_status;                 // what 0, 1 and 2 mean for this subcommand
+  int (*run)(const Args &, Io &) = nullptr;
+};
+
+// Adds a subcommand to the program; each subcommand's file holds one static Registration.
+class Registration {
+ public:
+  explicit Registration(Subcommand subcommand);
+};
+
+// The whole program: parses the command line, applies the simulator settings, runs the subcommand
+// and returns the exit status.  Usage errors are reported on io.err with status 2.
+int run_program(int argc, char **argv, Io io);
+
+// ---- Simulator settings (development builds) -----------------------------------------------
+// Whether this build asks the simulated platform (RBAC_WITH_SIM): only then do subcommands that
+// ask the library take the settings below.
+bool simulated_platform();
+// The settings as options, in the order --help lists them; empty in a switch build.
+const std::vector<Option> &sim_options();
+
+// Holds what applying the settings changed outside the environment (the access-gateway marker
+// file) and undoes it when destroyed.
+class SimScope {
+ public:
+  SimScope() = default;
+  SimScope(const SimScope &) = delete;
+  SimScope &operator=(const SimScope &) = delete;
+  ~SimScope();
+  // Sets the KESTOS_SIM_* variables (and the caller's environment variables) for the settings given
+  // in args, and creates the access-gateway marker for --ag 1.  Must run before the first library
+  // call.  False with *error set when a value is malformed or the marker cannot be made.
+  bool apply(const Args &args, std::string *error);
+
+ private:
+  std::string marker_;  // the marker this scope created, removed on destruction
+};
+
+// ---- Name lists ------------------------------------------------------------------------------
+// The names the library decodes, position = code (each list opens with "N/A"), and the eleven
+// functional areas in the order the help listing's area index selects them (index 1 first).
+namespace names {
+inline constexpr const char *kAdRules[] = {"N/A",     "SwitchMember",  "PortMember",
+                                           "Allowed", "Disallowed",    "PhysFabricOnly",
+                                           "Special", "AD0Disallowed", "AD0Only"};
+inline constexpr const char *kSwitchRules[] = {"N/A", "BASE_SWITCH_ONLY", "DEFAULT_SWITCH_ONLY",
+                                               "ALL_SWITCHES"};
+inline constexpr const char *kContextRules[] = {
+    "N/A", "DISALLOWED", "VF_CONTEXT", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED"};
+inline constexpr const char *kAreas[] = {"Diagnostics", "Zoning",       "Security",  "FabricRouting",
+                                         "PortConfig",  "SwitchConfig", "Licensing", "Logging",
+                                         "Monitoring",  "Firmware",     "Accounts"};
+}  // namespace names
+
+// ---- Databases, read directly ----------------------------------------------------------------
+// A value as the library's row callbacks see it: text, or null.  Texts end at the first zero byte,
+// as the C strings the callbacks receive do.
+using Cell = std::optional<std::string>;
+
+struct Row {
+  int64_t rowid = 0;
+  std::vector<Cell> cells;
+};
+
+struct TableData {
+  std::string name;
+  std::vector<std::string> columns;  // in table order
+  std::vector<std::string> types;    // declared types, as written
+  std::vector<Row> rows;             // in ROWID order
+  bool has_rowid = true;             // false: the table cannot be read by ROWID
+  // Position of a column, compared without regard to ASCII case as SQLite does; -1 when absent.
+  int column(std::string_view wanted) const;
+};
+
+// One database opened read-only: never created, never written.
+class Database {
+ public:
+  // Null with *error set when the file is missing or is not an SQLite database.
+  static std::unique_ptr<Database> open(const std::string &path, std::string *error);
+  ~Database();
+  Database(const Database &) = delete;
+  Database &operator=(const Database &) = delete;
+
+  const std::string &path() const { return path_; }
+  bool has_table(std::string_view name) const;
+  // The table's columns and rows; false with *error on a failed statement.
+  bool load(std::string_view table, TableData *out, std::string *error) const;
+  // The detail lines of EXPLAIN QUERY PLAN for a statement; false when it cannot be prepared.
+  bool plan(const std::string &sql, std::vector<std::string> *details) const;
+  // The ROWIDs a query returns (its first column); false when it fails.
+  bool rowids(const std::string &sql, std::vector<int64_t> *out) const;
+
+ private:
+  Database(sqlite3 *conn, std::string path) : conn_(conn), path_(std::move(path)) {}
+  sqlite3 *conn_;
+  std::string path_;
+};
+
+// ---- Groups ----------------------------------------------------------------------------------
+struct Group {
+  std::string name;
+  long gid = -1;
+};
+
+// The group database the library's role lookups see: the system's (getgrnam and getgrgid), or a
+// group(5) file given in its place.
+class Groups {
+ public:
+  static Groups system();
+  // Null with *error set when the file cannot be read or holds a malformed line.
+  static std::optional<Groups> from_file(const std::string &path, std::string *error);
+  std::optional<Group> by_name(std::string_view name) const;
+  // A group whose name equals `name` ignoring ASCII case (the case-insensitive way SQLite matches
+  // a role's column): the exact name first.
+  std::optional<Group> by_name_nocase(std::string_view name) const;
+  std::optional<Group> by_gid(long gid) const;
+
+ private:
+  bool system_ = true;
+  std::vector<Group> entries_;
+};
+
+// ---- Lint ------------------------------------------------------------------------------------
+enum class LintKind {
+  kLayout,             // a table or column the library reads is missing or misplaced
+  kAdName,             // AD_Type / ADWrite_Type outside the admin-domain rule names
+  kSwitchName,         // VF_Type outside the logical-switch rule names
+  kContextName,        // CONTEXT_Type outside the execution-context rule names
+  kAccessCell,         // an access cell or requested mode outside "N", "O", "M", "OM"
+  kNullText,           // NULL where the library reads text
+  kOptionWithoutBase,  // option rows without the command's row without option
+  kCommandSplit,       // rows of one command not standing together
+  kRowidGap,           // ROWIDs that the help walk cannot pass
+  kNoMofRow,           // cli or snmp rows whose class and property have no mof row
+  kMofRoleNoGroup,     // mof role columns with no group of that name
+  kUdroleRoleNoGroup,  // udrole role columns with no group, or not named Role<n>
+  kAreaName,           // Functional_Area none of the eleven names
+  kSnmpOrder,          // SNMP rows whose use depends on Nominator's declared type
+  kMissingIndex,       // an index the library's statements would use is missing
+  kDuplicateRow,       // two rows for the same key
+  kCommandName,        // Command_Name that no lookup can match (case, path, empty)
+  kFlagValue,          // a flag the library's readers would read differently than meant
+  kUdroleNoRow,        // class and property without a udrole row: user-defined roles permitted
+};
+const char *lint_kind_name(LintKind kind);
+
+struct Finding {
+  LintKind kind;
+  std::string database;  // "static" or "dynamic"
+  std::string table;
+  std::optional<int64_t> rowid;  // the row the finding is about; none for a table-level finding
+  std::vector<int64_t> rowids;   // every row concerned, in ROWID order
+  std::string column;            // empty when not about one column
+  bool has_value = false;        // value below is the cell's value (null for NULL)
+  Cell value;
+  std::string message;
+};
+
+// Checks both databases against what the library reads, with `groups` as the group database.
+// Findings come sorted by database, table, ROWID and kind.
+std::vector<Finding> lint(const Database &static_db, const Database &dynamic_db, const Groups &groups);
+
+// "3-5, 9": ROWIDs in ascending order with runs shortened.
+std::string rowid_list(const std::vector<int64_t> &rowids);
+
+}  // namespace rbac_tool
+
+#endif  // RBAC_TOOL_TOOL_H
