@@ -25,6 +25,20 @@ int refuse(const char *message) {
   return RBAC_EDENIED;
 }
 
+// Every rule but VF_CONTEXT is judged alike in chassis context and inside the caller's fabric.
+int rule_beside_vf_context(int code) {
+  switch (code) {
+    case schema::kCtxDisallowed:
+      return refuse("Not allowed to execute in VF environment");
+    case schema::kChassisContext:
+    case schema::kPermitBothContext:
+    case schema::kDeprecated:
+      return RBAC_OK;
+    default:
+      return refuse("Context is not known");
+  }
+}
+
 // CURRENT_VF read as a decimal number (leading blanks and a sign, up to the first non-digit; no
 // digits read as 0).  False when it is unset.  Values beyond the range of int are held at its
 // ends rather than wrapped, so no overlong text can read as a fabric id or as chassis context.
@@ -55,19 +69,11 @@ RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) noexcept 
   }
 
   if (vf == kChassisContext) {
-    switch (code) {
-      case schema::kVfContext:
-        refusal_line(cmd, opt, "should be executed in only VF context");
-        return RBAC_EDENIED;
-      case schema::kCtxDisallowed:
-        return refuse("Not allowed to execute in VF environment");
-      case schema::kChassisContext:
-      case schema::kPermitBothContext:
-      case schema::kDeprecated:
-        return RBAC_OK;
-      default:
-        return refuse("Context is not known");
+    if (code == schema::kVfContext) {
+      refusal_line(cmd, opt, "should be executed in only VF context");
+      return RBAC_EDENIED;
     }
+    return rule_beside_vf_context(code);
   }
 
   int fid = scf_get_fid(getMySwitch());
@@ -77,18 +83,8 @@ RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) noexcept 
   }
   if (fid != vf) return refuse("VF ID of switch instance is changed, Please logout");
 
-  switch (code) {
-    case schema::kVfContext:
-      return rbac_switch_type_handler(cmd, opt);
-    case schema::kCtxDisallowed:
-      return refuse("Not allowed to execute in VF environment");
-    case schema::kChassisContext:
-    case schema::kPermitBothContext:
-    case schema::kDeprecated:
-      return RBAC_OK;
-    default:
-      return refuse("Context is not known");
-  }
+  if (code == schema::kVfContext) return rbac_switch_type_handler(cmd, opt);
+  return rule_beside_vf_context(code);
 }
 
 RBAC_EXPORT int rbac_switch_type_handler(const char *cmd, const char *opt) noexcept {
