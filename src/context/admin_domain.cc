@@ -31,6 +31,11 @@ bool switch_is_member() {
   return ad_get_switch_access_ng(wwn) == kSwitchIsMember;
 }
 
+unsigned current_ad() {
+  auto ad = static_cast<unsigned>(geps_ad_code());
+  return ad > kLastAd ? kAd0 : ad;
+}
+
 }  // namespace context
 
 extern "C" {
@@ -41,8 +46,7 @@ RBAC_EXPORT int rbac_ad_type_handler(const char *cmd, const char *opt) noexcept 
     std::printf("Error finding AD type: %d\n", code);
     return code;
   }
-  int ad = geps_ad_code();
-  if (static_cast<unsigned>(ad) > kLastAd) ad = kAd0;
+  int ad = static_cast<int>(context::current_ad());
 
   // An inactive domain refuses everything, before any rule is looked at.
   if (adIsActivated(static_cast<uint8_t>(ad), kActivatedHow) == 0) {

@@ -43,6 +43,9 @@ namespace context {
 // An instance number without a record in the platform's table is not a member.
 bool switch_is_member();
 
+// The caller's current admin-domain number from geps_ad_code; above 255 (unsigned) counts as 0.
+unsigned current_ad();
+
 }  // namespace context
 
 #endif  // RBAC_CONTEXT_CONTEXT_H

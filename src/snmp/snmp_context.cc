@@ -25,11 +25,6 @@ int lookup(const char *column, db::RowCallback cb, const char *family, unsigned 
 
 bool live_fabric(int fid) { return fid >= 1 && fid <= 128; }
 
-unsigned current_ad() {
-  auto ad = static_cast<unsigned>(geps_ad_code());
-  return ad > 255 ? 0 : ad;
-}
-
 }  // namespace
 
 int context_decision(int code, bool in_chassis, bool chassis_objects) {
@@ -67,7 +62,7 @@ RBAC_EXPORT int rbac_snmp_context_handler(const char *family, unsigned nominator
 }
 
 RBAC_EXPORT int rbac_snmp_ad_type_handler(const char *family, unsigned nominator, int mode) noexcept {
-  unsigned ad = snmp::current_ad();
+  unsigned ad = context::current_ad();
   if (ad == snmp::kAd255) return 0;
   int code = rbac_snmp_ad_type_get(family, nominator, mode);
   if (code < 0) return code;
