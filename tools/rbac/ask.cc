@@ -99,7 +99,8 @@ std::string step_result_text(StepKind kind, int result) {
 const std::vector<Option> &question_options() {
   static const std::vector<Option> options = {
       {"option", "TEXT",
-       "the option, exactly as stored (rbac_cli_opt_check); the same as a\nsecond operand, but may begin with a dash"},
+       "the option, exactly as stored (rbac_cli_opt_check); the same as a\nsecond operand, but may begin "
+       "with a dash"},
       {"optchar", "C", "a one-character option (rbac_cli_optchar_check)"},
       {"any", nullptr, "any of the command's options (rbac_cli_any_opt_check)"},
   };
@@ -227,7 +228,8 @@ LibraryAnswer ask_library(const Question &q) {
     return rbac_cli_any_opt_check(cmd);
   });
   if (go_on)
-    go_on = step(StepKind::kContext, "rbac_context_type_handler", [&] { return rbac_context_type_handler(cmd, opt); });
+    go_on = step(StepKind::kContext, "rbac_context_type_handler",
+                 [&] { return rbac_context_type_handler(cmd, opt); });
   if (go_on) step(StepKind::kAccessGateway, "rbac_ag_handler", [&] { return rbac_ag_handler(cmd, opt); });
   return answer;
 }

@@ -23,7 +23,8 @@ int run_check(const Args &args, Io &io) {
     return exit_status(answer.verdict);
   }
   for (const StepAnswer &s : answer.steps) {
-    std::fprintf(io.out, "%s = %s\n", call_text(q, s.kind).c_str(), step_result_text(s.kind, s.result).c_str());
+    std::fprintf(io.out, "%s = %s\n", call_text(q, s.kind).c_str(),
+                 step_result_text(s.kind, s.result).c_str());
     for (const std::string &line : s.printed) std::fprintf(io.out, "  printed: %s\n", quote(line).c_str());
   }
   const StepAnswer &last = answer.steps.back();

@@ -105,7 +105,8 @@ int run_explain(const Args &args, Io &io) {
   }
   std::string missing;
   if (!platform::available(&missing)) {
-    std::fprintf(io.err, "rbac explain: the platform call %s is not available in this process\n", missing.c_str());
+    std::fprintf(io.err, "rbac explain: the platform call %s is not available in this process\n",
+                 missing.c_str());
     return kExitError;
   }
   std::unique_ptr<Database> sdb = Database::open(paths::kStaticDb, &error);

@@ -318,8 +318,8 @@ class Explainer {
     std::string stmt =
         opt ? sql("SELECT Analytics_Mode_Available, ROWID FROM %s WHERE Command_Name='%q' AND Option='%q';",
                   "cli", cmd.c_str(), opt)
-            : sql("SELECT Analytics_Mode_Available, ROWID FROM %s WHERE Command_Name='%q' AND Option='';", "cli",
-                  cmd.c_str());
+            : sql("SELECT Analytics_Mode_Available, ROWID FROM %s WHERE Command_Name='%q' AND Option='';",
+                  "cli", cmd.c_str());
     std::vector<std::vector<Cell>> rows;
     std::string error;
     int rc = sdb_.query(stmt, &rows, &error);
@@ -337,7 +337,8 @@ class Explainer {
     row(s, "static", "cli", rowid_of(rows[0][1]), {{"Analytics_Mode_Available", rows[0][0]}},
         rows.size() > 1 ? "the first of " + std::to_string(rows.size()) + " rows decides" : "");
     if (!starts_with(rows[0][0], 'A')) {
-      fact(s, "rule", "Analytics_Mode_Available does not begin with \"A\": not available on the analytics platform");
+      fact(s, "rule",
+           "Analytics_Mode_Available does not begin with \"A\": not available on the analytics platform");
       refuse(s, RBAC_EDENIED, "analytics-refused");
       return false;
     }
@@ -353,23 +354,31 @@ class Explainer {
   void builtin(ExplainedStep &s, const std::string &role, const std::string &cmd, const char *opt, bool any) {
     if (!plain_identifier(role)) {
       fact(s, "note",
-           "the role name " + quote(role) + " cannot name a column (not only ASCII letters, digits and "
-           "underscores): the statement is not run and the check fails");
+           "the role name " + quote(role) +
+               " cannot name a column (not only ASCII letters, digits and "
+               "underscores): the statement is not run and the check fails");
       refuse(s, RBAC_EDB, "bad-role-name");
       return;
     }
     const char *r = role.c_str();
     std::string stmt =
-        any ? sql("SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID,cli.Option FROM "
-                  "%s,%s WHERE Command_Name='%q' AND  Class=MOF_Class AND Property=MOF_Property;",
-                  r, "mof", "cli", cmd.c_str())
-        : opt
-            ? sql("SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID,cli.Option FROM "
-                  "%s,%s WHERE Command_Name='%q' AND Option='%q' AND Class=MOF_Class AND Property=MOF_Property;",
-                  r, "mof", "cli", cmd.c_str(), opt)
-            : sql("SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID,cli.Option FROM "
-                  "%s,%s WHERE Command_Name='%q' AND Option='' AND Class=MOF_Class AND Property=MOF_Property;",
-                  r, "mof", "cli", cmd.c_str());
+        any   ? sql("SELECT "
+                      "Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID,cli."
+                      "Option FROM "
+                      "%s,%s WHERE Command_Name='%q' AND  Class=MOF_Class AND Property=MOF_Property;",
+                    r, "mof", "cli", cmd.c_str())
+        : opt ? sql("SELECT "
+                    "Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID,cli."
+                    "Option FROM "
+                    "%s,%s WHERE Command_Name='%q' AND Option='%q' AND Class=MOF_Class AND "
+                    "Property=MOF_Property;",
+                    r, "mof", "cli", cmd.c_str(), opt)
+              : sql("SELECT "
+                    "Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID,cli."
+                    "Option FROM "
+                    "%s,%s WHERE Command_Name='%q' AND Option='' AND Class=MOF_Class AND "
+                    "Property=MOF_Property;",
+                    r, "mof", "cli", cmd.c_str());
     std::vector<std::vector<Cell>> rows;
     std::string error;
     if (sdb_.query(stmt, &rows, &error) != SQLITE_OK) {
@@ -396,7 +405,9 @@ class Explainer {
         fact(s, "cell", "not compared: an earlier row granted with privilege");
         continue;
       }
-      fact(s, "cell", cell_words(column, v[2], v[3]) + (test == RBAC_EDENIED ? "" : "; " + privilege_words(v[4], false)));
+      fact(
+          s, "cell",
+          cell_words(column, v[2], v[3]) + (test == RBAC_EDENIED ? "" : "; " + privilege_words(v[4], false)));
       result = test;
       decider = static_cast<int>(i);
     }
@@ -408,7 +419,8 @@ class Explainer {
       fact(s, "rule",
            any ? "any option: the first row that grants with privilege decides, else the last row: cli:" +
                      rowid_text(rows[static_cast<std::size_t>(decider)][5])
-               : "the last row delivered decides: cli:" + rowid_text(rows[static_cast<std::size_t>(decider)][5]));
+               : "the last row delivered decides: cli:" +
+                     rowid_text(rows[static_cast<std::size_t>(decider)][5]));
     const auto &d = rows[static_cast<std::size_t>(decider)];
     if (result == RBAC_EDENIED) {
       refuse(s, RBAC_EDENIED, refusal_reason(d[2]));
@@ -423,22 +435,26 @@ class Explainer {
   // no row in `table`.
   void missing_rows(ExplainedStep &s, const std::string &cmd, const char *opt, bool any, const char *table) {
     std::string stmt =
-        any ? sql("SELECT ROWID, Option, MOF_Class, MOF_Property FROM cli WHERE Command_Name='%q';", cmd.c_str())
-            : sql("SELECT ROWID, Option, MOF_Class, MOF_Property FROM cli WHERE Command_Name='%q' AND Option='%q';",
+        any ? sql("SELECT ROWID, Option, MOF_Class, MOF_Property FROM cli WHERE Command_Name='%q';",
+                  cmd.c_str())
+            : sql("SELECT ROWID, Option, MOF_Class, MOF_Property FROM cli WHERE Command_Name='%q' AND "
+                  "Option='%q';",
                   cmd.c_str(), opt ? opt : "");
     std::vector<std::vector<Cell>> rows;
     std::string error;
     sdb_.query(stmt, &rows, &error);
     if (rows.empty()) {
       fact(s, "note",
-           "no cli row for " + quote(cmd) + (any ? std::string() : option_words(opt)) + ": not in the database");
+           "no cli row for " + quote(cmd) + (any ? std::string() : option_words(opt)) +
+               ": not in the database");
       refuse(s, RBAC_ENOENT, "no-row");
       return;
     }
     for (const auto &v : rows)
       row(s, "static", "cli", rowid_of(v[0]), {{"Option", v[1]}, {"MOF_Class", v[2]}, {"MOF_Property", v[3]}},
           std::string("no ") + table + " row for this class and property");
-    fact(s, "note", std::string("no ") + table + " row for the class and property of the command: unknown to the check");
+    fact(s, "note",
+         std::string("no ") + table + " row for the class and property of the command: unknown to the check");
     refuse(s, RBAC_ENOENT, "no-mof-row");
   }
 
@@ -452,22 +468,26 @@ class Explainer {
     const char *c = cmd.c_str();
     std::string stmt;
     if (remote)
-      stmt = any ? sql("SELECT Remote_Domain_Execution, RBAC_Privileged_Mode, ROWID FROM %s WHERE Command_Name='%q';",
-                       "cli", c)
-             : opt ? sql("SELECT Remote_Domain_Execution, RBAC_Privileged_Mode, ROWID FROM %s WHERE "
+      stmt = any   ? sql("SELECT Remote_Domain_Execution, RBAC_Privileged_Mode, ROWID, Option FROM %s WHERE "
+                           "Command_Name='%q';",
+                         "cli", c)
+             : opt ? sql("SELECT Remote_Domain_Execution, RBAC_Privileged_Mode, ROWID, Option FROM %s WHERE "
                          "Command_Name='%q' AND Option='%q';",
                          "cli", c, opt)
-                   : sql("SELECT Remote_Domain_Execution, RBAC_Privileged_Mode, ROWID FROM %s WHERE "
+                   : sql("SELECT Remote_Domain_Execution, RBAC_Privileged_Mode, ROWID, Option FROM %s WHERE "
                          "Command_Name='%q' AND Option='';",
                          "cli", c);
     else
-      stmt = any ? sql("SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode, ROWID FROM %s "
-                       "WHERE Command_Name='%q';",
-                       "cli", c)
-             : opt ? sql("SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode, ROWID FROM "
+      stmt = any   ? sql("SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode, ROWID, "
+                           "Option FROM %s "
+                           "WHERE Command_Name='%q';",
+                         "cli", c)
+             : opt ? sql("SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode, ROWID, "
+                         "Option FROM "
                          "%s WHERE Command_Name='%q' AND Option='%q';",
                          "cli", c, opt)
-                   : sql("SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode, ROWID FROM "
+                   : sql("SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode, ROWID, "
+                         "Option FROM "
                          "%s WHERE Command_Name='%q' AND Option='';",
                          "cli", c);
     std::string error;
@@ -478,7 +498,8 @@ class Explainer {
     }
     if (rows->empty()) {
       fact(s, "note",
-           "no cli row for " + quote(cmd) + (any ? std::string() : option_words(opt)) + ": not in the database");
+           "no cli row for " + quote(cmd) + (any ? std::string() : option_words(opt)) +
+               ": not in the database");
       refuse(s, RBAC_ENOENT, "no-row");
       return false;
     }
@@ -486,13 +507,14 @@ class Explainer {
   }
 
   void remote_row_fact(ExplainedStep &s, const std::vector<Cell> &v, const std::string &note) {
-    row(s, "static", "cli", rowid_of(v[2]), {{"Remote_Domain_Execution", v[0]}, {"RBAC_Privileged_Mode", v[1]}},
-        note);
+    row(s, "static", "cli", rowid_of(v[2]),
+        {{"Option", v[3]}, {"Remote_Domain_Execution", v[0]}, {"RBAC_Privileged_Mode", v[1]}}, note);
     if (!starts_with(v[0], 'A'))
       fact(s, "rule", "Remote_Domain_Execution " + text_of(v[0]) + " does not begin with \"A\": refused");
     else
-      fact(s, "rule", "Remote_Domain_Execution " + text_of(v[0]) + " begins with \"A\": allowed; " +
-                          privilege_words(v[1], true));
+      fact(s, "rule",
+           "Remote_Domain_Execution " + text_of(v[0]) + " begins with \"A\": allowed; " +
+               privilege_words(v[1], true));
   }
 
   void remote_end(ExplainedStep &s, int result) {
@@ -532,8 +554,8 @@ class Explainer {
   int udrole_cell(ExplainedStep &s, int gid, const Cell &cls, const Cell &prop, Cell *cell) {
     long long column = static_cast<long long>(gid) - RBAC_UDROLE_BASE;
     std::string name = "Role" + std::to_string(column);
-    std::string stmt = sql("SELECT Role%lld, ROWID from %s where Class='%q' and Property='%q';", column, "udrole",
-                           cls ? cls->c_str() : "", prop ? prop->c_str() : "");
+    std::string stmt = sql("SELECT Role%lld, ROWID from %s where Class='%q' and Property='%q';", column,
+                           "udrole", cls ? cls->c_str() : "", prop ? prop->c_str() : "");
     std::vector<std::vector<Cell>> rows;
     std::string error;
     if (ddb_ == nullptr || ddb_->query(stmt, &rows, &error) != SQLITE_OK) {
@@ -541,11 +563,13 @@ class Explainer {
       return -1;
     }
     if (rows.empty()) {
-      fact(s, "note", "udrole has no row for class " + text_of(cls) + ", property " + text_of(prop) +
-                          ": every user-defined role is permitted it");
+      fact(s, "note",
+           "udrole has no row for class " + text_of(cls) + ", property " + text_of(prop) +
+               ": every user-defined role is permitted it");
       return 1;
     }
-    row(s, "dynamic", "udrole", rowid_of(rows[0][1]), {{"Class", cls}, {"Property", prop}, {name, rows[0][0]}},
+    row(s, "dynamic", "udrole", rowid_of(rows[0][1]),
+        {{"Class", cls}, {"Property", prop}, {name, rows[0][0]}},
         rows.size() > 1 ? "the first of " + std::to_string(rows.size()) + " rows counts" : "");
     *cell = rows[0][0];
     return 0;
@@ -555,7 +579,11 @@ class Explainer {
   int udrole_row(ExplainedStep &s, int gid, const std::vector<Cell> &v, const std::string &note,
                  std::string *reason) {
     row(s, "static", "cli", rowid_of(v[4]),
-        {{"MOF_Class", v[0]}, {"MOF_Property", v[1]}, {"Requested_Access_Mode", v[2]}, {"RBAC_Privileged_Mode", v[3]}},
+        {{"Option", v[5]},
+         {"MOF_Class", v[0]},
+         {"MOF_Property", v[1]},
+         {"Requested_Access_Mode", v[2]},
+         {"RBAC_Privileged_Mode", v[3]}},
         note);
     Cell cell;
     int found = udrole_cell(s, gid, v[0], v[1], &cell);
@@ -569,7 +597,8 @@ class Explainer {
     }
     int test = access_test(v[2], cell, v[3]);
     std::string column = "udrole.Role" + std::to_string(static_cast<long long>(gid) - RBAC_UDROLE_BASE);
-    fact(s, "cell", cell_words(column, v[2], cell) + (test == RBAC_EDENIED ? "" : "; " + privilege_words(v[3], false)));
+    fact(s, "cell",
+         cell_words(column, v[2], cell) + (test == RBAC_EDENIED ? "" : "; " + privilege_words(v[3], false)));
     *reason = test == RBAC_EDENIED ? refusal_reason(v[2]) : "cell-grants";
     return test;
   }
@@ -615,9 +644,10 @@ class Explainer {
       if (result == RBAC_OK || result == kGrantNoElevate) break;
     }
     release_locks();
-    fact(s, "rule",
-         "any option: the first row that grants (with or without privilege) decides, else the last row: cli:" +
-             rowid_text(rows[std::min(i, rows.size() - 1)][4]));
+    fact(
+        s, "rule",
+        "any option: the first row that grants (with or without privilege) decides, else the last row: cli:" +
+            rowid_text(rows[std::min(i, rows.size() - 1)][4]));
     end_udrole(s, result, reason);
   }
 
@@ -647,7 +677,8 @@ class Explainer {
     *value = std::nullopt;
     if (rows.empty()) {
       fact(s, "rule",
-           std::string("no cli row for ") + quote(base) + option_words(opt) + ": " + column + " reads as N/A (0)");
+           std::string("no cli row for ") + quote(base) + option_words(opt) + ": " + column +
+               " reads as N/A (0)");
       return 0;
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -656,11 +687,13 @@ class Explainer {
     *value = rows.back()[0];
     int code = decode(*value, names);
     if (code == 0 && !is_empty(*value) && *value != names[0])
-      fact(s, "rule", std::string(column) + " " + text_of(*value) +
-                          " is none of the rule names (they are compared exactly): read as N/A (0)");
+      fact(s, "rule",
+           std::string(column) + " " + text_of(*value) +
+               " is none of the rule names (they are compared exactly): read as N/A (0)");
     else
-      fact(s, "rule", std::string(column) + " " + text_of(*value) + " is rule " + names[code] + " (" +
-                          std::to_string(code) + ")");
+      fact(s, "rule",
+           std::string(column) + " " + text_of(*value) + " is rule " + names[code] + " (" +
+               std::to_string(code) + ")");
     return code;
   }
 
@@ -706,7 +739,8 @@ class Explainer {
     if (parsed < INT_MIN) parsed = INT_MIN;
     int current = static_cast<int>(parsed);
     if (text == nullptr || current < 0) {
-      env(s, "CURRENT_VF", text, text ? "negative: the caller's context is unknown" : "the caller's context is unknown");
+      env(s, "CURRENT_VF", text,
+          text ? "negative: the caller's context is unknown" : "the caller's context is unknown");
       s.printed.push_back("Context unavailable");
       context_result(s, RBAC_EDENIED, "context-unavailable", "Environment information is not available");
       return;
@@ -753,7 +787,9 @@ class Explainer {
     asked(s, "scf_get_fid(" + std::to_string(instance) + ")", fid, "the caller's fabric");
     switch (code) {
       case kCtxVf:
-        fact(s, "rule", "VF_CONTEXT inside the caller's fabric: the logical-switch rule decides (rbac_switch_type_handler)");
+        fact(s, "rule",
+             "VF_CONTEXT inside the caller's fabric: the logical-switch rule decides "
+             "(rbac_switch_type_handler)");
         switch_handler(s, cmd, opt);
         return;
       case kCtxDisallowed:
@@ -827,8 +863,9 @@ class Explainer {
     }
     int reported = platform::geps_ad_code();
     int ad = static_cast<unsigned>(reported) > 255u ? 0 : reported;
-    asked(s, "geps_ad_code()", reported,
-          ad == reported ? "the caller's admin domain is AD" + std::to_string(ad) : "above 255: counts as AD0");
+    asked(
+        s, "geps_ad_code()", reported,
+        ad == reported ? "the caller's admin domain is AD" + std::to_string(ad) : "above 255: counts as AD0");
     int active = platform::adIsActivated(static_cast<uint8_t>(ad), 3);
     if (active == 0) {
       asked(s, "adIsActivated(" + std::to_string(ad) + ", 3)", active, "the admin domain is not active");
@@ -851,12 +888,13 @@ class Explainer {
         if (node.empty()) {
           fact(s, "note", "the platform has no record of switch instance " + std::to_string(instance));
         } else {
-          asked(s, "fgetNodeName(instance " + std::to_string(instance) + ")", Cell(node), "the switch's node name",
-                false);
+          asked(s, "fgetNodeName(instance " + std::to_string(instance) + ")", Cell(node),
+                "the switch's node name", false);
           asked(s, "ad_get_switch_access_ng(" + node + ")", access,
                 member ? "the local switch is part of the admin domain" : "not a member (4 would be)");
         }
-        fact(s, "rule", std::string(names::kAdRules[code]) + ": only if the local switch is part of the current AD");
+        fact(s, "rule",
+             std::string(names::kAdRules[code]) + ": only if the local switch is part of the current AD");
         if (member)
           context_result(s, RBAC_OK, "context-allows");
         else
@@ -944,23 +982,25 @@ class Explainer {
     Cell value;
     const std::string base = base_name(lower(q_.command));
     const char *opt = q_.context_option();
-    std::string stmt = sql("SELECT AG_Available, ROWID FROM %s WHERE Command_Name='%q' AND Option='%q';", "cli",
-                           base.c_str(), opt ? opt : "");
+    std::string stmt = sql("SELECT AG_Available, ROWID FROM %s WHERE Command_Name='%q' AND Option='%q';",
+                           "cli", base.c_str(), opt ? opt : "");
     std::vector<std::vector<Cell>> rows;
     std::string error;
     bool available = false;
     if (sdb_.query(stmt, &rows, &error) != SQLITE_OK) {
       fact(s, "note", "the AG_Available lookup fails (" + error + "): counts as not available");
     } else if (rows.empty()) {
-      fact(s, "rule", "no cli row for " + quote(base) + option_words(opt) + ": not available in access-gateway mode");
+      fact(s, "rule",
+           "no cli row for " + quote(base) + option_words(opt) + ": not available in access-gateway mode");
     } else {
       for (std::size_t i = 0; i < rows.size(); ++i)
         row(s, "static", "cli", rowid_of(rows[i][1]), {{"AG_Available", rows[i][0]}},
             rows.size() > 1 && i + 1 == rows.size() ? "the last row delivered decides" : "");
       available = starts_with(rows.back()[0], 'Y');
-      fact(s, "rule", "AG_Available " + text_of(rows.back()[0]) +
-                          (available ? " begins with \"Y\": available in access-gateway mode"
-                                     : " does not begin with \"Y\": not available in access-gateway mode"));
+      fact(s, "rule",
+           "AG_Available " + text_of(rows.back()[0]) +
+               (available ? " begins with \"Y\": available in access-gateway mode"
+                          : " does not begin with \"Y\": not available in access-gateway mode"));
     }
     if (available) {
       s.result = 1;
@@ -1010,8 +1050,8 @@ std::vector<std::string> disagreements(const Explanation &e, const LibraryAnswer
     const ExplainedStep &x = e.steps[i];
     const StepAnswer &y = a.steps[i];
     if (x.result != y.result)
-      out.push_back(y.call + ": the library answered " + step_result_text(y.kind, y.result) + ", the explanation " +
-                    step_result_text(x.kind, x.result));
+      out.push_back(y.call + ": the library answered " + step_result_text(y.kind, y.result) +
+                    ", the explanation " + step_result_text(x.kind, x.result));
     std::vector<std::string> printed;
     for (const std::string &line : y.printed)
       if (!elevation_line(line)) printed.push_back(line);

@@ -259,6 +259,46 @@ class Groups {
   std::vector<Group> entries_;
 };
 
+// ---- Listings ----------------------------------------------------------------------------------
+// A listing as the library hands it, copied out of its records, which are then released as the
+// header says (rbac_val_clean, then free).  `result` is the call's result; a listing that fails
+// after handing out some records (the class query's user-defined part) keeps those records.
+struct ListedRecord {
+  Cell class_name, property, role;
+  int mode = 0;
+};
+struct Listing {
+  int result = 0;
+  std::vector<ListedRecord> records;
+  std::vector<std::string> printed;  // what the library printed on standard output
+};
+Listing list_roles();                                     // rbac_role_retrieve
+Listing list_classes();                                   // rbac_class_retrieve
+Listing list_role_perms(const std::string &role);         // rbac_perms_role_query
+Listing list_class_perms(const std::string &class_name);  // rbac_perms_class_query
+// Reports a listing that failed on io.err: the lines the library printed, then the result.
+// Returns kExitError.
+int listing_failed(const char *subcommand, int result, const std::vector<std::string> &printed, Io &io);
+// An access mode given on the command line: "read", "O" or 1; "write", "M" or 2; "both", "OM" or
+// 3.  None for anything else.
+std::optional<unsigned> parse_mode(const std::string &text);
+// The letters of an access mode as the library gives them ("N", "O", "M", "OM"), "?" otherwise.
+std::string mode_letters(int mode);
+
+// One command of the help listing, as the walk hands it back.
+struct HelpEntry {
+  Cell command, option, help, standby, platform, version, analytics, privileged;
+};
+struct HelpListing {
+  int result = 0;  // 0, or the first result that was not 0 (the entries before it stay)
+  std::vector<HelpEntry> entries;
+  std::vector<std::string> printed;
+  bool stuck = false;  // a command was handed back without the position moving on: walk abandoned
+};
+// The role-filtered walk of rbac_cli_next_help_get over functional area `area` (0: all), the
+// cursor released after each command and at the end.
+HelpListing list_help(unsigned area);
+
 // ---- Lint ------------------------------------------------------------------------------------
 enum class LintKind {
   kLayout,             // a table or column the library reads is missing or misplaced
@@ -385,7 +425,7 @@ std::string step_result_text(StepKind kind, int result);
 
 struct StepAnswer {
   StepKind kind;
-  std::string call;                  // the library function asked
+  std::string call;  // the library function asked
   int result = 0;
   std::vector<std::string> printed;  // the lines it printed on standard output
   Verdict verdict = Verdict::kYes;
@@ -424,14 +464,14 @@ struct Fact {
 
 struct ExplainedStep {
   StepKind kind;
-  std::string call;             // the library function that takes this step
-  std::vector<Fact> facts;      // in the order the library comes to them
-  int result = 0;               // what the call returns
+  std::string call;                  // the library function that takes this step
+  std::vector<Fact> facts;           // in the order the library comes to them
+  int result = 0;                    // what the call returns
   std::vector<std::string> printed;  // the lines it prints (the elevation's failure line aside,
                                      // which only the user id change itself can tell)
   Verdict verdict = Verdict::kYes;
-  std::string reason;           // one stable name for why this step answers so
-  bool elevation = false;       // the step raises the process to user id 0
+  std::string reason;      // one stable name for why this step answers so
+  bool elevation = false;  // the step raises the process to user id 0
 };
 
 // Caller kinds: "service-execution", "remote-domain", "user-defined", "built-in", "no-role".
