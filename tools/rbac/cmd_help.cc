@@ -107,12 +107,14 @@ const Registration kHelp({
     "Lists, one line each with its help text, the commands the caller's role may run,\n"
     "through the help listing's walk (rbac_cli_next_help_get, which hands user-defined\n"
     "roles on to rbac_udrole_get_help): the static database's cli rows in ROWID order,\n"
-    "hidden rows left out, each command once.  The walk stops at the first ROWID\n"
-    "without a row.  A command handed back whose RBAC_Privileged_Mode is \"Y\" raises\n"
-    "this process to user id 0, as it does the shell.\n"
+    "hidden rows left out.  A command is shown once, through its first row the role may\n"
+    "use; for a user-defined role once per class and property of its rows, as the walk\n"
+    "hands it back.  The walk stops at the first ROWID without a row.  A command handed\n"
+    "back whose RBAC_Privileged_Mode is \"Y\" raises this process to user id 0, as it\n"
+    "does the shell.\n"
     "\n"
-    "Functional areas: " +
-        area_list(62),
+    "Functional areas (--area):\n" +
+        area_list(80),
     {
         {"area", "N|NAME",
          "one functional area, by number or name (letter case aside);\n0, the default, lists all"},

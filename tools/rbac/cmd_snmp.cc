@@ -159,7 +159,7 @@ const Registration kSnmp({
     "(rbac_snmp_context_get, rbac_snmp_ad_type_get).",
     {
         {"mode", "MODE", "read (the default) or write"},
-        {"shortcut", nullptr, "let the root and fabadmin roles read at once (shortcut 1)"},
+        {"shortcut", nullptr, "grant reads at once to role ids 0 and 600 (shortcut 1)"},
         {"chassis", nullptr, "the request is served in chassis context (chassis 1)"},
         {"chassis-objects", nullptr, "let CHASSIS_CONTEXT objects through outside chassis context"},
     },

@@ -746,7 +746,7 @@ class Explainer {
       return;
     }
     if (current == kChassisVf) {
-      env(s, "CURRENT_VF", text, "255: the caller works in chassis context");
+      env(s, "CURRENT_VF", text, "the caller works in chassis context (255)");
       switch (code) {
         case kCtxVf:
           fact(s, "rule", "VF_CONTEXT in chassis context: the command runs only inside a virtual fabric");
