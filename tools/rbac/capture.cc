@@ -10,13 +10,11 @@ namespace rbac_tool {
 
 namespace {
 
-// One temporary file for every capture of the process, emptied before each.
+// One temporary file for every capture of the process, emptied before each; it is removed from
+// the file system at once and goes when the process ends.
 int capture_file() {
-  static int fd = [] {
-    std::FILE *f = std::tmpfile();
-    return f != nullptr ? dup(fileno(f)) : -1;  // the FILE stays open: its file lives as long
-  }();
-  return fd;
+  static std::FILE *file = std::tmpfile();
+  return file != nullptr ? fileno(file) : -1;
 }
 
 std::vector<std::string> split_lines(const std::string &text) {

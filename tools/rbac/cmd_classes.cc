@@ -26,7 +26,7 @@ int run_classes(const Args &args, Io &io) {
   }
   TextTable table({"CLASS", "ROOT"});
   for (const ListedRecord &r : listing.records)
-    table.add({r.class_name.value_or("NULL"), mode_letters(r.mode)});
+    table.add({printable(r.class_name.value_or("NULL")), mode_letters(r.mode)});
   table.print(io.out);
   return kExitYes;
 }

@@ -84,10 +84,11 @@ int run_help(const Args &args, Io &io) {
     json.finish();
   } else {
     std::size_t width = 0;
-    for (const HelpEntry &e : listing.entries) width = std::max(width, e.command.value_or("").size());
     for (const HelpEntry &e : listing.entries)
-      std::fprintf(io.out, "%-*s  %s\n", static_cast<int>(width), e.command.value_or("").c_str(),
-                   e.help.value_or("").c_str());
+      width = std::max(width, printable(e.command.value_or("")).size());
+    for (const HelpEntry &e : listing.entries)
+      std::fprintf(io.out, "%-*s  %s\n", static_cast<int>(width), printable(e.command.value_or("")).c_str(),
+                   printable(e.help.value_or("")).c_str());
   }
   if (listing.stuck) {
     std::fprintf(io.err, "rbac help: the walk handed a command back without moving on; stopped there\n");

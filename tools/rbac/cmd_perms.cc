@@ -7,7 +7,7 @@ namespace {
 // A class-level row has the empty property.
 std::string property_text(const Cell &property) {
   if (!property) return "NULL";
-  return property->empty() ? "(class)" : *property;
+  return property->empty() ? "(class)" : printable(*property);
 }
 
 int run_perms(const Args &args, Io &io) {
@@ -47,12 +47,12 @@ int run_perms(const Args &args, Io &io) {
   } else if (role) {
     TextTable table({"CLASS", "PROPERTY", "ACCESS"});
     for (const ListedRecord &r : listing.records)
-      table.add({r.class_name.value_or("NULL"), property_text(r.property), mode_letters(r.mode)});
+      table.add({printable(r.class_name.value_or("NULL")), property_text(r.property), mode_letters(r.mode)});
     table.print(io.out);
   } else {
     TextTable table({"ROLE", "PROPERTY", "ACCESS"});
     for (const ListedRecord &r : listing.records)
-      table.add({r.role.value_or("NULL"), property_text(r.property), mode_letters(r.mode)});
+      table.add({printable(r.role.value_or("NULL")), property_text(r.property), mode_letters(r.mode)});
     table.print(io.out);
   }
   if (listing.result != 0) {

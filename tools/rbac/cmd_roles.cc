@@ -34,7 +34,8 @@ int run_roles(const Args &args, Io &io) {
   TextTable table({"ROLE", "GROUP", "GID"});
   for (const ListedRecord &r : listing.records) {
     std::optional<Group> g = r.role ? groups.by_name_nocase(*r.role) : std::nullopt;
-    table.add({r.role.value_or("NULL"), g ? g->name : "-", g ? std::to_string(g->gid) : "-"});
+    table.add(
+        {printable(r.role.value_or("NULL")), g ? printable(g->name) : "-", g ? std::to_string(g->gid) : "-"});
   }
   table.print(io.out);
   return kExitYes;

@@ -42,6 +42,9 @@ extern const char *const kAgMarker;  // followed by "." and the switch instance
 // database value can never move the terminal's cursor or fake a line), "NULL" for a null value.
 std::string quote(std::string_view text);
 std::string quote_cell(const std::optional<std::string> &text);
+// A database text for a table cell or a listing line: as it is, but with control characters
+// escaped as quote() escapes them, so a value can never move the terminal's cursor.
+std::string printable(std::string_view text);
 
 // The name of a library result code: "RBAC_OK", "RBAC_EDENIED", ..., "SQLite code 5" for a
 // positive code, "result -9" for anything else.
