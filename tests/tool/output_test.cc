@@ -37,6 +37,12 @@ TEST_P(QuoteTest, EscapesWhatCouldMoveTheTerminal) {
 }
 INSTANTIATE_TEST_SUITE_P(Texts, QuoteTest, ::testing::ValuesIn(kQuote), rbac_test::case_name<QuoteCase>);
 
+TEST(OutputTest, PrintableEscapesControlCharactersOnly) {
+  EXPECT_EQ(rbac_tool::printable("List zones \"now\" \\ here"), "List zones \"now\" \\ here");
+  EXPECT_EQ(rbac_tool::printable("\x1b[2Jgone\nfake line"), "\\x1b[2Jgone\\nfake line");
+  EXPECT_EQ(rbac_tool::printable("Zo\xc3\xa9"), "Zo\xc3\xa9");
+}
+
 TEST(OutputTest, QuoteCellShowsNull) {
   EXPECT_EQ(rbac_tool::quote_cell(std::nullopt), "NULL");
   EXPECT_EQ(rbac_tool::quote_cell(std::string("N/A")), "\"N/A\"");

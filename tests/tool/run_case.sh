@@ -2,7 +2,8 @@
 # run_case.sh STATUS EXPECTED [NAME=VALUE...] -- COMMAND [ARG...]
 # Runs COMMAND and passes when its exit status is STATUS, its standard output equals the file
 # EXPECTED.out and its standard error equals EXPECTED.err (or is empty when there is no such file),
-# after every @NAME@ in the expected files is replaced by VALUE.
+# after every @NAME@ in the expected files is replaced by VALUE.  A missing EXPECTED.out means no
+# output.
 set -u
 want_status=$1
 expected=$2
@@ -31,6 +32,28 @@ expand() {
     }' "$tmp/want" >"$tmp/next" && mv "$tmp/next" "$tmp/want"
   done <"$tmp/subst"
 }
+
+# RBAC_UPDATE_EXPECTED=1: write what the command printed as the expected files (each VALUE
+# turned back into its @NAME@), for a developer to review, instead of comparing.
+if [ -n "${RBAC_UPDATE_EXPECTED:-}" ]; then
+  unexpand() {
+    cp "$1" "$tmp/have"
+    while IFS= read -r pair; do
+      RC_NAME="@${pair%%=*}@" RC_VALUE="${pair#*=}" awk '{
+        name = ENVIRON["RC_NAME"]; value = ENVIRON["RC_VALUE"]; out = ""
+        while ((i = index($0, value)) > 0) { out = out substr($0, 1, i - 1) name; $0 = substr($0, i + length(value)) }
+        print out $0
+      }' "$tmp/have" >"$tmp/next" && mv "$tmp/next" "$tmp/have"
+    done <"$tmp/subst"
+    cp "$tmp/have" "$2"
+  }
+  unexpand "$tmp/out" "$expected.out"
+  if [ -s "$tmp/err" ]; then unexpand "$tmp/err" "$expected.err"; else rm -f "$expected.err"; fi
+  [ -s "$expected.out" ] || rm -f "$expected.out"
+  echo "wrote $expected.out/.err (exit status $status, expected $want_status)"
+  [ "$status" = "$want_status" ]
+  exit $?
+fi
 
 failed=0
 expand "$expected.out"

@@ -138,4 +138,22 @@ bool Database::rowids(const std::string &sql, std::vector<int64_t> *out) const {
   return rc == SQLITE_DONE;
 }
 
+int Database::query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const {
+  rows->clear();
+  sqlite3_stmt *raw = nullptr;
+  int rc = sqlite3_prepare_v2(conn_, sql.c_str(), -1, &raw, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(raw, sqlite3_finalize);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      std::vector<Cell> row;
+      int n = sqlite3_column_count(raw);
+      for (int c = 0; c < n; ++c) row.push_back(cell_of(raw, c));
+      rows->push_back(std::move(row));
+    }
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+  }
+  *error = sqlite3_errmsg(conn_);
+  return rc;
+}
+
 }  // namespace rbac_tool

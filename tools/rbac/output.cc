@@ -6,15 +6,18 @@
 
 namespace rbac_tool {
 
-std::string quote(std::string_view text) {
-  std::string out = "\"";
+namespace {
+
+// The text with control characters escaped; with `quoting`, quotes and backslashes too.
+std::string escaped(std::string_view text, bool quoting) {
+  std::string out;
   for (unsigned char c : text) {
     switch (c) {
       case '"':
-        out += "\\\"";
+        out += quoting ? "\\\"" : "\"";
         break;
       case '\\':
-        out += "\\\\";
+        out += quoting ? "\\\\" : "\\";
         break;
       case '\n':
         out += "\\n";
@@ -35,8 +38,14 @@ std::string quote(std::string_view text) {
         }
     }
   }
-  return out + "\"";
+  return out;
 }
+
+}  // namespace
+
+std::string quote(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+
+std::string printable(std::string_view text) { return escaped(text, false); }
 
 std::string quote_cell(const std::optional<std::string> &text) { return text ? quote(*text) : "NULL"; }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ extern const char *const kAgMarker;  // followed by "." and the switch instance
 // database value can never move the terminal's cursor or fake a line), "NULL" for a null value.
 std::string quote(std::string_view text);
 std::string quote_cell(const std::optional<std::string> &text);
+// A database text for a table cell or a listing line: as it is, but with control characters
+// escaped as quote() escapes them, so a value can never move the terminal's cursor.
+std::string printable(std::string_view text);
 
 // The name of a library result code: "RBAC_OK", "RBAC_EDENIED", ..., "SQLite code 5" for a
 // positive code, "result -9" for anything else.
@@ -224,6 +228,9 @@ class Database {
   bool plan(const std::string &sql, std::vector<std::string> *details) const;
   // The ROWIDs a query returns (its first column); false when it fails.
   bool rowids(const std::string &sql, std::vector<int64_t> *out) const;
+  // Runs one statement and hands back its rows as texts or nulls, as a row callback receives
+  // them.  Returns SQLite's result code (SQLITE_OK on success) with *error set otherwise.
+  int query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const;
 
  private:
   Database(sqlite3 *conn, std::string path) : conn_(conn), path_(std::move(path)) {}
@@ -254,6 +261,46 @@ class Groups {
   bool system_ = true;
   std::vector<Group> entries_;
 };
+
+// ---- Listings ----------------------------------------------------------------------------------
+// A listing as the library hands it, copied out of its records, which are then released as the
+// header says (rbac_val_clean, then free).  `result` is the call's result; a listing that fails
+// after handing out some records (the class query's user-defined part) keeps those records.
+struct ListedRecord {
+  Cell class_name, property, role;
+  int mode = 0;
+};
+struct Listing {
+  int result = 0;
+  std::vector<ListedRecord> records;
+  std::vector<std::string> printed;  // what the library printed on standard output
+};
+Listing list_roles();                                     // rbac_role_retrieve
+Listing list_classes();                                   // rbac_class_retrieve
+Listing list_role_perms(const std::string &role);         // rbac_perms_role_query
+Listing list_class_perms(const std::string &class_name);  // rbac_perms_class_query
+// Reports a listing that failed on io.err: the lines the library printed, then the result.
+// Returns kExitError.
+int listing_failed(const char *subcommand, int result, const std::vector<std::string> &printed, Io &io);
+// An access mode given on the command line: "read", "O" or 1; "write", "M" or 2; "both", "OM" or
+// 3.  None for anything else.
+std::optional<unsigned> parse_mode(const std::string &text);
+// The letters of an access mode as the library gives them ("N", "O", "M", "OM"), "?" otherwise.
+std::string mode_letters(int mode);
+
+// One command of the help listing, as the walk hands it back.
+struct HelpEntry {
+  Cell command, option, help, standby, platform, version, analytics, privileged;
+};
+struct HelpListing {
+  int result = 0;  // 0, or the first result that was not 0 (the entries before it stay)
+  std::vector<HelpEntry> entries;
+  std::vector<std::string> printed;
+  bool stuck = false;  // a command was handed back without the position moving on: walk abandoned
+};
+// The role-filtered walk of rbac_cli_next_help_get over functional area `area` (0: all), the
+// cursor released after each command and at the end.
+HelpListing list_help(unsigned area);
 
 // ---- Lint ------------------------------------------------------------------------------------
 enum class LintKind {
@@ -297,6 +344,156 @@ std::vector<Finding> lint(const Database &static_db, const Database &dynamic_db,
 
 // "3-5, 9": ROWIDs in ascending order with runs shortened.
 std::string rowid_list(const std::vector<int64_t> &rowids);
+
+// ---- What the library prints ---------------------------------------------------------------
+// Runs `call` with the process's standard output sent to a temporary file and hands back the
+// lines written there, without their newlines.  The library prints its refusals and errors on
+// standard output; catching them keeps the tool's own output (a table, a JSON document) whole and
+// lets it show which call printed what.  Standard error is left alone.  When the redirection
+// cannot be set up the call still runs, printing straight through, and *captured is false.
+std::vector<std::string> capture_stdout(const std::function<void()> &call, bool *captured = nullptr);
+
+// ---- The platform's answers ------------------------------------------------------------------
+// The platform calls that `explain` makes itself, to show the answers the library's decisions
+// rest on.  They are looked up by name in the running process (the switch platform's libraries,
+// or the simulated platform of a development build), so the tool does not link to them.  Each is
+// a call the library makes too, and none changes anything: the security-account lock is taken
+// and given back as the library's readers do.
+namespace platform {
+// True when every call below can be made; otherwise *missing names the first one that cannot.
+bool available(std::string *missing);
+const char *geps_role();
+int sysconHwBoardModel();
+int scf_get_vf();
+int getMySwitch();
+int ls_mgr_get_bs();
+int scf_get_fid(int instance);
+int geps_ad_code();
+int adIsActivated(uint8_t ad, int how);
+int adIsCreated(int ad, int how);
+int adFeatureActive();
+int ad_is_disallowed();
+// Whether the local switch is part of the current admin domain, as the admin-domain rules ask it:
+// the node name of this instance's record (fgetNodeName) handed to ad_get_switch_access_ng, whose
+// answer 4 means member.  *instance, *node_name and *access receive what was asked and answered
+// (access stays -1 and node_name empty when the instance has no record).
+bool switch_is_member(int *instance, std::string *node_name, int *access);
+int secAcctDbLock(int how);
+int secAcctDbUnlock(int handle);
+}  // namespace platform
+
+// ---- Command questions: check and explain ----------------------------------------------------
+// The question a command-line tool on the switch asks before it runs: the permission entry point
+// for its command (with an option, without one, with a one-character option, or with any
+// option), then the context dispatch, then the access-gateway check.
+enum class Entry { kOption, kNoOption, kOptChar, kAny };
+
+struct Question {
+  std::string command;                // as a tool passes its name: a path and upper case allowed
+  std::optional<std::string> option;  // kOption: the option (may be empty); kOptChar: one character
+  Entry entry = Entry::kNoOption;
+
+  // The entry point asked for the permission: "rbac_cli_opt_check", ...
+  const char *permission_call() const;
+  // The option the permission entry point reads (null: the command without option).
+  const char *permission_option() const;
+  // The option given to the handlers: the option, or null for the command without option and for
+  // an any-option question.
+  const char *context_option() const;
+  // "zone-define" or "zone-define with option \"--rename\"" or "zone-define with any option".
+  std::string describe() const;
+};
+
+// The options that pose the question (--option, --optchar, --any), shared by check and explain,
+// and the question they pose with the operands COMMAND [OPTION].  False with *error set for a
+// malformed question (two options, --optchar not one character, --any with an option).
+const std::vector<Option> &question_options();
+bool question_from(const Args &args, Question *question, std::string *error);
+
+enum class StepKind { kPermission, kContext, kAccessGateway };
+const char *step_title(StepKind kind);  // "permission", "context", "access gateway"
+
+// yes: the step lets the command run; no: it refuses; error: the question could not be answered
+// (a lock not taken, a bad argument, no connection, a failed statement).
+enum class Verdict { kYes, kNo, kError };
+const char *verdict_name(Verdict verdict);  // "yes", "no", "error"
+int exit_status(Verdict verdict);           // 0, 1, 2
+// The verdict of one step's result.  Permission: 0 yes; RBAC_EDENIED, RBAC_ENOENT, RBAC_ENOROLE
+// no; anything else error.  Context: 0 yes, RBAC_EDENIED no, anything else error.  Access gateway:
+// 1 yes, 0 no, anything else error.
+Verdict step_verdict(StepKind kind, int result);
+// A step's result as text: the result code's name, or "1 (may run)" / "0 (refused)" for the
+// access-gateway check.
+std::string step_result_text(StepKind kind, int result);
+
+struct StepAnswer {
+  StepKind kind;
+  std::string call;  // the library function asked
+  int result = 0;
+  std::vector<std::string> printed;  // the lines it printed on standard output
+  Verdict verdict = Verdict::kYes;
+};
+
+// The library's answer: the steps asked, in order, ending with the first that did not say yes.
+struct LibraryAnswer {
+  std::vector<StepAnswer> steps;
+  Verdict verdict = Verdict::kYes;
+};
+
+// The call a step makes, as C: rbac_cli_opt_check("zone-define", "--rename").
+std::string call_text(const Question &question, StepKind kind);
+// JSON members shared by check and explain: "question" (an object) and the library's "steps".
+void write_question_json(JsonWriter &json, const Question &question);
+void write_answer_steps_json(JsonWriter &json, const LibraryAnswer &answer);
+
+// Asks the library the question, as a tool on the switch does.  The permission entry points raise
+// the process to user id 0 for a privileged grant and record refusals as audit events, exactly
+// as they do for that tool.
+LibraryAnswer ask_library(const Question &question);
+
+// One thing an explanation rests on.
+struct Fact {
+  std::string kind;  // "command", "environment", "platform", "caller", "row", "cell", "rule",
+                     // "privilege", "file", "event", "prints", "note"
+  std::string text;  // the fact in words
+  // kind "row": the row read, with the columns the library's statement read from it.
+  std::string database, table;
+  std::optional<int64_t> rowid;
+  std::vector<std::pair<std::string, Cell>> values;
+  // kind "platform": the call as made and its answer; kind "environment": the variable and value.
+  std::string call;
+  Cell answer;
+};
+
+struct ExplainedStep {
+  StepKind kind;
+  std::string call;                  // the library function that takes this step
+  std::vector<Fact> facts;           // in the order the library comes to them
+  int result = 0;                    // what the call returns
+  std::vector<std::string> printed;  // the lines it prints (the elevation's failure line aside,
+                                     // which only the user id change itself can tell)
+  Verdict verdict = Verdict::kYes;
+  std::string reason;      // one stable name for why this step answers so
+  bool elevation = false;  // the step raises the process to user id 0
+};
+
+// Caller kinds: "service-execution", "remote-domain", "user-defined", "built-in", "no-role".
+struct Explanation {
+  std::string caller_kind;
+  std::vector<ExplainedStep> steps;  // as the library's answer: ending with the first not yes
+  Verdict verdict = Verdict::kYes;
+  std::string reason;  // the deciding step's reason: the first that is not yes, else the permission's
+};
+
+// Works the question out step by step from the databases (read directly, with their ROWIDs), the
+// environment and the platform's answers, following the rules the library applies, without
+// asking the library.  `dynamic_db` may be null when that database cannot be opened.
+Explanation explain(const Question &question, const Database &static_db, const Database *dynamic_db);
+
+// Where an explanation and the library's answer differ (results, printed lines, the number of
+// steps), one line each; empty when they agree.  Lines the library printed about a failed user id
+// change are left out of the comparison.
+std::vector<std::string> disagreements(const Explanation &explanation, const LibraryAnswer &answer);
 
 }  // namespace rbac_tool
 

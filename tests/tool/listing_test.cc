@@ -1,0 +1,129 @@
+// The subcommands that list, run in this process against small databases: what the library hands
+// back reaches the output whole and escaped, failures are told with what the library printed, and
+// records handed out before a failure are shown and released (the sanitizer build checks that
+// nothing leaks).
+#include <cstdlib>
+
+#include "fixture.h"
+#include "tool.h"
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result run(std::vector<std::string> words) {
+  std::vector<char *> argv;
+  std::string program = "rbac";
+  argv.push_back(program.data());
+  for (std::string &w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  char *out_buf = nullptr, *err_buf = nullptr;
+  std::size_t out_len = 0, err_len = 0;
+  std::FILE *out = open_memstream(&out_buf, &out_len);
+  std::FILE *err = open_memstream(&err_buf, &err_len);
+  int status = rbac_tool::run_program(static_cast<int>(argv.size()) - 1, argv.data(), {out, err});
+  std::fclose(out);
+  std::fclose(err);
+  Result r{status, std::string(out_buf, out_len), std::string(err_buf, err_len)};
+  std::free(out_buf);
+  std::free(err_buf);
+  return r;
+}
+
+const char *const kStatic =
+    "CREATE TABLE mof (Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);"
+    "INSERT INTO mof VALUES ('Zone', '', 'OM', 'O');"
+    "INSERT INTO mof VALUES ('Zone', 'Cfg', 'OM', 'M');"
+    "CREATE TABLE cli (Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
+    " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,"
+    " Analytics_Mode_Available TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Hidden TEXT,"
+    " Version TEXT, Functional_Area TEXT);"
+    "INSERT INTO cli VALUES ('zoneshow', '', 'Zone', '', 'O', 'N', 'A', 'A', 'Show zones', 'Y', 'all', 'N',"
+    " '1', 'Zoning');"
+    "INSERT INTO cli VALUES ('zonewipe', '', 'Zone', 'Cfg', 'M', 'N', 'A', 'A', 'Wipe' || char(27) || '[2J"
+    " all', 'Y', 'all', 'N', '1', 'Zoning');";
+const char *const kDynamic =
+    "CREATE TABLE udrole (Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
+    "INSERT INTO udrole VALUES ('z', 'Zone', '', 1, 'O');";
+
+class ListingTest : public rbac_test::RbacTest {
+ protected:
+  void SetUp() override {
+    RbacTest::SetUp();
+    write_static(kStatic);
+    write_dynamic(kDynamic);
+  }
+};
+
+TEST_F(ListingTest, HelpShowsTheWalkWithDatabaseTextsEscaped) {
+  set_role("fabadmin");
+  Result r = run({"help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "zoneshow  Show zones\n"
+            "zonewipe  Wipe\\x1b[2J all\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ListingTest, HelpWithoutARoleFails) {
+  Result r = run({"help", "--area", "zoning"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "rbac help: the listing failed: RBAC_ENOROLE\n");
+}
+
+TEST_F(ListingTest, ClassPermissionsShowTheBuiltInRecordsWhenTheLockFails) {
+  kestos_sim::update([](kestos_sim::State &s) { s.sec_lock_result = -1; });
+  Result r = run({"perms", "--class", "Zone"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out,
+            "ROLE      PROPERTY  ACCESS\n"
+            "Root      (class)   OM\n"
+            "fabadmin  (class)   O\n"
+            "Root      Cfg       OM\n"
+            "fabadmin  Cfg       M\n");
+  EXPECT_EQ(r.err,
+            "rbac perms: the listing failed: RBAC_ELOCK\n"
+            "rbac perms: only the built-in roles' records above were listed\n");
+}
+
+TEST_F(ListingTest, ClassPermissionsAddTheUserDefinedRoles) {
+  Result r = run({"perms", "--class", "Zone"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "ROLE       PROPERTY  ACCESS\n"
+            "Root       (class)   OM\n"
+            "fabadmin   (class)   O\n"
+            "Root       Cfg       OM\n"
+            "fabadmin   Cfg       M\n"
+            "udr_first  (class)   O\n");
+}
+
+TEST_F(ListingTest, AFailedListingTellsWhatTheLibraryPrinted) {
+  write_static("CREATE TABLE other (x TEXT);");
+  Result r = run({"roles", "--json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "rbac roles: the library printed \"sqlite3_exec error: 1 no such table: mof\"\n"
+            "rbac roles: the listing failed: RBAC_EDB\n");
+}
+
+TEST_F(ListingTest, ClassCheckShowsWhatWasNotChecked) {
+  set_role("fabadmin");
+  Result r = run({"class", "Zone", "Cfg", "", "Missing", "--mode", "write"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "rbac_class_check(\"Zone\", [\"Cfg\", \"\", \"Missing\"], 2) = RBAC_EDENIED\n"
+            "  PROPERTY  RESULT\n"
+            "  Cfg       RBAC_OK\n"
+            "            RBAC_EDENIED\n"
+            "  Missing   not checked\n"
+            "failed_index = 1\n"
+            "answer: no\n");
+}
+
+}  // namespace

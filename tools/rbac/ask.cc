@@ -1,0 +1,237 @@
+// A command question asked of the library, as a tool on the switch asks it.
+#include "rbac.h"
+#include "tool.h"
+
+namespace rbac_tool {
+
+const char *Question::permission_call() const {
+  switch (entry) {
+    case Entry::kOption:
+      return "rbac_cli_opt_check";
+    case Entry::kNoOption:
+      return "rbac_cli_cmd_check";
+    case Entry::kOptChar:
+      return "rbac_cli_optchar_check";
+    case Entry::kAny:
+      break;
+  }
+  return "rbac_cli_any_opt_check";
+}
+
+const char *Question::permission_option() const {
+  return (entry == Entry::kOption || entry == Entry::kOptChar) && option ? option->c_str() : nullptr;
+}
+
+const char *Question::context_option() const { return permission_option(); }
+
+std::string Question::describe() const {
+  switch (entry) {
+    case Entry::kOption:
+    case Entry::kOptChar:
+      return quote(command) + " with option " + quote(option ? *option : std::string());
+    case Entry::kNoOption:
+      return quote(command) + " without option";
+    case Entry::kAny:
+      break;
+  }
+  return quote(command) + " with any of its options";
+}
+
+const char *step_title(StepKind kind) {
+  switch (kind) {
+    case StepKind::kPermission:
+      return "permission";
+    case StepKind::kContext:
+      return "context";
+    case StepKind::kAccessGateway:
+      break;
+  }
+  return "access gateway";
+}
+
+const char *verdict_name(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kYes:
+      return "yes";
+    case Verdict::kNo:
+      return "no";
+    case Verdict::kError:
+      break;
+  }
+  return "error";
+}
+
+int exit_status(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kYes:
+      return kExitYes;
+    case Verdict::kNo:
+      return kExitNo;
+    case Verdict::kError:
+      break;
+  }
+  return kExitError;
+}
+
+Verdict step_verdict(StepKind kind, int result) {
+  switch (kind) {
+    case StepKind::kPermission:
+      if (result == RBAC_OK) return Verdict::kYes;
+      if (result == RBAC_EDENIED || result == RBAC_ENOENT || result == RBAC_ENOROLE) return Verdict::kNo;
+      return Verdict::kError;
+    case StepKind::kContext:
+      if (result == RBAC_OK) return Verdict::kYes;
+      return result == RBAC_EDENIED ? Verdict::kNo : Verdict::kError;
+    case StepKind::kAccessGateway:
+      break;
+  }
+  if (result == 1) return Verdict::kYes;
+  return result == 0 ? Verdict::kNo : Verdict::kError;
+}
+
+std::string step_result_text(StepKind kind, int result) {
+  if (kind != StepKind::kAccessGateway) return result_name(result);
+  if (result == 1) return "1 (may run)";
+  if (result == 0) return "0 (refused)";
+  return std::to_string(result);
+}
+
+const std::vector<Option> &question_options() {
+  static const std::vector<Option> options = {
+      {"option", "TEXT",
+       "the option, exactly as stored (rbac_cli_opt_check); the same as a\nsecond operand, but may begin "
+       "with a dash"},
+      {"optchar", "C", "a one-character option (rbac_cli_optchar_check)"},
+      {"any", nullptr, "any of the command's options (rbac_cli_any_opt_check)"},
+  };
+  return options;
+}
+
+bool question_from(const Args &args, Question *q, std::string *error) {
+  *q = Question();
+  q->command = args.operands().at(0);
+  const std::string *option = args.value("option");
+  const std::string *optchar = args.value("optchar");
+  if (args.operands().size() > 1) {
+    if (option != nullptr) {
+      *error = "give the option either as --option or as the second operand";
+      return false;
+    }
+    option = &args.operands()[1];
+  }
+  int given = (option != nullptr) + (optchar != nullptr) + args.has("any");
+  if (given > 1) {
+    *error = "ask with one of an option, --optchar and --any";
+    return false;
+  }
+  if (optchar != nullptr && optchar->size() != 1) {
+    *error = "--optchar takes exactly one character, not " + quote(*optchar);
+    return false;
+  }
+  if (option != nullptr) {
+    q->entry = Entry::kOption;
+    q->option = *option;
+  } else if (optchar != nullptr) {
+    q->entry = Entry::kOptChar;
+    q->option = *optchar;
+  } else {
+    q->entry = args.has("any") ? Entry::kAny : Entry::kNoOption;
+  }
+  return true;
+}
+
+namespace {
+
+std::string c_text(const char *text) { return text != nullptr ? quote(text) : "NULL"; }
+
+}  // namespace
+
+std::string call_text(const Question &q, StepKind kind) {
+  std::string cmd = quote(q.command);
+  switch (kind) {
+    case StepKind::kPermission:
+      switch (q.entry) {
+        case Entry::kOption:
+          return std::string(q.permission_call()) + "(" + cmd + ", " + c_text(q.permission_option()) + ")";
+        case Entry::kOptChar: {
+          std::string c = quote(q.option ? *q.option : std::string());
+          return std::string(q.permission_call()) + "(" + cmd + ", '" + c.substr(1, c.size() - 2) + "')";
+        }
+        case Entry::kNoOption:
+        case Entry::kAny:
+          break;
+      }
+      return std::string(q.permission_call()) + "(" + cmd + ")";
+    case StepKind::kContext:
+      return "rbac_context_type_handler(" + cmd + ", " + c_text(q.context_option()) + ")";
+    case StepKind::kAccessGateway:
+      break;
+  }
+  return "rbac_ag_handler(" + cmd + ", " + c_text(q.context_option()) + ")";
+}
+
+void write_question_json(JsonWriter &json, const Question &q) {
+  json.key("question").begin_object();
+  json.key("command").string(q.command);
+  json.key("option");
+  if (q.entry == Entry::kOption || q.entry == Entry::kOptChar)
+    json.string_or_null(q.option);
+  else
+    json.null();
+  json.key("any").boolean(q.entry == Entry::kAny);
+  json.key("entry").string(q.permission_call());
+  json.end_object();
+}
+
+void write_answer_steps_json(JsonWriter &json, const LibraryAnswer &answer) {
+  json.key("steps").begin_array();
+  for (const StepAnswer &s : answer.steps) {
+    json.begin_object();
+    json.key("step").string(step_title(s.kind));
+    json.key("call").string(s.call);
+    json.key("result").number(s.result);
+    json.key("result_name").string(step_result_text(s.kind, s.result));
+    json.key("verdict").string(verdict_name(s.verdict));
+    json.key("printed").begin_array();
+    for (const std::string &line : s.printed) json.string(line);
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+}
+
+LibraryAnswer ask_library(const Question &q) {
+  LibraryAnswer answer;
+  const char *cmd = q.command.c_str();
+  const char *opt = q.context_option();
+
+  auto step = [&answer](StepKind kind, const char *call, const std::function<int()> &ask) {
+    StepAnswer s{kind, call, 0, {}, Verdict::kYes};
+    s.printed = capture_stdout([&] { s.result = ask(); });
+    s.verdict = step_verdict(kind, s.result);
+    answer.steps.push_back(s);
+    answer.verdict = s.verdict;
+    return s.verdict == Verdict::kYes;
+  };
+
+  bool go_on = step(StepKind::kPermission, q.permission_call(), [&] {
+    switch (q.entry) {
+      case Entry::kOption:
+        return rbac_cli_opt_check(cmd, q.permission_option());
+      case Entry::kNoOption:
+        return rbac_cli_cmd_check(cmd);
+      case Entry::kOptChar:
+        return rbac_cli_optchar_check(cmd, q.option && !q.option->empty() ? (*q.option)[0] : '\0');
+      case Entry::kAny:
+        break;
+    }
+    return rbac_cli_any_opt_check(cmd);
+  });
+  if (go_on)
+    go_on = step(StepKind::kContext, "rbac_context_type_handler",
+                 [&] { return rbac_context_type_handler(cmd, opt); });
+  if (go_on) step(StepKind::kAccessGateway, "rbac_ag_handler", [&] { return rbac_ag_handler(cmd, opt); });
+  return answer;
+}
+
+}  // namespace rbac_tool

@@ -1,0 +1,113 @@
+// rbac class: may the caller's role access a class, as a whole or property by property?
+#include <climits>
+
+#include "rbac.h"
+#include "tool.h"
+
+namespace rbac_tool {
+namespace {
+
+constexpr int kNotWritten = INT_MIN;  // a result slot the library did not write
+
+int run_class(const Args &args, Io &io) {
+  const std::string &cls = args.operands()[0];
+  std::vector<std::string> props(args.operands().begin() + 1, args.operands().end());
+  unsigned mode = 1;
+  if (const std::string *m = args.value("mode")) {
+    std::optional<unsigned> parsed = parse_mode(*m);
+    if (!parsed) {
+      std::fprintf(io.err, "rbac class: --mode is read, write or both, not %s\nTry 'rbac class --help'.\n",
+                   quote(*m).c_str());
+      return kExitError;
+    }
+    mode = *parsed;
+  }
+  std::vector<char *> names;
+  for (std::string &p : props) names.push_back(p.data());
+  std::vector<int> results(props.size(), kNotWritten);
+  rbac_props_t list{static_cast<int>(props.size()), names.data(), results.data()};
+  int failed_index = -1;
+  int rc = 0;
+  std::vector<std::string> printed = capture_stdout([&] {
+    rbac_props_init(&list);
+    rc = rbac_class_check(cls.c_str(), props.empty() ? nullptr : &list, mode, &failed_index);
+    rbac_props_clean(&list);
+  });
+  Verdict verdict = rc == RBAC_OK                                                     ? Verdict::kYes
+                    : (rc == RBAC_EDENIED || rc == RBAC_ENOENT || rc == RBAC_ENOROLE) ? Verdict::kNo
+                                                                                      : Verdict::kError;
+  if (args.json()) {
+    JsonWriter json(io.out);
+    json.begin_object();
+    json.key("class").string(cls);
+    json.key("mode").number(mode);
+    json.key("result").number(rc);
+    json.key("result_name").string(result_name(rc));
+    json.key("properties").begin_array();
+    for (std::size_t i = 0; i < props.size(); ++i) {
+      json.begin_object();
+      json.key("property").string(props[i]);
+      json.key("result");
+      if (results[i] == kNotWritten)
+        json.null();
+      else
+        json.number(results[i]);
+      json.key("result_name");
+      if (results[i] == kNotWritten)
+        json.null();
+      else
+        json.string(result_name(results[i]));
+      json.end_object();
+    }
+    json.end_array();
+    json.key("failed_index");
+    if (failed_index >= 0)
+      json.number(failed_index);
+    else
+      json.null();
+    json.key("printed").begin_array();
+    for (const std::string &line : printed) json.string(line);
+    json.end_array();
+    json.key("answer").string(verdict_name(verdict));
+    json.end_object();
+    json.finish();
+    return exit_status(verdict);
+  }
+  std::string list_text;
+  for (const std::string &p : props) list_text += (list_text.empty() ? "" : ", ") + quote(p);
+  std::fprintf(io.out, "rbac_class_check(%s, %s, %u) = %s\n", quote(cls).c_str(),
+               props.empty() ? "NULL" : ("[" + list_text + "]").c_str(), mode, result_name(rc).c_str());
+  if (!props.empty()) {
+    TextTable table({"  PROPERTY", "RESULT"});
+    for (std::size_t i = 0; i < props.size(); ++i)
+      table.add({"  " + props[i], results[i] == kNotWritten ? "not checked" : result_name(results[i])});
+    table.print(io.out);
+    if (failed_index >= 0) std::fprintf(io.out, "failed_index = %d\n", failed_index);
+  }
+  for (const std::string &line : printed) std::fprintf(io.out, "  printed: %s\n", quote(line).c_str());
+  std::fprintf(io.out, "answer: %s\n", verdict_name(verdict));
+  return exit_status(verdict);
+}
+
+const Registration kClass({
+    "class",
+    "CLASS [PROPERTY...]",
+    "ask whether the caller's role may access a class or its properties",
+    "Asks the library whether the caller's role may access CLASS for reading or writing\n"
+    "(rbac_class_check): the class as a whole (its row with the empty property) when no\n"
+    "PROPERTY is given, else each PROPERTY in turn, stopping at the first that is not\n"
+    "granted.  The role's own column of the static mof table decides, so a user-defined\n"
+    "role, which has no such column, gets RBAC_EDB.",
+    {
+        {"mode", "MODE", "read (the default), write, or both (which the library refuses)"},
+    },
+    kPrintsData | kAsksLibrary,
+    1,
+    -1,
+    "0 granted, 1 refused, no such class or property, or no role, 2 the question could\n"
+    "not be answered.",
+    run_class,
+});
+
+}  // namespace
+}  // namespace rbac_tool

@@ -1,0 +1,50 @@
+// rbac classes: the managed-object classes of the static database, as the library lists them.
+#include "tool.h"
+
+namespace rbac_tool {
+namespace {
+
+int run_classes(const Args &args, Io &io) {
+  Listing listing = list_classes();
+  if (listing.result != 0) return listing_failed("classes", listing.result, listing.printed, io);
+  if (args.json()) {
+    JsonWriter json(io.out);
+    json.begin_object();
+    json.key("classes").begin_array();
+    for (const ListedRecord &r : listing.records) {
+      json.begin_object();
+      json.key("class").string_or_null(r.class_name);
+      json.key("root_mode").number(r.mode);
+      json.key("root_access").string(mode_letters(r.mode));
+      json.end_object();
+    }
+    json.end_array();
+    json.key("count").number(static_cast<int64_t>(listing.records.size()));
+    json.end_object();
+    json.finish();
+    return kExitYes;
+  }
+  TextTable table({"CLASS", "ROOT"});
+  for (const ListedRecord &r : listing.records)
+    table.add({printable(r.class_name.value_or("NULL")), mode_letters(r.mode)});
+  table.print(io.out);
+  return kExitYes;
+}
+
+const Registration kClasses({
+    "classes",
+    "",
+    "list the managed-object classes",
+    "Lists the managed-object classes as the library does (rbac_class_retrieve): one\n"
+    "line per class-level row of the mof table (empty Property), in table order, with\n"
+    "the root role's access to it.",
+    {},
+    kPrintsData | kAsksLibrary,
+    0,
+    0,
+    "0 listed, 2 the listing failed.",
+    run_classes,
+});
+
+}  // namespace
+}  // namespace rbac_tool
