@@ -189,11 +189,11 @@ int run_program(int argc, char **argv, Io io) {
     if (arg.compare(0, 2, "--") != 0) return usage_error(io, sub->name, "unknown option '" + arg + "'");
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const Option *spec = nullptr;
+    const Option *option = nullptr;
     for (const Option *o : accepted)
-      if (o->name == name) spec = o;
-    if (spec == nullptr) return usage_error(io, sub->name, "unknown option '--" + name + "'");
-    if (spec->value == nullptr) {
+      if (o->name == name) option = o;
+    if (option == nullptr) return usage_error(io, sub->name, "unknown option '--" + name + "'");
+    if (option->value == nullptr) {
       if (eq != std::string::npos)
         return usage_error(io, sub->name, "option '--" + name + "' takes no value");
       args.add_option(name, "");
@@ -202,7 +202,7 @@ int run_program(int argc, char **argv, Io io) {
     } else if (i + 1 < argc) {
       args.add_option(name, argv[++i]);
     } else {
-      return usage_error(io, sub->name, "option '--" + name + "' needs a value (" + spec->value + ")");
+      return usage_error(io, sub->name, "option '--" + name + "' needs a value (" + option->value + ")");
     }
   }
   int n = static_cast<int>(args.operands().size());
