@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "fixture.h"
+#include "run_tool.h"
 #include "tool.h"
 
 namespace {
@@ -70,29 +71,12 @@ const rbac_tool::Registration kProbe({
     run_probe,
 });
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+using tool_test::Result;
 
+// The subcommands seen by the test registrations are cleared before every run.
 Result run(std::vector<std::string> words) {
-  std::vector<char *> argv;
-  std::string program = "rbac";
-  argv.push_back(program.data());
-  for (std::string &w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  char *out_buf = nullptr, *err_buf = nullptr;
-  std::size_t out_len = 0, err_len = 0;
-  std::FILE *out = open_memstream(&out_buf, &out_len);
-  std::FILE *err = open_memstream(&err_buf, &err_len);
   g_seen.clear();
-  int status = rbac_tool::run_program(static_cast<int>(argv.size()) - 1, argv.data(), {out, err});
-  std::fclose(out);
-  std::fclose(err);
-  Result r{status, out_buf, err_buf};
-  std::free(out_buf);
-  std::free(err_buf);
-  return r;
+  return tool_test::run_tool(std::move(words));
 }
 
 class FrameworkTest : public ::testing::Test {

@@ -5,33 +5,13 @@
 #include <cstdlib>
 
 #include "fixture.h"
+#include "run_tool.h"
 #include "tool.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> words) {
-  std::vector<char *> argv;
-  std::string program = "rbac";
-  argv.push_back(program.data());
-  for (std::string &w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  char *out_buf = nullptr, *err_buf = nullptr;
-  std::size_t out_len = 0, err_len = 0;
-  std::FILE *out = open_memstream(&out_buf, &out_len);
-  std::FILE *err = open_memstream(&err_buf, &err_len);
-  int status = rbac_tool::run_program(static_cast<int>(argv.size()) - 1, argv.data(), {out, err});
-  std::fclose(out);
-  std::fclose(err);
-  Result r{status, std::string(out_buf, out_len), std::string(err_buf, err_len)};
-  std::free(out_buf);
-  std::free(err_buf);
-  return r;
-}
+using tool_test::Result;
+Result run(std::vector<std::string> words) { return tool_test::run_tool(std::move(words)); }
 
 const char *const kStatic =
     "CREATE TABLE mof (Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);"
