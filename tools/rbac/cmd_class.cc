@@ -15,11 +15,7 @@ int run_class(const Args &args, Io &io) {
   unsigned mode = 1;
   if (const std::string *m = args.value("mode")) {
     std::optional<unsigned> parsed = parse_mode(*m);
-    if (!parsed) {
-      std::fprintf(io.err, "rbac class: --mode is read, write or both, not %s\nTry 'rbac class --help'.\n",
-                   quote(*m).c_str());
-      return kExitError;
-    }
+    if (!parsed) return usage_error(io, "--mode is read, write or both, not " + quote(*m));
     mode = *parsed;
   }
   std::vector<char *> names;
@@ -37,40 +33,21 @@ int run_class(const Args &args, Io &io) {
                     : (rc == RBAC_EDENIED || rc == RBAC_ENOENT || rc == RBAC_ENOROLE) ? Verdict::kNo
                                                                                       : Verdict::kError;
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    json.key("class").string(cls);
-    json.key("mode").number(mode);
-    json.key("result").number(rc);
-    json.key("result_name").string(result_name(rc));
-    json.key("properties").begin_array();
+    Json properties = Json::array();
     for (std::size_t i = 0; i < props.size(); ++i) {
-      json.begin_object();
-      json.key("property").string(props[i]);
-      json.key("result");
-      if (results[i] == kNotWritten)
-        json.null();
-      else
-        json.number(results[i]);
-      json.key("result_name");
-      if (results[i] == kNotWritten)
-        json.null();
-      else
-        json.string(result_name(results[i]));
-      json.end_object();
+      bool checked = results[i] != kNotWritten;
+      properties.push_back({{"property", props[i]},
+                            {"result", checked ? Json(results[i]) : Json(nullptr)},
+                            {"result_name", checked ? Json(result_name(results[i])) : Json(nullptr)}});
     }
-    json.end_array();
-    json.key("failed_index");
-    if (failed_index >= 0)
-      json.number(failed_index);
-    else
-      json.null();
-    json.key("printed").begin_array();
-    for (const std::string &line : printed) json.string(line);
-    json.end_array();
-    json.key("answer").string(verdict_name(verdict));
-    json.end_object();
-    json.finish();
+    print_json(io.out, {{"class", cls},
+                        {"mode", mode},
+                        {"result", rc},
+                        {"result_name", result_name(rc)},
+                        {"properties", properties},
+                        {"failed_index", failed_index >= 0 ? Json(failed_index) : Json(nullptr)},
+                        {"printed", printed},
+                        {"answer", verdict_name(verdict)}});
     return exit_status(verdict);
   }
   std::string list_text;

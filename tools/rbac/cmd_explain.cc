@@ -37,83 +37,58 @@ void print_text(std::FILE *out, const Question &q, const Explanation &e, const L
         std::fprintf(out, "library: %s printed %s\n", s.call.c_str(), quote(line).c_str());
 }
 
-void print_json(std::FILE *out, const Question &q, const Explanation &e, const LibraryAnswer &library,
-                const std::vector<std::string> &differences) {
-  JsonWriter json(out);
-  json.begin_object();
-  write_question_json(json, q);
-  json.key("caller").string(e.caller_kind);
-  json.key("steps").begin_array();
+void print_json_document(std::FILE *out, const Question &q, const Explanation &e,
+                         const LibraryAnswer &library, const std::vector<std::string> &differences) {
+  Json steps = Json::array();
   for (const ExplainedStep &s : e.steps) {
-    json.begin_object();
-    json.key("step").string(step_title(s.kind));
-    json.key("call").string(s.call);
-    json.key("facts").begin_array();
+    Json facts = Json::array();
     for (const Fact &f : s.facts) {
-      json.begin_object();
-      json.key("kind").string(f.kind);
-      json.key("text").string(f.text);
+      Json fact = {{"kind", f.kind}, {"text", f.text}};
       if (f.kind == "row") {
-        json.key("database").string(f.database);
-        json.key("table").string(f.table);
-        json.key("rowid");
-        if (f.rowid)
-          json.number(*f.rowid);
-        else
-          json.null();
-        json.key("values").begin_object();
-        for (const auto &v : f.values) json.key(v.first).string_or_null(v.second);
-        json.end_object();
+        fact["database"] = f.database;
+        fact["table"] = f.table;
+        fact["rowid"] = f.rowid ? Json(*f.rowid) : Json(nullptr);
+        Json values = Json::object();
+        for (const auto &v : f.values) values[v.first] = json_cell(v.second);
+        fact["values"] = values;
       } else if (f.kind == "platform" || f.kind == "environment") {
-        json.key(f.kind == "platform" ? "call" : "variable").string(f.call);
-        json.key(f.kind == "platform" ? "answer" : "value").string_or_null(f.answer);
+        fact[f.kind == "platform" ? "call" : "variable"] = f.call;
+        fact[f.kind == "platform" ? "answer" : "value"] = json_cell(f.answer);
       }
-      json.end_object();
+      facts.push_back(fact);
     }
-    json.end_array();
-    json.key("result").number(s.result);
-    json.key("result_name").string(step_result_text(s.kind, s.result));
-    json.key("verdict").string(verdict_name(s.verdict));
-    json.key("reason").string(s.reason);
-    json.key("elevation").boolean(s.elevation);
-    json.key("printed").begin_array();
-    for (const std::string &line : s.printed) json.string(line);
-    json.end_array();
-    json.end_object();
+    steps.push_back({{"step", step_title(s.kind)},
+                     {"call", s.call},
+                     {"facts", facts},
+                     {"result", s.result},
+                     {"result_name", step_result_text(s.kind, s.result)},
+                     {"verdict", verdict_name(s.verdict)},
+                     {"reason", s.reason},
+                     {"elevation", s.elevation},
+                     {"printed", s.printed}});
   }
-  json.end_array();
-  json.key("answer").string(verdict_name(e.verdict));
-  json.key("reason").string(e.reason);
-  json.key("library").begin_object();
-  json.key("agrees").boolean(differences.empty());
-  write_answer_steps_json(json, library);
-  json.key("answer").string(verdict_name(library.verdict));
-  json.key("disagreements").begin_array();
-  for (const std::string &d : differences) json.string(d);
-  json.end_array();
-  json.end_object();
-  json.end_object();
-  json.finish();
+  print_json(out, {{"question", question_json(q)},
+                   {"caller", e.caller_kind},
+                   {"steps", steps},
+                   {"answer", verdict_name(e.verdict)},
+                   {"reason", e.reason},
+                   {"library",
+                    {{"agrees", differences.empty()},
+                     {"steps", answer_steps_json(library)},
+                     {"answer", verdict_name(library.verdict)},
+                     {"disagreements", differences}}}});
 }
 
 int run_explain(const Args &args, Io &io) {
   Question q;
   std::string error;
-  if (!question_from(args, &q, &error)) {
-    std::fprintf(io.err, "rbac explain: %s\nTry 'rbac explain --help'.\n", error.c_str());
-    return kExitError;
-  }
+  if (!question_from(args, &q, &error)) return usage_error(io, error);
+  warn_unknown_question(q, io);
   std::string missing;
-  if (!platform::available(&missing)) {
-    std::fprintf(io.err, "rbac explain: the platform call %s is not available in this process\n",
-                 missing.c_str());
-    return kExitError;
-  }
+  if (!platform::available(&missing))
+    return fail(io, "the platform call " + missing + " is not available in this process");
   std::unique_ptr<Database> sdb = Database::open(paths::kStaticDb, &error);
-  if (!sdb) {
-    std::fprintf(io.err, "rbac explain: %s\n", error.c_str());
-    return kExitError;
-  }
+  if (!sdb) return fail(io, error);
   std::string dyn_error;
   std::unique_ptr<Database> ddb = Database::open(paths::kDynamicDb, &dyn_error);
 
@@ -121,7 +96,7 @@ int run_explain(const Args &args, Io &io) {
   LibraryAnswer library = ask_library(q);
   std::vector<std::string> differences = disagreements(e, library);
   if (args.json())
-    print_json(io.out, q, e, library, differences);
+    print_json_document(io.out, q, e, library, differences);
   else
     print_text(io.out, q, e, library, differences);
   if (!differences.empty()) {

@@ -35,19 +35,14 @@ int run_snmp(const Args &args, Io &io) {
   unsigned long parsed = std::strtoul(number.c_str(), &end, 10);
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || errno != 0 ||
       parsed > UINT_MAX) {
-    std::fprintf(io.err, "rbac snmp: NOMINATOR is a number from 0 to %u, not %s\nTry 'rbac snmp --help'.\n",
-                 UINT_MAX, quote(number).c_str());
-    return kExitError;
+    return usage_error(
+        io, "NOMINATOR is a number from 0 to " + std::to_string(UINT_MAX) + ", not " + quote(number));
   }
   auto nominator = static_cast<unsigned>(parsed);
   int mode = 1;
   if (const std::string *m = args.value("mode")) {
     std::optional<unsigned> given = parse_mode(*m);
-    if (!given) {
-      std::fprintf(io.err, "rbac snmp: --mode is read or write, not %s\nTry 'rbac snmp --help'.\n",
-                   quote(*m).c_str());
-      return kExitError;
-    }
+    if (!given) return usage_error(io, "--mode is read or write, not " + quote(*m));
     mode = static_cast<int>(*given);
   }
   int shortcut = args.has("shortcut") ? 1 : 0;
@@ -90,43 +85,24 @@ int run_snmp(const Args &args, Io &io) {
   const int kContextNames = static_cast<int>(std::size(names::kContextRules));
   const int kAdNames = static_cast<int>(std::size(names::kAdRules));
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    json.key("object").begin_object();
-    json.key("family").string(family);
-    json.key("nominator").number(nominator);
-    json.key("mode").number(mode);
-    json.end_object();
-    json.key("rules").begin_object();
-    json.key("context").number(context_rule);
-    json.key("context_name");
-    if (context_rule >= 0 && context_rule < kContextNames)
-      json.string(names::kContextRules[context_rule]);
-    else
-      json.null();
-    json.key("admin_domain").number(ad_rule);
-    json.key("admin_domain_name");
-    if (ad_rule >= 0 && ad_rule < kAdNames)
-      json.string(names::kAdRules[ad_rule]);
-    else
-      json.null();
-    json.end_object();
-    json.key("steps").begin_array();
-    for (const SnmpStep &s : steps) {
-      json.begin_object();
-      json.key("call").string(s.call);
-      json.key("result").number(s.result);
-      json.key("result_name").string(result_name(s.result));
-      json.key("verdict").string(verdict_name(s.verdict));
-      json.key("printed").begin_array();
-      for (const std::string &line : s.printed) json.string(line);
-      json.end_array();
-      json.end_object();
-    }
-    json.end_array();
-    json.key("answer").string(verdict_name(verdict));
-    json.end_object();
-    json.finish();
+    auto rule_name = [](int code, const char *const *names, int count) {
+      return code >= 0 && code < count ? Json(names[code]) : Json(nullptr);
+    };
+    Json step_list = Json::array();
+    for (const SnmpStep &s : steps)
+      step_list.push_back({{"call", s.call},
+                           {"result", s.result},
+                           {"result_name", result_name(s.result)},
+                           {"verdict", verdict_name(s.verdict)},
+                           {"printed", s.printed}});
+    print_json(io.out, {{"object", {{"family", family}, {"nominator", nominator}, {"mode", mode}}},
+                        {"rules",
+                         {{"context", context_rule},
+                          {"context_name", rule_name(context_rule, names::kContextRules, kContextNames)},
+                          {"admin_domain", ad_rule},
+                          {"admin_domain_name", rule_name(ad_rule, names::kAdRules, kAdNames)}}},
+                        {"steps", step_list},
+                        {"answer", verdict_name(verdict)}});
     return exit_status(verdict);
   }
   std::fprintf(io.out, "rbac_snmp_context_get(%s) = %s\n", object.c_str(),

@@ -48,11 +48,10 @@ Listing list_class_perms(const std::string &class_name) {
       [&class_name](rbac_val_t **v, int *n) { return rbac_perms_class_query(class_name.c_str(), v, n); });
 }
 
-int listing_failed(const char *subcommand, int result, const std::vector<std::string> &printed, Io &io) {
-  for (const std::string &line : printed)
-    std::fprintf(io.err, "rbac %s: the library printed %s\n", subcommand, quote(line).c_str());
-  std::fprintf(io.err, "rbac %s: the listing failed: %s\n", subcommand, result_name(result).c_str());
-  return kExitError;
+int listing_failed(int result, const std::vector<std::string> &printed, Io &io) {
+  for (const std::string &line : printed) warn(io, "the library printed " + quote(line));
+  return fail(io, "the listing failed: " + result_name(result),
+              {{"result", result}, {"result_name", result_name(result)}, {"printed", printed}});
 }
 
 std::optional<unsigned> parse_mode(const std::string &text) {
