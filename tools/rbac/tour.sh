@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 packages=(cmake g++ make pkg-config libsqlite3-dev sqlite3 googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libnss-wrapper libuid-wrapper binutils)
+          libbenchmark-dev libnss-wrapper libuid-wrapper binutils libcli11-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
