@@ -12,13 +12,6 @@ namespace rbac_tool {
 
 namespace {
 
-// A text as an SQL string literal: in single quotes, each quote doubled.
-std::string sql_text(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
-
 // The first column of every row of `sql` over one database, nulls left out.
 std::optional<std::vector<std::string>> first_column(const char *path, const std::string &sql) {
   std::string error;
@@ -42,6 +35,12 @@ std::optional<long> udrole_number(const std::string &column) {
 }
 
 }  // namespace
+
+std::string sql_text(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
 
 std::optional<std::vector<std::string>> known_commands() {
   return first_column(paths::kStaticDb,

@@ -1,44 +1,8 @@
 // rbac commands: the help listing of the switch's shell, filtered by the caller's role.
-#include <strings.h>
-
-#include <climits>
-#include <cstdlib>
-
 #include "tool.h"
 
 namespace rbac_tool {
 namespace {
-
-// "--area": 0 to 11, or the name of a functional area (letter case aside).
-std::optional<unsigned> parse_area(const std::string &text) {
-  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
-    long n = text.size() > 2 ? LONG_MAX : std::strtol(text.c_str(), nullptr, 10);
-    if (n <= 11) return static_cast<unsigned>(n);
-    return std::nullopt;
-  }
-  unsigned index = 1;
-  for (const char *name : names::kAreas) {
-    if (strcasecmp(name, text.c_str()) == 0) return index;
-    ++index;
-  }
-  return std::nullopt;
-}
-
-// "1 Diagnostics, 2 Zoning, ..." broken into lines of at most `width` characters.
-std::string area_list(std::size_t width = 1000) {
-  std::string out, line;
-  unsigned index = 1;
-  for (const char *name : names::kAreas) {
-    std::string item = std::to_string(index) + " " + name + (index < 11 ? "," : ".");
-    ++index;
-    if (!line.empty() && line.size() + 1 + item.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + item;
-  }
-  return out + line;
-}
 
 // A command as the listing shows it: with the option of the row handed back, when it has one (a
 // user-defined role is handed each command once per class and property of its rows).
@@ -50,12 +14,8 @@ std::string entry_text(const HelpEntry &e) {
 
 int run_commands(const Args &args, Io &io) {
   unsigned area = 0;
-  if (const std::string *given = args.value("area")) {
-    std::optional<unsigned> parsed = parse_area(*given);
-    if (!parsed)
-      return usage_error(io, "no functional area " + quote(*given) + " (0 for all; " + area_list() + ")");
-    area = *parsed;
-  }
+  std::string error;
+  if (!area_from(args, &area, &error)) return usage_error(io, error);
   HelpListing listing = list_help(area);
   // The walk ends as after its last command at a row it cannot read: a database that cannot be
   // read at all would pass for an empty listing.

@@ -314,6 +314,13 @@ Listing list_class_perms(const std::string &class_name);  // rbac_perms_class_qu
 // Reports a listing that failed: on io.err the lines the library printed, then the result; with
 // --json the error document (result, result_name, printed).  Returns kExitError.
 int listing_failed(int result, const std::vector<std::string> &printed, Io &io);
+// A functional area given on the command line (--area): 0 to 11, or an area's name, letter case
+// aside.  None for anything else.
+std::optional<unsigned> parse_area(const std::string &text);
+// "1 Diagnostics, 2 Zoning, ..." broken into lines of at most `width` characters.
+std::string area_list(std::size_t width = 1000);
+// The area that --area selects (0 when it is not given); false with *error for an unknown area.
+bool area_from(const Args &args, unsigned *area, std::string *error);
 // An access mode given on the command line: "read", "O" or 1; "write", "M" or 2; "both", "OM" or
 // 3.  None for anything else.
 std::optional<unsigned> parse_mode(const std::string &text);
@@ -343,6 +350,10 @@ std::optional<std::vector<std::string>> known_commands();  // cli Command_Name, 
 std::optional<std::vector<std::string>> known_options(const std::string &command);  // its Option texts
 std::optional<std::vector<std::string>> known_classes();  // mof Class, in ROWID order
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name);
+
+// A text as an SQL string literal for the tool's own read-only statements: in single quotes, each
+// quote doubled, so no text can end the literal.
+std::string sql_text(std::string_view text);
 
 // The name a command's checks look it up by: the lower-case last component of the path.
 std::string looked_up_name(std::string_view command);
@@ -567,6 +578,22 @@ struct Explanation {
   Verdict verdict = Verdict::kYes;
   std::string reason;  // the deciding step's reason: the first that is not yes, else the permission's
 };
+
+// ---- Asking as every caller: who and matrix ---------------------------------------------------
+// Every caller who and matrix ask as: the roles of list_every_role, then the remote-domain
+// caller.  None after reporting on io (a failed role listing, an unreadable dynamic database, a
+// switch build, which cannot pose as another caller).
+std::optional<std::vector<CallerRole>> every_caller(Io &io);
+
+// One caller's answer to one question, asked as check asks it.
+struct CallerAnswer {
+  LibraryAnswer answer;
+  bool elevated = false;  // the library asked to raise the process to user id 0
+};
+// Asks each question as each caller in turn (answers[caller][question]), posing the simulated
+// platform as the caller first; the caller the settings named is restored afterwards.
+std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
+                                                   const std::vector<Question> &questions);
 
 // Works the question out step by step from the databases (read directly, with their ROWIDs), the
 // environment and the platform's answers, following the rules the library applies, without
