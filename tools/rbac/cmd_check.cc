@@ -53,6 +53,8 @@ const Registration kCheck({
     "0 the command may run, 1 it may not (refused, not in the database, no role),\n"
     "2 the question could not be answered (a lock, a connection or a statement failed).",
     run_check,
+    Complete::kCommands,
+    Complete::kOptionsOfCommand,
 });
 
 }  // namespace

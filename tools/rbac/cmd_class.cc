@@ -1,4 +1,5 @@
 // rbac class: may the caller's role access a class, as a whole or property by property?
+#include <algorithm>
 #include <climits>
 
 #include "rbac.h"
@@ -9,6 +10,24 @@ namespace {
 
 constexpr int kNotWritten = INT_MIN;  // a result slot the library did not write
 
+// Names a class, or a property of it, that the static database does not hold.
+void warn_unknown_class(const std::string &cls, const std::vector<std::string> &props, Io &io) {
+  std::optional<std::vector<std::string>> classes = known_classes();
+  if (!classes) return;
+  if (std::find(classes->begin(), classes->end(), cls) == classes->end()) {
+    warn(io, unknown_name("class", cls, *classes));
+    return;
+  }
+  std::optional<std::vector<std::string>> known = known_properties(cls);
+  if (!known) return;
+  for (const std::string &p : props)
+    if (std::find(known->begin(), known->end(), p) == known->end())
+      warn(io, quote(cls) + " has no property " + quote(p) +
+                   (nearest_names(p, *known).empty()
+                        ? ""
+                        : " (did you mean " + quote(nearest_names(p, *known)[0]) + "?)"));
+}
+
 int run_class(const Args &args, Io &io) {
   const std::string &cls = args.operands()[0];
   std::vector<std::string> props(args.operands().begin() + 1, args.operands().end());
@@ -18,6 +37,7 @@ int run_class(const Args &args, Io &io) {
     if (!parsed) return usage_error(io, "--mode is read, write or both, not " + quote(*m));
     mode = *parsed;
   }
+  warn_unknown_class(cls, props, io);
   std::vector<char *> names;
   for (std::string &p : props) names.push_back(p.data());
   std::vector<int> results(props.size(), kNotWritten);
@@ -84,6 +104,8 @@ const Registration kClass({
     "0 granted, 1 refused, no such class or property, or no role, 2 the question could\n"
     "not be answered.",
     run_class,
+    Complete::kClasses,
+    Complete::kPropertiesOfClass,
 });
 
 }  // namespace

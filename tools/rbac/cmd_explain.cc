@@ -129,6 +129,8 @@ const Registration kExplain({
     "0 the command may run, 1 it may not, 2 the question could not be answered or the\n"
     "explanation disagrees with the library.",
     run_explain,
+    Complete::kCommands,
+    Complete::kOptionsOfCommand,
 });
 
 }  // namespace

@@ -141,12 +141,17 @@ int run_who(const Args &args, Io &io) {
   }
 
   std::fprintf(io.out, "who may run %s?\n", q.describe().c_str());
-  for (const Need &n : needs)
-    std::fprintf(io.out, "needs: %s.%s %s, privileged %s (static:cli:%lld%s)\n",
-                 printable(n.class_name.value_or("NULL")).c_str(),
-                 printable(n.property.value_or("NULL")).c_str(), quote_cell(n.requested).c_str(),
-                 quote_cell(n.privileged).c_str(), static_cast<long long>(n.rowid),
-                 q.entry == Entry::kAny ? (", option " + quote_cell(n.option)).c_str() : "");
+  for (const Need &n : needs) {
+    // A class-level row has the empty property.
+    std::string what =
+        printable(n.class_name.value_or("NULL")) + (!n.property           ? ".NULL"
+                                                    : n.property->empty() ? " (class)"
+                                                                          : "." + printable(*n.property));
+    std::string where = "static:cli:" + std::to_string(n.rowid) +
+                        (q.entry == Entry::kAny ? ", option " + quote_cell(n.option) : std::string());
+    std::fprintf(io.out, "needs: %s %s, privileged %s (%s)\n", what.c_str(), quote_cell(n.requested).c_str(),
+                 quote_cell(n.privileged).c_str(), where.c_str());
+  }
   if (needs.empty()) std::fprintf(io.out, "needs: no cli row holds this command and option\n");
   std::fprintf(io.out,
                "rules: context %s, logical switch %s, admin domain %s (not for a remote-domain caller)\n",

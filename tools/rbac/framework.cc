@@ -357,7 +357,12 @@ int run_program(int argc, char **argv, Io io) {
     print_subcommand_help(io.out, *sub);
     return kExitYes;
   }
-  if (!parsed.error.empty()) return usage_error(io, parsed.error);
+  if (!parsed.error.empty()) {
+    // The role-filtered listing was `rbac help` before it became `rbac commands`.
+    if (sub->name == "help" && parsed.error.compare(0, 14, "unknown option") == 0)
+      parsed.error += "; the commands a role may run are listed by 'rbac commands'";
+    return usage_error(io, parsed.error);
+  }
   const Args &args = parsed.args;
   int n = static_cast<int>(args.operands().size());
   if (n < sub->min_operands || (sub->max_operands >= 0 && n > sub->max_operands)) {

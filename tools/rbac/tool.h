@@ -136,10 +136,10 @@ enum class Complete {
   kFiles,
   kRoles,
   kCommands,
-  kOptionsOfCommand,
+  kOptionsOfCommand,  // the options of the command that the first operand names
   kClasses,
+  kPropertiesOfClass,  // the properties of the class that the first operand names
   kSubcommands,
-  kWords
 };
 
 struct Subcommand {
