@@ -1,10 +1,13 @@
 // What the pieces of the rbac tool offer each other: the subcommand framework, output helpers
 // (quoting, JSON, tables), the simulator settings of development builds, the fixed paths as this
 // build of the library sees them, the name lists of the permission data, read-only access to the
-// databases, the group database, and the lint checks.
+// databases, the group database, the names the databases hold, asking as every caller, and the
+// lint checks.
 //
 // Library questions go through include/rbac.h only; the databases are read directly (read-only)
-// only where the tool must show or check the data itself.
+// only where the tool must show or check the data itself, or list the names a question may name.
+// In development builds, who and matrix pose as each caller through the simulator's control
+// interface (sim/kestos_sim.h), the same platform state the settings seed.
 #ifndef RBAC_TOOL_TOOL_H
 #define RBAC_TOOL_TOOL_H
 
