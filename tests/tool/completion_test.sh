@@ -17,6 +17,8 @@ ch	check
 help ch	check
 check --ro	--role --role-id
 check --role zonea	zoneadmin
+check --role = zonea	zoneadmin
+check --role =	root fabadmin switchadmin zoneadmin secadmin auditor netops storageops helpdesk
 check --role 	root fabadmin switchadmin zoneadmin secadmin auditor netops storageops helpdesk
 check zone-de	zone-define zone-default-access
 check zone-define --option --add	--add-member

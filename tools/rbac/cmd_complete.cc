@@ -127,6 +127,7 @@ int run_complete(const Args &args, Io &io) {
   std::size_t at = std::strtoul(index.c_str(), nullptr, 10);
   std::vector<std::string> words(given.begin() + 1, given.end());
   std::string current = at < words.size() ? words[at] : "";
+  if (current == "=") current.clear();  // bash's word for the cursor right after "--role="
   for (const std::string &c : complete(words, at))
     if (c == kFiles || c.compare(0, current.size(), current) == 0) std::fprintf(io.out, "%s\n", c.c_str());
   return kExitYes;
