@@ -42,10 +42,10 @@ void BM_JoinStatementAlone(benchmark::State &state) {
   sqlite3 *conn = rbac_get_db()->db;
   for (auto _ : state) {
     int rows = 0;
-    db::exec(conn, count_row, &rows,
-             "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-             "Command_Name='%q' AND Option='' AND Class=MOF_Class AND Property=MOF_Property;",
-             "Root", schema::kMof, schema::kCli, "cmd250");
+    static constexpr char kJoin[] =
+        "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+        "Command_Name=? AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
+    db::exec(conn, count_row, &rows, nullptr, {kJoin, "Root"}, {"cmd250"});
     benchmark::DoNotOptimize(rows);
   }
 }

@@ -21,6 +21,14 @@ constexpr const char *kNoEntry = "I";         // a udrole cell: the role has no 
 constexpr std::size_t kRolePrefixLength = 4;  // "Role" before the number of a udrole column
 constexpr std::size_t kMaxGroupBuffer = 1 << 20;
 
+constexpr char kRoles[] = "SELECT * FROM mof WHERE ROWID=1;";
+constexpr char kClasses[] = "SELECT Class,Property,Root FROM mof WHERE Property='';";
+// The role's column fills the %s.
+constexpr char kMofColumn[] = "SELECT Class,Property,%s FROM mof;";
+constexpr char kUdroleColumn[] = "SELECT Class,Property,%s FROM udrole;";
+constexpr char kMofClass[] = "SELECT * FROM mof WHERE Class=?;";
+constexpr char kUdroleClass[] = "SELECT * FROM udrole WHERE Class=?;";
+
 bool name_is(const char *name, const char *want) { return name != nullptr && strcasecmp(name, want) == 0; }
 
 // Adds n zeroed records: one new block of exactly nvals + n records, the old ones copied over.
@@ -167,7 +175,7 @@ RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT * FROM %s WHERE ROWID=1;", schema::kMof);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kRoles});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].class_name);
@@ -183,8 +191,7 @@ RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err,
-                        "SELECT Class,Property,Root FROM %s WHERE Property='';", schema::kMof);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kClasses});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].property);
@@ -205,14 +212,12 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
     if (rec == nullptr) return RBAC_ENOCONN;
     char column[20];
     std::snprintf(column, sizeof column, "Role%d", gid - RBAC_UDROLE_BASE);
-    rc = db::exec_err(rec->dyn_db, rbac_val_cb, &list, &err, "SELECT Class,Property,%s FROM %s;", column,
-                      schema::kUdrole);
+    rc = db::exec(rec->dyn_db, rbac_val_cb, &list, &err, {kUdroleColumn, column});
   } else {
     rbac_db_t *rec = rbac_get_db();
     if (rec == nullptr) return RBAC_ENOCONN;
     if (!schema::is_plain_identifier(role)) return RBAC_EINVAL;
-    rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT Class,Property,%s FROM %s;", role,
-                      schema::kMof);
+    rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofColumn, role});
   }
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   hand_over(list, vals, nvals);
@@ -225,8 +230,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT * FROM %s WHERE Class='%q';", schema::kMof,
-                        class_name);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofClass}, {class_name});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   // From here on the outputs hold the records; the early ends below leave them to the caller.
   hand_over(list, vals, nvals);
@@ -236,8 +240,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   rbac_db_t *dyn = rbac_get_dyn_db();
   if (dyn == nullptr) return RBAC_ENOCONN;
   if (dyn->dyn_db == nullptr) return RBAC_EDB;
-  rc = db::exec_err(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, "SELECT * FROM %s WHERE Class='%q';",
-                    schema::kUdrole, class_name);
+  rc = db::exec(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});
   if (rc != SQLITE_OK) {
     // The block the outputs name may already have been replaced; none of it survives.
     listing_failed(kUdroleExecError, rc, err, list);

@@ -342,15 +342,17 @@ TEST_F(HelpTest, BuiltInWalkStatements) {
   rbac_test::StatementLog log(rec->db);
   int pos = 0;
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
-  const std::string row =
-      "SELECT Command_Name,Option,Requested_Access_Mode,fabadmin,Help,Standby_Available,Platform_Type,Hidden,"
-      "Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode FROM cli,mof WHERE "
-      "MOF_Class=Class AND MOF_Property=Property AND cli.ROWID=";
-  EXPECT_EQ(log.texts(),
-            (std::vector<std::string>{
-                row + "1", row + "2",
-                "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND "
-                "cli.ROWID>2 AND Command_Name='it''s'"}));
+  EXPECT_EQ(
+      log.texts(),
+      (std::vector<std::string>{
+          "SELECT Command_Name,Option,Requested_Access_Mode,fabadmin,Help,Standby_Available,Platform_Type,"
+          "Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID "
+          "IS "
+          "NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>0 "
+          "ORDER BY cli.ROWID",
+          "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND "
+          "cli.ROWID>2 AND Command_Name='it''s'"}))
+      << "one ordered pass over the rows, then the count of the command's later rows";
 }
 
 TEST_F(HelpTest, RemoteDomainWalkStatement) {
@@ -361,10 +363,12 @@ TEST_F(HelpTest, RemoteDomainWalkStatement) {
   int pos = 0;
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
   ASSERT_FALSE(log.texts().empty());
-  EXPECT_EQ(log.texts()[0],
-            "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
-            "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode FROM "
-            "cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND cli.ROWID=1");
+  EXPECT_EQ(
+      log.texts()[0],
+      "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
+      "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
+      "mof.ROWID IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
+      "cli.ROWID>0 ORDER BY cli.ROWID");
 }
 
 TEST_F(HelpTest, UserDefinedWalkStatements) {
@@ -378,15 +382,14 @@ TEST_F(HelpTest, UserDefinedWalkStatements) {
   rbac_test::StatementLog static_log(rec->db), dynamic_log(rec->dyn_db);
   int pos = 0;
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
-  const std::string row =
-      "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, Version,"
-      "Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode FROM cli WHERE "
-      "cli.ROWID=";
   EXPECT_EQ(
       static_log.texts(),
-      (std::vector<std::string>{row + "1", row + "2",
-                                "SELECT COUNT(*) FROM cli WHERE MOF_Class='Bob''s' AND MOF_Property='' AND "
-                                "cli.ROWID>2 AND Command_Name='it''s'"}));
+      (std::vector<std::string>{
+          "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, "
+          "Version,Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode,"
+          "cli.ROWID FROM cli WHERE cli.ROWID>0 ORDER BY cli.ROWID",
+          "SELECT COUNT(*) FROM cli WHERE MOF_Class='Bob''s' AND MOF_Property='' AND "
+          "cli.ROWID>2 AND Command_Name='it''s'"}));
   EXPECT_EQ(dynamic_log.texts(),
             (std::vector<std::string>{"SELECT Role1 FROM udrole WHERE Class='Bob''s' AND Property=''",
                                       "SELECT Role1 FROM udrole WHERE Class='Bob''s' AND Property=''"}));
