@@ -27,6 +27,10 @@ inline constexpr const char *kDynamicDb = RBAC_PATH_PREFIX "/etc/kestos/rbac/dyn
 inline constexpr const char *kLockFile = RBAC_PATH_PREFIX "/tmp/.__rbacdblock";
 // Followed by "." and the switch instance number.
 inline constexpr const char *kAgMarker = RBAC_PATH_PREFIX "/etc/kestos/ag_platform";
+// The system's files that say where groups come from and hold them: the group cache trusts its
+// entries only while these are unchanged (tests relocate them with the rest).
+inline constexpr const char *kNsswitch = RBAC_PATH_PREFIX "/etc/nsswitch.conf";
+inline constexpr const char *kGroupFile = RBAC_PATH_PREFIX "/etc/group";
 }  // namespace db::paths
 
 // ---- Assertion reports -----------------------------------------------------------------------

@@ -1,5 +1,4 @@
 // Listings of roles, classes and permissions, handed to the caller as arrays of rbac_val_t.
-#include <grp.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -19,7 +18,6 @@ constexpr const char *kExecError = "sqlite3_exec error: %d %s\n";
 constexpr const char *kUdroleExecError = "sqlite3_exec error111: %d %s\n";
 constexpr const char *kNoEntry = "I";         // a udrole cell: the role has no entry of its own here
 constexpr std::size_t kRolePrefixLength = 4;  // "Role" before the number of a udrole column
-constexpr std::size_t kMaxGroupBuffer = 1 << 20;
 
 constexpr char kRoles[] = "SELECT * FROM mof WHERE ROWID=1;";
 constexpr char kClasses[] = "SELECT Class,Property,Root FROM mof WHERE Property='';";
@@ -70,34 +68,6 @@ bool role_column_gid(const char *name, gid_t *gid) {
   if (id < 0 || id > INT_MAX) return false;
   *gid = static_cast<gid_t>(id);
   return true;
-}
-
-enum class Group { kFound, kMissing, kNoMemory };
-
-// The name of group `gid` as a heap copy in *name.  Uses the reentrant lookup: the listings may run
-// on several threads of one process at once.
-Group group_name(gid_t gid, char **name) {
-  long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
-  std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : 1024;
-  for (;;) {
-    char *buf = static_cast<char *>(std::malloc(size));
-    if (buf == nullptr) return Group::kNoMemory;
-    struct group gr;
-    struct group *found = nullptr;
-    int rc = getgrgid_r(gid, &gr, buf, size, &found);
-    if (rc == ERANGE && size < kMaxGroupBuffer) {
-      std::free(buf);
-      size *= 2;
-      continue;
-    }
-    Group out = Group::kMissing;
-    if (rc == 0 && found != nullptr) {
-      *name = strdup(found->gr_name);
-      out = *name != nullptr ? Group::kFound : Group::kNoMemory;
-    }
-    std::free(buf);
-    return out;
-  }
 }
 
 // Failure of a listing's statement: the message line, and every record gathered so far freed.
@@ -152,9 +122,10 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
     if (std::strcmp(val[i], kNoEntry) == 0) continue;
     char *group = nullptr;
     gid_t gid = 0;
-    Group g = role_column_gid(names[i], &gid) ? group_name(gid, &group) : Group::kMissing;
-    if (g == Group::kNoMemory) return kAbort;
-    if (g == Group::kMissing) {
+    authz::Group g =
+        role_column_gid(names[i], &gid) ? authz::group_name(gid, &group) : authz::Group::kMissing;
+    if (g == authz::Group::kNoMemory) return kAbort;
+    if (g == authz::Group::kMissing) {
       // Records stay packed: the unused record is left zeroed past the count.
       --list->nvals;
       continue;
