@@ -41,6 +41,9 @@ enum class Group { kFound, kMissing, kNoMemory };
 Group group_name(gid_t gid, char **name);
 // Lookups the group cache has answered in this process (tests watch it).
 unsigned long long group_cache_hits();
+// The next lookup looks at nsswitch.conf at once instead of within a second (tests that rewrite
+// it call this).
+void group_sources_changed();
 
 // Internal result: permitted without privilege elevation.  Never leaves the library.
 inline constexpr int kGrantNoElevate = -17;

@@ -6,7 +6,9 @@
 // while nsswitch.conf names files as the one source of groups and the group file is the same file
 // with the same size and modification time (to the nanosecond) as when they were read; any
 // change empties it.  A file modified within the last few seconds is read afresh every time: two
-// writes within one tick of the file system's clock could leave size and time alike.
+// writes within one tick of the file system's clock could leave size and time alike.  The group
+// file is looked at on every use; nsswitch.conf at most once a second, so a change of the source
+// of groups takes effect within a second.
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
@@ -27,6 +29,7 @@ constexpr std::size_t kGroupBufferStart = 1024;
 constexpr std::size_t kGroupBufferMax = 1 << 20;
 constexpr int kEntries = 64;
 constexpr time_t kSettleSeconds = 2;
+constexpr long long kSourcesRecheckNs = 1000000000;
 constexpr std::size_t kNsswitchMax = 64 * 1024;  // a longer nsswitch.conf is not read: no cache
 
 // What identifies one version of a file.
@@ -112,6 +115,7 @@ struct Cache {
   pthread_mutex_t mu = PTHREAD_MUTEX_INITIALIZER;
   bool nss_known = false, files_only = false;
   FileId nss{};
+  long long nss_checked = 0;  // monotonic time of the last look at nsswitch.conf
   bool group_known = false;
   FileId group{};
   Entry entries[kEntries] = {};
@@ -137,26 +141,45 @@ void forget_entries() {
   g_cache.next = 0;
 }
 
-// Under the lock: whether the entries may answer for the group file `group` now, given
-// nsswitch.conf `nss`.  Brings the cache up to date with both files first.
-bool usable(const FileId &nss, const FileId &group) {
+long long monotonic_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Under the lock: whether nsswitch.conf names files alone as the source of groups, looked at
+// again when the last look is a second old.
+bool groups_from_files_now() {
+  long long now = monotonic_ns();
+  if (g_cache.nss_known && now - g_cache.nss_checked < kSourcesRecheckNs) return g_cache.files_only;
+  FileId nss;
+  if (!file_id(db::paths::kNsswitch, &nss)) {
+    g_cache.nss_known = g_cache.files_only = false;
+    return false;
+  }
   if (!g_cache.nss_known || !(g_cache.nss == nss)) {
     g_cache.files_only = groups_from_files_only(db::paths::kNsswitch);
     g_cache.nss = nss;
     g_cache.nss_known = true;
   }
+  g_cache.nss_checked = now;
+  return g_cache.files_only;
+}
+
+// Under the lock: whether the entries may answer for the group file `group` now.  Brings the
+// cache up to date with both files first.
+bool usable(const FileId &group) {
+  if (!groups_from_files_now()) return false;
   if (!g_cache.group_known || !(g_cache.group == group)) {
     forget_entries();
     g_cache.group = group;
     g_cache.group_known = true;
   }
-  return g_cache.files_only;
+  return true;
 }
 
-// The versions of both files when the cache may be used for this lookup at all.
-bool current_files(FileId *nss, FileId *group) {
-  return file_id(db::paths::kNsswitch, nss) && file_id(db::paths::kGroupFile, group) && !unsettled(*group);
-}
+// The group file's version when the cache may be used for this lookup at all.
+bool current_group_file(FileId *group) { return file_id(db::paths::kGroupFile, group) && !unsettled(*group); }
 
 Entry *find(bool by_name, const char *name, gid_t gid) {
   for (Entry &e : g_cache.entries)
@@ -216,11 +239,10 @@ authz::Group lookup_group(Lookup lookup, Visit visit) {
 // *group.
 template <class Use>
 bool ask_cache(bool by_name, const char *name, gid_t gid, FileId *group, bool *keep, Use use) {
-  FileId nss;
-  *keep = current_files(&nss, group);
+  *keep = current_group_file(group);
   if (!*keep) return false;
   Locked lock;
-  if (!usable(nss, *group)) {
+  if (!usable(*group)) {
     *keep = false;
     return false;
   }
@@ -270,6 +292,11 @@ Group group_name(gid_t gid, char **name) {
 unsigned long long group_cache_hits() {
   Locked lock;
   return g_cache.hits;
+}
+
+void group_sources_changed() {
+  Locked lock;
+  g_cache.nss_known = false;
 }
 
 }  // namespace authz

@@ -202,6 +202,10 @@ class Table {
   // table is then empty).
   int start(const Statement &stmt, int ncols);
   int add_row(const Statement &stmt);
+  // Replaces the table with the header and the statement's current row, in one allocation that
+  // sqlite3_free_table releases whole (its entry count counts only itself, so no entry is freed
+  // on its own).  For tables handed to callers a row at a time.  SQLITE_OK or SQLITE_NOMEM.
+  int single_row(const Statement &stmt, int ncols);
 
  private:
   bool append(const char *text);

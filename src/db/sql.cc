@@ -202,6 +202,36 @@ int Table::start(const Statement &stmt, int ncols) {
   return SQLITE_OK;
 }
 
+int Table::single_row(const Statement &stmt, int ncols) {
+  reset();
+  int rc = SQLITE_OK;
+  std::size_t bytes = 0;
+  for (int c = 0; c < ncols; ++c) {
+    const char *value = stmt.text(c, &rc);
+    bytes += std::strlen(stmt.name(c)) + 1 + (value != nullptr ? std::strlen(value) + 1 : 0);
+  }
+  if (rc != SQLITE_OK) return rc;
+  std::size_t slots = 1 + 2 * static_cast<std::size_t>(ncols);
+  auto *raw = static_cast<char **>(sqlite3_malloc64(slots * sizeof(char *) + bytes));
+  if (raw == nullptr) return SQLITE_NOMEM;
+  raw[0] = reinterpret_cast<char *>(static_cast<intptr_t>(1));
+  char *text = reinterpret_cast<char *>(raw + slots);
+  auto place = [&text](const char *from) -> char * {
+    if (from == nullptr) return nullptr;
+    std::size_t n = std::strlen(from) + 1;
+    char *to = static_cast<char *>(std::memcpy(text, from, n));
+    text += n;
+    return to;
+  };
+  for (int c = 0; c < ncols; ++c) raw[1 + c] = place(stmt.name(c));
+  for (int c = 0; c < ncols; ++c) raw[1 + ncols + c] = place(stmt.text(c, &rc));
+  rows_ = raw + 1;
+  nrow_ = 1;
+  ncol_ = ncols;
+  entries_ = capacity_ = 2 * ncols;  // full: nothing is appended to it
+  return SQLITE_OK;
+}
+
 int Table::add_row(const Statement &stmt) {
   int rc = SQLITE_OK;
   for (int c = 0; c < ncol_; ++c) {

@@ -118,15 +118,14 @@ void point_texts(rbac_cli_help_t *help, const Layout &l) {
   help->privileged_mode = row[l.privileged];
 }
 
-// The cursor gives up what it held and takes the accepted row: a result table of its own (as
-// sqlite3_get_table makes it) with the layout's columns.  The row statement is reset, so the call
-// reads on without holding it.  SQLITE_OK, or SQLITE_NOMEM with the cursor untouched.
-int take_row(rbac_cli_help_t *help, db::Statement &rows, const Layout &l) {
+// The cursor gives up what it held and takes the accepted row: a result table of its own (header
+// and row, released with sqlite3_free_table) with the layout's columns.  The row statement stays where it is,
+// so that the count of the command's later rows reads in the same transaction.  SQLITE_OK, or SQLITE_NOMEM
+// with the cursor untouched.
+int take_row(rbac_cli_help_t *help, const db::Statement &rows, const Layout &l) {
   db::Table row;
-  int rc = row.start(rows, l.columns);
-  if (rc == SQLITE_OK) rc = row.add_row(rows);
+  int rc = row.single_row(rows, l.columns);
   if (rc != SQLITE_OK) return rc;
-  rows.reset();
   rbac_cli_free_help(help);
   help->table = row.release();
   point_texts(help, l);
