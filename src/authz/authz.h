@@ -4,9 +4,12 @@
 #ifndef RBAC_AUTHZ_AUTHZ_H
 #define RBAC_AUTHZ_AUTHZ_H
 
+#include <sys/types.h>
+
 #include "db/db.h"
 
-// Group id of the group named `role`, or -1 for a null name or no such group.
+// Group id of the group named `role`, or -1 for a null name or no such group.  Answered from the
+// process's group cache while groups come from the group file alone and it has not changed.
 int rbac_role_gid(const char *role);
 // True when ROLE_ID is set and begins with "remotedomain".
 bool rbac_is_remote_domain();
@@ -31,6 +34,16 @@ int rbac_any_opt_cb(void *ctx, int ncol, char **val, char **names);
 int rbac_udrole_any_opt_check(int role_id, const char *cmd);
 
 namespace authz {
+
+// The name of group `gid` as a malloc'd copy in *name (kFound), from the group cache as
+// rbac_role_gid does; kMissing for no such group, kNoMemory when no copy could be made.
+enum class Group { kFound, kMissing, kNoMemory };
+Group group_name(gid_t gid, char **name);
+// Lookups the group cache has answered in this process (tests watch it).
+unsigned long long group_cache_hits();
+// The next lookup looks at nsswitch.conf at once instead of within a second (tests that rewrite
+// it call this).
+void group_sources_changed();
 
 // Internal result: permitted without privilege elevation.  Never leaves the library.
 inline constexpr int kGrantNoElevate = -17;

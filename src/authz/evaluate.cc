@@ -12,20 +12,21 @@ constexpr int kAnalyticsBoard = 157;
 constexpr int kJoinColumns = 5;
 constexpr int kRequested = 2, kCell = 3, kPrivileged = 4;
 
-constexpr const char *kJoinAny =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND  Class=MOF_Class AND Property=MOF_Property;";
-constexpr const char *kJoinNoOption =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
-constexpr const char *kJoinOption =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND Option='%q' AND Class=MOF_Class AND Property=MOF_Property;";
+// The role's column fills the %s.
+constexpr char kJoinAny[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND  Class=MOF_Class AND Property=MOF_Property;";
+constexpr char kJoinNoOption[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
+constexpr char kJoinOption[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND Option=? AND Class=MOF_Class AND Property=MOF_Property;";
 
-constexpr const char *kAnalyticsOption =
-    "SELECT Analytics_Mode_Available FROM %s WHERE Command_Name='%q' AND Option='%q';";
-constexpr const char *kAnalyticsNoOption =
-    "SELECT Analytics_Mode_Available FROM %s WHERE Command_Name='%q' AND Option='';";
+constexpr char kAnalyticsOption[] =
+    "SELECT Analytics_Mode_Available FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kAnalyticsNoOption[] =
+    "SELECT Analytics_Mode_Available FROM cli WHERE Command_Name=? AND Option='';";
 
 // The access test of one delivered row; -2 for the empty-result call.
 int row_result(int ncol, char **val) {
@@ -40,8 +41,8 @@ int analytics_check(const char *cmd, const char *opt) {
   if (pdb == nullptr) return RBAC_ENOCONN;
   db::Table table;
   db::SqlText err;
-  int rc = opt != nullptr ? db::get_table(pdb->db, table, &err, kAnalyticsOption, schema::kCli, cmd, opt)
-                          : db::get_table(pdb->db, table, &err, kAnalyticsNoOption, schema::kCli, cmd);
+  int rc = opt != nullptr ? db::get_table(pdb->db, table, &err, {kAnalyticsOption}, {cmd, opt})
+                          : db::get_table(pdb->db, table, &err, {kAnalyticsNoOption}, {cmd});
   if (rc != SQLITE_OK) {
     std::printf("sqlite3_get_table error: %d %s\n", rc, err ? err.get() : sqlite3_errstr(rc));
     return RBAC_EDB;
@@ -61,13 +62,13 @@ int builtin_check(const char *role, const char *cmd, const char *opt, int any) {
   int rc;
   if (any != 0) {
     result = RBAC_EDENIED;
-    rc = db::exec(pdb->db, rbac_any_opt_cb, &result, kJoinAny, role, schema::kMof, schema::kCli, cmd);
+    rc = db::exec(pdb->db, rbac_any_opt_cb, &result, nullptr, {kJoinAny, role}, {cmd});
   } else if (opt == nullptr) {
     result = RBAC_OK;
-    rc = db::exec(pdb->db, rbac_opt_cb, &result, kJoinNoOption, role, schema::kMof, schema::kCli, cmd);
+    rc = db::exec(pdb->db, rbac_opt_cb, &result, nullptr, {kJoinNoOption, role}, {cmd});
   } else {
     result = RBAC_OK;
-    rc = db::exec(pdb->db, rbac_opt_cb, &result, kJoinOption, role, schema::kMof, schema::kCli, cmd, opt);
+    rc = db::exec(pdb->db, rbac_opt_cb, &result, nullptr, {kJoinOption, role}, {cmd, opt});
   }
   if (rc != SQLITE_OK) return rc;
   return result;

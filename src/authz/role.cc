@@ -1,10 +1,7 @@
 // Caller role resolution and privilege elevation.
-#include <grp.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,32 +11,7 @@
 namespace {
 constexpr uid_t kExemptUid = 99;
 constexpr char kRemoteDomainPrefix[] = "remotedomain";
-constexpr std::size_t kGroupBufferStart = 1024;
-constexpr std::size_t kGroupBufferMax = 1 << 20;
 }  // namespace
-
-// The reentrant lookup: checks run on several threads at once, and getgrnam's one static record
-// could hand one thread another thread's group.
-int rbac_role_gid(const char *role) {
-  if (role == nullptr) return -1;
-  long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
-  std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
-  for (;;) {
-    char *buf = static_cast<char *>(std::malloc(size));
-    if (buf == nullptr) return -1;
-    struct group gr;
-    struct group *found = nullptr;
-    errno = 0;
-    int rc = getgrnam_r(role, &gr, buf, size, &found);
-    // Some group services answer -1 with errno in place of the error number.
-    bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
-    int gid = (rc == 0 && found != nullptr) ? static_cast<int>(found->gr_gid) : -1;
-    std::free(buf);
-    // A group too large for the buffer: try again with twice the room, up to a limit.
-    if (!too_small || size >= kGroupBufferMax) return gid;
-    size *= 2;
-  }
-}
 
 bool rbac_is_remote_domain() {
   const char *role_id = authz::trusted_env("ROLE_ID");

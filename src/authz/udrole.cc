@@ -1,27 +1,28 @@
 // User-defined roles (the dynamic database's udrole table, read under the two locks) and
 // remote-domain callers (the command's own Remote_Domain_Execution), for one option or any.
+#include <cstdio>
+
 #include "authz/authz.h"
 
 namespace {
 
-constexpr const char *kRemoteOption =
-    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q' AND "
-    "Option='%q';";
-constexpr const char *kRemoteNoOption =
-    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q' AND "
-    "Option='';";
-constexpr const char *kRemoteAny =
-    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q';";
-constexpr const char *kClassOption =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q' AND Option='%q';";
-constexpr const char *kClassNoOption =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q' AND Option='';";
-constexpr const char *kClassAny =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q';";
-constexpr const char *kUdroleLookup = "SELECT Role%lld from %s where Class='%q' and Property='%q';";
+constexpr char kRemoteOption[] =
+    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kRemoteNoOption[] =
+    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=? AND Option='';";
+constexpr char kRemoteAny[] =
+    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=?;";
+constexpr char kClassOption[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=? AND Option=?;";
+constexpr char kClassNoOption[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=? AND Option='';";
+constexpr char kClassAny[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=?;";
+// The role's column ("Role<role id - 700>") fills the %s.
+constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
 
 // Columns of the remote-domain rows and of the class rows.
 constexpr int kRemoteExecution = 0, kRemotePrivileged = 1;
@@ -32,17 +33,22 @@ const char *or_empty(const char *text) { return text != nullptr ? text : ""; }
 // The user-defined test for class row `r` of `rows`: the role's udrole cell for that row's class
 // and property, read on the dynamic connection (the locks are the caller's).
 int udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
-  db::Table cell;
   // Computed wide: a role id near the bottom of the int range must not overflow.
-  long long column = static_cast<long long>(role_id) - RBAC_UDROLE_BASE;
+  char column[32];
+  std::snprintf(column, sizeof column, "Role%lld", static_cast<long long>(role_id) - RBAC_UDROLE_BASE);
   // A null class or property is looked up as the empty text.
-  int rc = db::get_table(dyn, cell, nullptr, kUdroleLookup, column, schema::kUdrole,
-                         or_empty(rows.at(r, kClass)), or_empty(rows.at(r, kProperty)));
-  authz::Lookup lookup = rc != SQLITE_OK    ? authz::Lookup::kFailed
-                         : cell.rows() == 0 ? authz::Lookup::kNoRow
-                                            : authz::Lookup::kFound;
-  const char *value = lookup == authz::Lookup::kFound ? cell.at(0, 0) : nullptr;
-  return authz::udrole_test(lookup, value, rows.at(r, kRequested), rows.at(r, kPrivileged));
+  db::Statement cell(dyn, {kUdroleLookup, column},
+                     {or_empty(rows.at(r, kClass)), or_empty(rows.at(r, kProperty))});
+  const char *requested = rows.at(r, kRequested), *privileged = rows.at(r, kPrivileged);
+  int step = cell.step();
+  if (step == SQLITE_DONE) return authz::udrole_test(authz::Lookup::kNoRow, nullptr, requested, privileged);
+  int rc = step == SQLITE_ROW ? SQLITE_OK : step;
+  const char *value = rc == SQLITE_OK ? cell.text(0, &rc) : nullptr;
+  int result = authz::udrole_test(authz::Lookup::kFound, value, requested, privileged);
+  // The first row decides; a statement that fails on a later row fails the lookup.
+  if (rc == SQLITE_OK) rc = db::finish(cell);
+  return rc == SQLITE_OK ? result
+                         : authz::udrole_test(authz::Lookup::kFailed, nullptr, requested, privileged);
 }
 
 // 0 grants with elevation, kGrantNoElevate without; the result as the caller sees it.
@@ -80,11 +86,11 @@ extern "C" RBAC_EXPORT int rbac_udrole_check_permission(int role_id, const char 
   db::Table rows;
   int rc;
   if (remote)
-    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, kRemoteOption, schema::kCli, cmd, opt)
-                        : db::get_table(pdb->db, rows, nullptr, kRemoteNoOption, schema::kCli, cmd);
+    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, {kRemoteOption}, {cmd, opt})
+                        : db::get_table(pdb->db, rows, nullptr, {kRemoteNoOption}, {cmd});
   else
-    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, kClassOption, schema::kCli, cmd, opt)
-                        : db::get_table(pdb->db, rows, nullptr, kClassNoOption, schema::kCli, cmd);
+    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, {kClassOption}, {cmd, opt})
+                        : db::get_table(pdb->db, rows, nullptr, {kClassNoOption}, {cmd});
   if (rc != SQLITE_OK) return RBAC_EDB;
   if (rows.rows() == 0) return RBAC_ENOENT;
   if (remote)
@@ -105,7 +111,7 @@ int rbac_udrole_any_opt_check(int role_id, const char *cmd) {
   if (pdb == nullptr) return RBAC_ENOCONN;
   bool remote = rbac_is_remote_domain();
   db::Table rows;
-  int rc = db::get_table(pdb->db, rows, nullptr, remote ? kRemoteAny : kClassAny, schema::kCli, cmd);
+  int rc = db::get_table(pdb->db, rows, nullptr, {remote ? kRemoteAny : kClassAny}, {cmd});
   if (rc != SQLITE_OK) return RBAC_EDB;
   if (rows.rows() == 0) return RBAC_ENOENT;
 

@@ -6,6 +6,10 @@ namespace {
 constexpr const char *kModeLetters[] = {"N", "O", "M", "OM"};
 constexpr unsigned kRead = 1, kBoth = 3;
 
+// The role's column fills the %s.
+constexpr char kProperty[] = "SELECT Class,Property,%s FROM mof WHERE Class=? AND Property=?;";
+constexpr char kClassRow[] = "SELECT Class,Property,%s FROM mof WHERE Class=? AND Property='';";
+
 }  // namespace
 
 int rbac_class_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
@@ -35,12 +39,8 @@ int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) 
   // The role name becomes a column name; anything but a plain identifier could rewrite the
   // statement, so it fails as a statement naming no column would.
   if (!schema::is_plain_identifier(role)) return RBAC_EDB;
-  int rc = prop != nullptr ? db::exec(rec->db, rbac_class_cb, &ctx,
-                                      "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='%q';",
-                                      role, schema::kMof, cls, prop)
-                           : db::exec(rec->db, rbac_class_cb, &ctx,
-                                      "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='';",
-                                      role, schema::kMof, cls);
+  int rc = prop != nullptr ? db::exec(rec->db, rbac_class_cb, &ctx, nullptr, {kProperty, role}, {cls, prop})
+                           : db::exec(rec->db, rbac_class_cb, &ctx, nullptr, {kClassRow, role}, {cls});
   return rc != SQLITE_OK ? RBAC_EDB : ctx.result;
 }
 

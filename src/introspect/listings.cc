@@ -1,5 +1,4 @@
 // Listings of roles, classes and permissions, handed to the caller as arrays of rbac_val_t.
-#include <grp.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -19,7 +18,14 @@ constexpr const char *kExecError = "sqlite3_exec error: %d %s\n";
 constexpr const char *kUdroleExecError = "sqlite3_exec error111: %d %s\n";
 constexpr const char *kNoEntry = "I";         // a udrole cell: the role has no entry of its own here
 constexpr std::size_t kRolePrefixLength = 4;  // "Role" before the number of a udrole column
-constexpr std::size_t kMaxGroupBuffer = 1 << 20;
+
+constexpr char kRoles[] = "SELECT * FROM mof WHERE ROWID=1;";
+constexpr char kClasses[] = "SELECT Class,Property,Root FROM mof WHERE Property='';";
+// The role's column fills the %s.
+constexpr char kMofColumn[] = "SELECT Class,Property,%s FROM mof;";
+constexpr char kUdroleColumn[] = "SELECT Class,Property,%s FROM udrole;";
+constexpr char kMofClass[] = "SELECT * FROM mof WHERE Class=?;";
+constexpr char kUdroleClass[] = "SELECT * FROM udrole WHERE Class=?;";
 
 bool name_is(const char *name, const char *want) { return name != nullptr && strcasecmp(name, want) == 0; }
 
@@ -62,34 +68,6 @@ bool role_column_gid(const char *name, gid_t *gid) {
   if (id < 0 || id > INT_MAX) return false;
   *gid = static_cast<gid_t>(id);
   return true;
-}
-
-enum class Group { kFound, kMissing, kNoMemory };
-
-// The name of group `gid` as a heap copy in *name.  Uses the reentrant lookup: the listings may run
-// on several threads of one process at once.
-Group group_name(gid_t gid, char **name) {
-  long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
-  std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : 1024;
-  for (;;) {
-    char *buf = static_cast<char *>(std::malloc(size));
-    if (buf == nullptr) return Group::kNoMemory;
-    struct group gr;
-    struct group *found = nullptr;
-    int rc = getgrgid_r(gid, &gr, buf, size, &found);
-    if (rc == ERANGE && size < kMaxGroupBuffer) {
-      std::free(buf);
-      size *= 2;
-      continue;
-    }
-    Group out = Group::kMissing;
-    if (rc == 0 && found != nullptr) {
-      *name = strdup(found->gr_name);
-      out = *name != nullptr ? Group::kFound : Group::kNoMemory;
-    }
-    std::free(buf);
-    return out;
-  }
 }
 
 // Failure of a listing's statement: the message line, and every record gathered so far freed.
@@ -144,9 +122,10 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
     if (std::strcmp(val[i], kNoEntry) == 0) continue;
     char *group = nullptr;
     gid_t gid = 0;
-    Group g = role_column_gid(names[i], &gid) ? group_name(gid, &group) : Group::kMissing;
-    if (g == Group::kNoMemory) return kAbort;
-    if (g == Group::kMissing) {
+    authz::Group g =
+        role_column_gid(names[i], &gid) ? authz::group_name(gid, &group) : authz::Group::kMissing;
+    if (g == authz::Group::kNoMemory) return kAbort;
+    if (g == authz::Group::kMissing) {
       // Records stay packed: the unused record is left zeroed past the count.
       --list->nvals;
       continue;
@@ -167,7 +146,7 @@ RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT * FROM %s WHERE ROWID=1;", schema::kMof);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kRoles});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].class_name);
@@ -183,8 +162,7 @@ RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err,
-                        "SELECT Class,Property,Root FROM %s WHERE Property='';", schema::kMof);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kClasses});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].property);
@@ -205,14 +183,12 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
     if (rec == nullptr) return RBAC_ENOCONN;
     char column[20];
     std::snprintf(column, sizeof column, "Role%d", gid - RBAC_UDROLE_BASE);
-    rc = db::exec_err(rec->dyn_db, rbac_val_cb, &list, &err, "SELECT Class,Property,%s FROM %s;", column,
-                      schema::kUdrole);
+    rc = db::exec(rec->dyn_db, rbac_val_cb, &list, &err, {kUdroleColumn, column});
   } else {
     rbac_db_t *rec = rbac_get_db();
     if (rec == nullptr) return RBAC_ENOCONN;
     if (!schema::is_plain_identifier(role)) return RBAC_EINVAL;
-    rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT Class,Property,%s FROM %s;", role,
-                      schema::kMof);
+    rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofColumn, role});
   }
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   hand_over(list, vals, nvals);
@@ -225,8 +201,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT * FROM %s WHERE Class='%q';", schema::kMof,
-                        class_name);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofClass}, {class_name});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   // From here on the outputs hold the records; the early ends below leave them to the caller.
   hand_over(list, vals, nvals);
@@ -236,8 +211,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   rbac_db_t *dyn = rbac_get_dyn_db();
   if (dyn == nullptr) return RBAC_ENOCONN;
   if (dyn->dyn_db == nullptr) return RBAC_EDB;
-  rc = db::exec_err(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, "SELECT * FROM %s WHERE Class='%q';",
-                    schema::kUdrole, class_name);
+  rc = db::exec(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});
   if (rc != SQLITE_OK) {
     // The block the outputs name may already have been replaced; none of it survives.
     listing_failed(kUdroleExecError, rc, err, list);

@@ -1,6 +1,8 @@
 // Where an SNMP object may be served: its execution-context rule against the agent's chassis flag
 // and the switch's fabric, and its admin-domain rule for reading or writing against the caller's
 // admin domain.  Silent: the agent reports refusals itself.
+#include <cstdio>
+
 #include "authz/authz.h"
 #include "context/context.h"
 #include "snmp/snmp.h"
@@ -11,15 +13,19 @@ namespace {
 
 constexpr unsigned kAd255 = 255;
 
+// The rule's column fills the %s; the nominator is placed as its decimal text.
+constexpr char kRule[] =
+    "SELECT %s FROM snmp WHERE Family=? AND Nominator IN (?, '') ORDER BY Nominator LIMIT 1;";
+
 // One rule of one object, decoded by `cb`.  The connection record is tested before the family.
 int lookup(const char *column, db::RowCallback cb, const char *family, unsigned nominator) {
   int result = 0;
   rbac_db_t *pdb = rbac_get_db();
   if (pdb == nullptr) return RBAC_ENOCONN;
   if (family == nullptr) return RBAC_EINVAL;
-  int rc = db::exec(pdb->db, cb, &result,
-                    "SELECT %s FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') ORDER BY Nominator LIMIT 1;",
-                    column, schema::kSnmp, family, nominator);
+  char number[16];
+  std::snprintf(number, sizeof number, "%u", nominator);
+  int rc = db::exec(pdb->db, cb, &result, nullptr, {kRule, column}, {family, number});
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 
