@@ -91,7 +91,8 @@ RBAC_EXPORT int rbac_init(unsigned int n) RBAC_NOEXCEPT;
 RBAC_EXPORT int rbac_check_init(unsigned int n) RBAC_NOEXCEPT;
 
 /* The calling thread's record with the static database open in `db`, or null when it cannot be
- * opened (the thread's record, with any other connection it held, is then released). */
+ * opened, a missing file included: the library never creates a database (the thread's record,
+ * with any other connection it held, is then released). */
 RBAC_EXPORT rbac_db_t *rbac_get_db(void) RBAC_NOEXCEPT;
 
 /* As rbac_get_db, for the dynamic database in `dyn_db`. */

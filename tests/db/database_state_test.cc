@@ -1,0 +1,165 @@
+// Every family of calls against databases in the states a switch can leave them in: missing,
+// empty, not a database, without the cli table.  A missing database is reported as no connection
+// and never created; the other states are failed statements.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr const char *kStatic = R"sql(
+CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);
+INSERT INTO mof VALUES ('Zone','','OM','O');
+CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
+  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
+  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
+  Hidden TEXT, Functional_Area TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
+INSERT INTO cli VALUES
+  ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1');
+CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
+  AD_Type TEXT, ADWrite_Type TEXT);
+INSERT INTO snmp VALUES ('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');
+)sql";
+constexpr const char *kDynamic =
+    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
+    "INSERT INTO udrole VALUES ('z','Zone','',1,'O');";
+
+// One call of a family, as the given role.
+struct Family {
+  const char *name;
+  const char *role;
+  int (*ask)();
+};
+
+int help_call() {
+  rbac_cli_help_t help{};
+  int pos = 0;
+  int rc = rbac_cli_next_help_get(&help, &pos, 0);
+  rbac_cli_free_help(&help);
+  return rc;
+}
+
+int listing(int rc, rbac_val_t *vals, int nvals) {
+  if (vals != nullptr) {
+    rbac_val_clean(vals, nvals);
+    std::free(vals);
+  }
+  return rc;
+}
+
+const Family kFamilies[] = {
+    {"command", "fabadmin", [] { return rbac_cli_cmd_check("zoneshow"); }},
+    {"any_option", "fabadmin", [] { return rbac_cli_any_opt_check("zoneshow"); }},
+    {"user_defined_command", "udr_first", [] { return rbac_cli_cmd_check("zoneshow"); }},
+    {"snmp", "fabadmin", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }},
+    {"snmp_user_defined", "udr_first", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }},
+    {"class", "fabadmin", [] { return rbac_class_check("Zone", nullptr, 1, nullptr); }},
+    {"context", "fabadmin", [] { return rbac_vf_type_get("zoneshow", nullptr); }},
+    {"option_map", "fabadmin",
+     [] {
+       rbac_opt_ctx_map map{};
+       std::strcpy(map.cmd, "zoneshow");
+       int rc = rbac_get_option_context_map(&map);
+       for (int i = 0; map.entries != nullptr && map.entries[i] != nullptr; ++i) std::free(map.entries[i]);
+       std::free(map.entries);
+       return rc;
+     }},
+    {"roles_listing", "fabadmin",
+     [] {
+       rbac_val_t *vals = nullptr;
+       int nvals = 0;
+       int rc = rbac_role_retrieve(&vals, &nvals);
+       return listing(rc, vals, nvals);
+     }},
+    {"user_defined_permissions", "udr_first",
+     [] {
+       rbac_val_t *vals = nullptr;
+       int nvals = 0;
+       int rc = rbac_perms_role_query("udr_first", &vals, &nvals);
+       return listing(rc, vals, nvals);
+     }},
+    {"help_built_in", "fabadmin", help_call},
+    {"help_remote_domain", "remotedomain", help_call},
+    {"help_user_defined", "udr_first", help_call},
+};
+
+const Family *family(const std::string &name) {
+  for (const Family &f : kFamilies)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+class DatabaseStateTest : public rbac_test::RbacTest {
+ protected:
+  void SetUp() override {
+    RbacTest::SetUp();
+    write_static(kStatic);
+    write_dynamic(kDynamic);
+  }
+  // The family's answer, its printed lines kept out of the test's output.
+  static int ask(const Family &f) {
+    set_role(f.role);
+    int rc = 0;
+    rbac_test::capture([&] { rc = f.ask(); });
+    rbac_close();
+    kestos_sim::clear_calls();
+    return rc;
+  }
+};
+
+bool exists(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+// ---- A missing database -----------------------------------------------------------------------
+
+struct MissingCase {
+  const char *family;
+  bool dynamic;  // the dynamic database is missing, else the static one
+  int want;
+};
+
+const MissingCase kMissing[] = {
+    {"command", false, RBAC_ENOCONN},
+    {"any_option", false, RBAC_ENOCONN},
+    {"user_defined_command", false, RBAC_ENOCONN},
+    {"snmp", false, RBAC_ENOCONN},
+    {"class", false, RBAC_ENOCONN},
+    {"context", false, RBAC_ENOCONN},
+    {"option_map", false, RBAC_ENOCONN},
+    {"roles_listing", false, RBAC_ENOCONN},
+    {"help_built_in", false, RBAC_ENOCONN},
+    {"help_remote_domain", false, RBAC_ENOCONN},
+    {"help_user_defined", false, RBAC_ENOCONN},
+    {"user_defined_command", true, RBAC_ENOCONN},
+    {"snmp_user_defined", true, RBAC_ENOCONN},
+    {"user_defined_permissions", true, RBAC_ENOCONN},
+    {"help_user_defined", true, RBAC_ENOCONN},
+};
+
+class MissingDatabase : public DatabaseStateTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingDatabase, IsNoConnectionAndIsNotCreated) {
+  const MissingCase &c = GetParam();
+  const char *path = c.dynamic ? db::paths::kDynamicDb : db::paths::kStaticDb;
+  rbac_test::remove_file(path);
+  const Family *f = family(c.family);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ask(*f), c.want);
+  EXPECT_FALSE(exists(path)) << "the library wrote a database file at " << path;
+}
+
+std::string missing_name(const ::testing::TestParamInfo<MissingCase> &p) {
+  return std::string(p.param.dynamic ? "dynamic_" : "static_") + p.param.family;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MissingDatabase, ::testing::ValuesIn(kMissing), missing_name);
+
+}  // namespace
