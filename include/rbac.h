@@ -25,6 +25,10 @@
  *   the call that releases it (free, sqlite3_free_table, rbac_val_clean then free,
  *   rbac_cli_free_help).  Texts the library receives are never kept beyond the call.
  *
+ * Waits
+ *   A statement that meets a writer's transaction on either database waits for it, up to three
+ *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).
+ *
  * Threads
  *   Each thread has its own connection record (rbac_db_t), opened on the thread's first request
  *   and closed by rbac_close or when the thread ends; the statements it runs are prepared once per

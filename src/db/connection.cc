@@ -67,6 +67,8 @@ int rbac_db_open(const char *path, sqlite3 **slot) {
     // The handle SQLite may have left in the slot is closed by the caller's release.
     if (report::assertion("ret == SQLITE_OK", __LINE__, ret) == 0) return ret;
   }
+  // A check waits for a writer's transaction instead of refusing at once.
+  sqlite3_busy_timeout(*slot, db::kBusyTimeoutMs);
   char *msg = nullptr;
   ret = sqlite3_exec(*slot, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, &msg);
   if (ret == SQLITE_OK) return 0;

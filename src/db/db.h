@@ -232,6 +232,10 @@ int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Value
 inline constexpr int RBAC_DB_STATIC = 0;
 inline constexpr int RBAC_DB_DYNAMIC = 1;
 
+// How long a statement waits for a writer's transaction on either database before it fails with
+// SQLITE_BUSY; the role-management service's writes take far less.
+inline constexpr int kBusyTimeoutMs = 3000;
+
 }  // namespace db
 
 // The internal names of the connection layer.

@@ -1,8 +1,10 @@
 // Every family of calls against databases in the states a switch can leave them in: missing,
-// empty, not a database, without the cli table.  A missing database is reported as no connection
-// and never created; the other states are failed statements.
+// empty, not a database, without the cli table, in a writer's transaction.  A missing database is
+// reported as no connection and never created; a writer's transaction is waited for; the other
+// states are failed statements.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,10 +39,13 @@ struct Family {
   int (*ask)();
 };
 
+// A help call's result, or kWalkOver for a 0 that handed no command back.
+constexpr int kWalkOver = 1000;
 int help_call() {
   rbac_cli_help_t help{};
   int pos = 0;
   int rc = rbac_cli_next_help_get(&help, &pos, 0);
+  if (rc == RBAC_OK && help.command_name == nullptr) rc = kWalkOver;
   rbac_cli_free_help(&help);
   return rc;
 }
@@ -161,5 +166,86 @@ std::string missing_name(const ::testing::TestParamInfo<MissingCase> &p) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MissingDatabase, ::testing::ValuesIn(kMissing), missing_name);
+
+// ---- A writer's transaction ----------------------------------------------------------------------
+
+// Another process holds `path` in an exclusive transaction (no reader may start) for kHoldMs from
+// the moment it says so, then commits: the role-management service writing the database.
+class Writer {
+ public:
+  static constexpr int kHoldMs = 250;
+  explicit Writer(const char *path) {
+    int report[2];
+    if (pipe(report) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(report[0]);
+      sqlite3 *conn = nullptr;
+      char said = 'F';
+      if (sqlite3_open_v2(path, &conn, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+          sqlite3_exec(conn, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK)
+        said = 'L';
+      if (write(report[1], &said, 1) != 1) _exit(1);
+      usleep(kHoldMs * 1000);
+      _exit(sqlite3_exec(conn, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    close(report[1]);
+    char said = 0;
+    holding_ = pid_ > 0 && read(report[0], &said, 1) == 1 && said == 'L';
+    close(report[0]);
+  }
+  ~Writer() {
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+  }
+  Writer(const Writer &) = delete;
+  Writer &operator=(const Writer &) = delete;
+  bool holding() const { return holding_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+
+struct LockedCase {
+  const char *family;
+  bool dynamic;  // the dynamic database is being written, else the static one
+};
+
+const LockedCase kLocked[] = {
+    {"command", false},
+    {"any_option", false},
+    {"user_defined_command", false},
+    {"snmp", false},
+    {"class", false},
+    {"context", false},
+    {"option_map", false},
+    {"roles_listing", false},
+    {"help_built_in", false},
+    {"help_remote_domain", false},
+    {"help_user_defined", false},
+    {"user_defined_command", true},
+    {"snmp_user_defined", true},
+    {"user_defined_permissions", true},
+    {"help_user_defined", true},
+};
+
+class LockedDatabase : public DatabaseStateTest, public ::testing::WithParamInterface<LockedCase> {};
+
+TEST_P(LockedDatabase, TheCallWaitsForTheWriterAndAnswersAsWithout) {
+  const LockedCase &c = GetParam();
+  const Family *f = family(c.family);
+  ASSERT_NE(f, nullptr);
+  int unlocked = ask(*f);
+  Writer writer(c.dynamic ? db::paths::kDynamicDb : db::paths::kStaticDb);
+  ASSERT_TRUE(writer.holding());
+  EXPECT_EQ(ask(*f), unlocked);
+}
+
+std::string locked_name(const ::testing::TestParamInfo<LockedCase> &p) {
+  return std::string(p.param.dynamic ? "dynamic_" : "static_") + p.param.family;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LockedDatabase, ::testing::ValuesIn(kLocked), locked_name);
 
 }  // namespace
