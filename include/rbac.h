@@ -470,10 +470,12 @@ typedef struct rbac_cli_help {
  * rows whose Remote_Domain_Execution holds an "A", user-defined roles (group id above
  * RBAC_UDROLE_BASE) are passed on to rbac_udrole_get_help with their column "Role<gid - 700>".
  * A row that requests no access (empty or "N") is shown to no role.
- * Results: RBAC_OK a command handed back, or the walk is over (also when a row cannot be read);
- * RBAC_EINVAL null cursor or position, area above 11; RBAC_ENOCONN; RBAC_ENOROLE no role name;
- * a positive SQLite code when counting the command's later rows failed (cursor filled, *pos
- * unchanged); for user-defined roles, rbac_udrole_get_help's result.
+ * Results: RBAC_OK a command handed back, or the walk is over; RBAC_EINVAL null cursor or
+ * position, area above 11; RBAC_ENOCONN; RBAC_ENOROLE no role name; a positive SQLite code when a
+ * row cannot be read (the cursor as it was; also for a role name that names no `mof` column or is
+ * not a plain identifier, SQLITE_ERROR) or when counting the command's later rows failed (cursor
+ * filled, *pos unchanged); for user-defined roles, rbac_udrole_get_help's result.  A caller that
+ * stops at any result but RBAC_OK therefore never mistakes a failed walk for a finished one.
  * Side effect: a command handed back whose RBAC_Privileged_Mode begins with "Y" raises the whole
  * process to user id 0 (unless its real or effective user id is 99). */
 RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) RBAC_NOEXCEPT;

@@ -167,6 +167,51 @@ std::string missing_name(const ::testing::TestParamInfo<MissingCase> &p) {
 
 INSTANTIATE_TEST_SUITE_P(Families, MissingDatabase, ::testing::ValuesIn(kMissing), missing_name);
 
+// ---- Damaged databases: the help walks ------------------------------------------------------------
+
+enum class Damage { kEmpty, kNotADatabase, kNoCliTable, kLockedOut };
+
+void damage(const char *path, Damage d) {
+  rbac_test::remove_file(path);
+  if (d == Damage::kNoCliTable) {
+    rbac_test::write_database(path,
+                              "CREATE TABLE mof(Class TEXT, Property TEXT, fabadmin TEXT);"
+                              "CREATE TABLE udrole(Class TEXT, Property TEXT, Role1 TEXT);");
+    return;
+  }
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  if (d == Damage::kNotADatabase) {
+    std::string text(4096, 'x');
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  close(fd);
+}
+
+struct DamageCase {
+  const char *name;
+  const char *family;
+  Damage damage;
+  int want;
+};
+
+const DamageCase kHelpDamage[] = {
+    {"built_in_empty", "help_built_in", Damage::kEmpty, SQLITE_ERROR},
+    {"built_in_not_a_database", "help_built_in", Damage::kNotADatabase, SQLITE_NOTADB},
+    {"built_in_no_cli_table", "help_built_in", Damage::kNoCliTable, SQLITE_ERROR},
+    {"built_in_locked_out", "help_built_in", Damage::kLockedOut, SQLITE_BUSY},
+    {"remote_domain_empty", "help_remote_domain", Damage::kEmpty, SQLITE_ERROR},
+    {"remote_domain_not_a_database", "help_remote_domain", Damage::kNotADatabase, SQLITE_NOTADB},
+    {"remote_domain_no_cli_table", "help_remote_domain", Damage::kNoCliTable, SQLITE_ERROR},
+    {"remote_domain_locked_out", "help_remote_domain", Damage::kLockedOut, SQLITE_BUSY},
+    {"user_defined_empty", "help_user_defined", Damage::kEmpty, SQLITE_ERROR},
+    {"user_defined_not_a_database", "help_user_defined", Damage::kNotADatabase, SQLITE_NOTADB},
+    {"user_defined_no_cli_table", "help_user_defined", Damage::kNoCliTable, SQLITE_ERROR},
+    {"user_defined_locked_out", "help_user_defined", Damage::kLockedOut, SQLITE_BUSY},
+};
+
+class DamagedHelp : public DatabaseStateTest, public ::testing::WithParamInterface<DamageCase> {};
+
 // ---- A writer's transaction ----------------------------------------------------------------------
 
 // Another process holds `path` in an exclusive transaction (no reader may start) for kHoldMs from
@@ -247,5 +292,32 @@ std::string locked_name(const ::testing::TestParamInfo<LockedCase> &p) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LockedDatabase, ::testing::ValuesIn(kLocked), locked_name);
+
+// The static database damaged, or held by a writer for longer than the connection waits (the test
+// shortens the wait): the walk returns the row statement's SQLite code, never the 0 of a walk
+// that reached its end.
+TEST_P(DamagedHelp, TheRowStatementsCodeIsReturned) {
+  const DamageCase &c = GetParam();
+  const Family *f = family(c.family);
+  ASSERT_NE(f, nullptr);
+  if (c.damage != Damage::kLockedOut) {
+    damage(db::paths::kStaticDb, c.damage);
+    EXPECT_EQ(ask(*f), c.want);
+    return;
+  }
+  rbac_db_t *rec = rbac_get_dyn_db();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_NE(rbac_get_db(), nullptr);
+  sqlite3_busy_timeout(rec->db, 10);
+  Writer writer(db::paths::kStaticDb);
+  ASSERT_TRUE(writer.holding());
+  set_role(f->role);
+  int rc = 0;
+  rbac_test::capture([&] { rc = f->ask(); });
+  EXPECT_EQ(rc, c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, DamagedHelp, ::testing::ValuesIn(kHelpDamage),
+                         rbac_test::case_name<DamageCase>);
 
 }  // namespace
