@@ -165,7 +165,7 @@ RBAC_EXPORT int rbac_api_check(void) RBAC_NOEXCEPT;
  * begins with "remotedomain" the caller is judged as a remote-domain caller instead, by the
  * command's Remote_Domain_Execution, whatever `role_id` is.  `cmd` is used exactly as given (no
  * lower-casing, no base name).  A class and property that the udrole table does not list are
- * permitted.  The dynamic database is read under the security-account lock and the shared
+ * permitted, except for a row that requests no access ("N" or empty), which no role may run.  The dynamic database is read under the security-account lock and the shared
  * database lock, so the call waits while a writer holds the exclusive lock; remote-domain
  * callers take no lock.
  * Results: RBAC_OK, RBAC_EDENIED, RBAC_ENOENT (no such command or option), RBAC_ELOCK,

@@ -71,6 +71,9 @@ int remote_domain_test(const char *remote_execution, const char *privileged) {
 
 int udrole_test(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
   if (lookup == Lookup::kFailed) return RBAC_EDB;
+  // A row that requests no access is run by no role, whether or not udrole lists its class: the
+  // permission for classes udrole leaves out would otherwise run it as user id 0.
+  if (schema::is_empty(requested) || schema::starts_with(requested, 'N')) return RBAC_EDENIED;
   if (lookup == Lookup::kNoRow) return RBAC_OK;
   return access_test(requested, cell, privileged);
 }
