@@ -25,6 +25,10 @@
  *   the call that releases it (free, sqlite3_free_table, rbac_val_clean then free,
  *   rbac_cli_free_help).  Texts the library receives are never kept beyond the call.
  *
+ * Database values
+ *   A NULL that a call reads from one statement and places into the next (a class or property
+ *   looked up in udrole, a command name whose later rows are counted) reads as the empty text.
+ *
  * Waits
  *   A statement that meets a writer's transaction on either database waits for it, up to three
  *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).

@@ -123,8 +123,8 @@ struct SqliteFree {
 // A text SQLite allocated (sqlite3_mprintf result, error message).
 using SqlText = std::unique_ptr<char, SqliteFree>;
 
-// A value bound to one "?" of a statement: a text or a number.  A null text is bound as
-// sqlite3_mprintf's %q renders it, "(NULL)", the text the formatted statements placed.
+// A value bound to one "?" of a statement: a text or a number.  A null text (a NULL read back
+// from a database) is bound as the empty text, in every statement alike.
 class Value {
  public:
   Value(const char *text) : text_(text) {}  // NOLINT: texts and numbers convert implicitly

@@ -223,12 +223,10 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
     const char *requested = rows.text(kURequested, &rc), *hidden = rows.text(kUHidden, &rc);
     const char *functional_area = rows.text(kUArea, &rc);
     if (rc != SQLITE_OK) return rc;
-    // A null class or property equals no `udrole` row.
+    // A null class or property is looked up as the empty text, as in the user-defined check.
     bool accepted = false;
-    if (cls != nullptr && prop != nullptr) {
-      rc = udrole_admits(rec->dyn_db, column, cls, prop, requested, hidden, functional_area, area, &accepted);
-      if (rc != SQLITE_OK) return rc;
-    }
+    rc = udrole_admits(rec->dyn_db, column, cls, prop, requested, hidden, functional_area, area, &accepted);
+    if (rc != SQLITE_OK) return rc;
     if (!accepted) {
       if (!pass_over(pos)) return RBAC_OK;
       continue;
