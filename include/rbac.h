@@ -44,6 +44,14 @@
  *   switch them off with sqlite3_config before its first SQLite call.  The library never changes
  *   process-wide SQLite settings.
  *
+ * Fork
+ *   A child of fork never uses or closes the connections, statements and transactions its parent's
+ *   thread held: it forgets them at once (they stay open, unused, until it execs or exits) and its
+ *   first call opens connections of its own.  That holds for a host with one thread.  A child of a
+ *   multi-threaded host may, as POSIX says, only call exec or async-signal-safe functions until it
+ *   execs, and so must not call this library: another thread may have held a lock of the C
+ *   library's, SQLite's or this library's at the moment of the fork.
+ *
  * Process-wide effects
  *   A grant of a privileged command raises the whole process to user id 0.  Re-execution in
  *   chassis context writes the environment and replaces the process image with execvp.

@@ -3,6 +3,11 @@
 // The record also keeps the statements prepared on each connection; they are finalized before
 // their connection closes.  The record is plain memory released by the key's destructor, never a
 // C++ thread_local: those are destroyed before the key's destructor runs.
+//
+// A forked child inherits the forking thread's record.  Its connections, statements and the
+// transactions and file locks behind them are the parent's: the child forgets the record at
+// once (a fork handler) without closing anything, and its first call opens connections of its
+// own.
 #include <cerrno>
 #include <cstdlib>
 
@@ -21,6 +26,18 @@ extern "C" void key_create_once() { rbac_key_create(); }
 db::Record *record_of(rbac_db_t *pdb) { return reinterpret_cast<db::Record *>(pdb); }
 
 db::Record *thread_record() { return static_cast<db::Record *>(pthread_getspecific(rbac_db_key)); }
+
+// Records inherited across fork, chained so that they stay reachable: never used, never closed
+// (closing would finalize and close what the parent still uses).
+db::Record *g_inherited = nullptr;
+
+extern "C" void forget_inherited_record() {
+  db::Record *rec = thread_record();
+  if (rec == nullptr) return;
+  rec->inherited_next = g_inherited;
+  g_inherited = rec;
+  pthread_setspecific(rbac_db_key, nullptr);
+}
 }  // namespace
 
 namespace db {
@@ -40,7 +57,10 @@ void rbac_key_create() {
   if (ret != 0) {
     int err = errno;
     report::assertion("ret == 0", __LINE__, ret, err);
+    return;
   }
+  ret = pthread_atfork(nullptr, nullptr, forget_inherited_record);
+  if (ret != 0) report::assertion("ret == 0", __LINE__, ret);
 }
 
 // Closes static then dynamic, each after its statements are finalized, frees the record, and
