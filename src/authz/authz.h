@@ -67,7 +67,8 @@ int access_test(const char *requested, const char *cell, const char *privileged)
 // Remote-domain callers: Remote_Domain_Execution "A..." allows; privilege only for "Y...".
 int remote_domain_test(const char *remote_execution, const char *privileged);
 // User-defined roles: as access_test on the role's udrole cell, except that a failed lookup
-// gives -6 and a class and property without a udrole row are permitted with elevation.
+// gives -6 and a class and property without a udrole row are permitted with elevation, unless the
+// row requests no access ("N" or empty), which is refused first.
 enum class Lookup { kFailed, kNoRow, kFound };
 int udrole_test(Lookup lookup, const char *cell, const char *requested, const char *privileged);
 

@@ -28,17 +28,14 @@ constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Proper
 constexpr int kRemoteExecution = 0, kRemotePrivileged = 1;
 constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3;
 
-const char *or_empty(const char *text) { return text != nullptr ? text : ""; }
-
 // The user-defined test for class row `r` of `rows`: the role's udrole cell for that row's class
 // and property, read on the dynamic connection (the locks are the caller's).
 int udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   // Computed wide: a role id near the bottom of the int range must not overflow.
   char column[32];
   std::snprintf(column, sizeof column, "Role%lld", static_cast<long long>(role_id) - RBAC_UDROLE_BASE);
-  // A null class or property is looked up as the empty text.
-  db::Statement cell(dyn, {kUdroleLookup, column},
-                     {or_empty(rows.at(r, kClass)), or_empty(rows.at(r, kProperty))});
+  // A null class or property is looked up as the empty text, as every NULL placed into a statement.
+  db::Statement cell(dyn, {kUdroleLookup, column}, {rows.at(r, kClass), rows.at(r, kProperty)});
   const char *requested = rows.at(r, kRequested), *privileged = rows.at(r, kPrivileged);
   int step = cell.step();
   if (step == SQLITE_DONE) return authz::udrole_test(authz::Lookup::kNoRow, nullptr, requested, privileged);
@@ -71,6 +68,9 @@ int remote_domain_test(const char *remote_execution, const char *privileged) {
 
 int udrole_test(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
   if (lookup == Lookup::kFailed) return RBAC_EDB;
+  // A row that requests no access is run by no role, whether or not udrole lists its class: the
+  // permission for classes udrole leaves out would otherwise run it as user id 0.
+  if (schema::is_empty(requested) || schema::starts_with(requested, 'N')) return RBAC_EDENIED;
   if (lookup == Lookup::kNoRow) return RBAC_OK;
   return access_test(requested, cell, privileged);
 }
