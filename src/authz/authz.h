@@ -6,7 +6,9 @@
 
 #include "db/db.h"
 
-// Group id of the group named `role`, or -1 for a null name or no such group.
+// Group id of the group named `role`, or -1 for a null name or no such group, or
+// kRoleGidNoMemory when the lookup ran out of memory (not the same as having no group).
+inline constexpr int kRoleGidNoMemory = -2;
 int rbac_role_gid(const char *role);
 // True when ROLE_ID is set and begins with "remotedomain".
 bool rbac_is_remote_domain();

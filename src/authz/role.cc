@@ -26,14 +26,17 @@ int rbac_role_gid(const char *role) {
   std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
   for (;;) {
     char *buf = static_cast<char *>(std::malloc(size));
-    if (buf == nullptr) return -1;
+    if (buf == nullptr) return kRoleGidNoMemory;
     struct group gr;
     struct group *found = nullptr;
     errno = 0;
     int rc = getgrnam_r(role, &gr, buf, size, &found);
     // Some group services answer -1 with errno in place of the error number.
     bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
-    int gid = (rc == 0 && found != nullptr) ? static_cast<int>(found->gr_gid) : -1;
+    bool no_memory = rc == ENOMEM || (rc != 0 && errno == ENOMEM);
+    int gid = (rc == 0 && found != nullptr) ? static_cast<int>(found->gr_gid)
+              : no_memory                   ? kRoleGidNoMemory
+                                            : -1;
     std::free(buf);
     // A group too large for the buffer: try again with twice the room, up to a limit.
     if (!too_small || size >= kGroupBufferMax) return gid;
