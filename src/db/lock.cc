@@ -22,6 +22,7 @@
 // harmless descriptor in place of each one it inherited.
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,20 +67,35 @@ bool unmark(std::atomic<uint64_t> *set, int fd) {
   return tracked(fd) && (set[fd / kWordBits].fetch_and(~bit_of(fd)) & bit_of(fd)) != 0;
 }
 
-// Held for reading from the moment a lock descriptor is opened until it is noted, and for writing
-// across fork, so that no child inherits a lock descriptor that is not yet in the table.  Writers
-// first: a fork must not wait for a stream of lockers.
-pthread_rwlock_t g_fork_guard = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
+// No child may inherit a lock descriptor that is not yet in the table: a thread counts itself in
+// `g_opening` from before it opens a lock descriptor until the descriptor is noted, and the fork
+// prepare handler, having raised `g_forking`, waits until no thread is counted.  Each side raises
+// its own counter before it reads the other's, so at least one of them sees the other.  Atomics
+// only: the child handler must be async-signal-safe, and a lock taken in the parent could not be
+// released in the child under the child's new thread id.
+std::atomic<int> g_opening{0};
+std::atomic<int> g_forking{0};  // forks in progress (several threads may fork at once)
 pthread_once_t g_atfork_once = PTHREAD_ONCE_INIT;
 
-extern "C" void fork_prepare() { pthread_rwlock_wrlock(&g_fork_guard); }
-extern "C" void fork_parent() { pthread_rwlock_unlock(&g_fork_guard); }
-// The child's only thread took the guard in the parent under another thread id, which
-// pthread_rwlock_unlock would not recognise as the writer: the guard starts afresh instead.
+void enter_opening() {
+  for (;;) {
+    while (g_forking.load() != 0) sched_yield();
+    g_opening.fetch_add(1);
+    if (g_forking.load() == 0) return;
+    g_opening.fetch_sub(1);
+  }
+}
+void leave_opening() { g_opening.fetch_sub(1); }
+
+extern "C" void fork_prepare() {
+  g_forking.fetch_add(1);
+  while (g_opening.load() != 0) sched_yield();
+}
+extern "C" void fork_parent() { g_forking.fetch_sub(1); }
 extern "C" void fork_child() {
   db::lock_forget_after_fork();
-  const pthread_rwlock_t fresh = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
-  std::memcpy(&g_fork_guard, &fresh, sizeof fresh);
+  g_opening.store(0);
+  g_forking.store(0);  // the child's one thread is the only one left
 }
 extern "C" void register_fork_handlers() { pthread_atfork(fork_prepare, fork_parent, fork_child); }
 
@@ -127,12 +143,12 @@ int create_lock_file(const char *path) {
 
 // Opens (creating if need be) the lock file and notes the descriptor; -1 with errno set.
 int open_lock_file(const char *path) {
-  pthread_rwlock_rdlock(&g_fork_guard);
+  enter_opening();
   int fd = open_existing(path);
   if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path);
   int err = errno;
   mark(g_held, fd);
-  pthread_rwlock_unlock(&g_fork_guard);
+  leave_opening();
   errno = err;
   return fd;
 }

@@ -408,7 +408,7 @@ TEST_F(WriterTurnTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
       mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(page, MAP_FAILED);
   auto *calls = new (page) std::atomic<long>(0);
-  ASSERT_TRUE(calls->is_lock_free());
+  static_assert(std::atomic<long>::is_always_lock_free, "shared between processes");
 
   int go[2], report[2];
   ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);

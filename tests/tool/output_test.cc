@@ -109,7 +109,8 @@ TEST(OutputTest, JsonReplacesInvalidUtf8) {
       {"\x7f", "\"\\u007f\""},
   };
   for (const auto &[in, want] : kTexts) {
-    std::string text = captured([&in](std::FILE *out) { rbac_tool::JsonWriter(out).string(in); });
+    const std::string &text_in = in;  // clang 14 cannot capture a structured binding
+    std::string text = captured([&text_in](std::FILE *out) { rbac_tool::JsonWriter(out).string(text_in); });
     EXPECT_EQ(text, want);
   }
 }
