@@ -33,6 +33,12 @@
  * Process-wide effects
  *   A grant of a privileged command raises the whole process to user id 0.  Re-execution in
  *   chassis context writes the environment and replaces the process image with execvp.
+ *
+ * What is written after all
+ *   The library changes no database content.  SQLite's own recovery may still write to the
+ *   database files: opening a database that a crashed writer left with a hot journal rolls that
+ *   journal back, and a connection that closes a database in WAL mode may checkpoint the log
+ *   into it.  The first lock ever taken creates the lock file "/tmp/.__rbacdblock".
  */
 #ifndef RBAC_H
 #define RBAC_H
