@@ -121,7 +121,7 @@ int rbac_cli_check_permission(const char *cmd, const char *opt, int any) {
   if (role_id > RBAC_UDROLE_BASE || remote)
     return any != 0 ? rbac_udrole_any_opt_check(role_id, cmd)
                     : rbac_udrole_check_permission(role_id, cmd, opt);
-  if (role_id < 0) return RBAC_ENOROLE;
+  if (role_id < 0) return role_id == kRoleGidNoMemory ? RBAC_ENOCONN : RBAC_ENOROLE;
   int result = builtin_check(role, cmd, single, any);
   if (result == RBAC_OK) {
     rbac_priv_elevate();

@@ -266,6 +266,12 @@ class DynamicReadLock {
   int fd_ = -1;
 };
 
+// For a child's fork handler only (the lock registers its own on first use; calling it again is
+// harmless): every lock descriptor inherited from the parent is replaced by a placeholder that
+// rbac_db_unlock only closes, so the child neither releases nor keeps alive its parent's lock.
+// Async-signal-safe.  Called anywhere else it would drop this process's own locks.
+void lock_forget_after_fork() noexcept;
+
 }  // namespace db
 
 #endif  // RBAC_DB_DB_H
