@@ -368,7 +368,8 @@ bool write_record(int fd, const T &rec) {
   return write(fd, &rec, sizeof rec) == static_cast<ssize_t>(sizeof rec);
 }
 
-class WriterTurnTest : public LockTest {
+// The lock with the readers' databases in place, for tests that check through the library.
+class LockUnderChecksTest : public LockTest {
  protected:
   void SetUp() override {
     LockTest::SetUp();
@@ -391,7 +392,7 @@ struct WriterTurn {
 // turnstile, never the stream of later arrivals, which without writer preference keeps it out
 // until the load stops.  The bound counts calls, not time, and leaves room for a loaded machine
 // that keeps the writer itself off the processor for a while.  No reader's answer changes.
-TEST_F(WriterTurnTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
+TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
   constexpr int kReaders = 32;
   constexpr int kTurns = 9;
   constexpr long kWarmCalls = 8;          // each reader's calls before the first turn
@@ -487,7 +488,7 @@ struct ChildReport {
   int answer;
 };
 
-TEST_F(WriterTurnTest, ChildsUnlockLeavesTheParentsLockHeldAndItsChecksAnswer) {
+TEST_F(LockUnderChecksTest, ChildsUnlockLeavesTheParentsLockHeldAndItsChecksAnswer) {
   int want = rbac_udrole_check_permission(701, "portshow", nullptr);
   ASSERT_EQ(want, RBAC_OK);
   int fd = rbac_db_lock(0);  // the host is in the middle of its own use of the lock
