@@ -1,8 +1,13 @@
 // User-defined roles (the dynamic database's udrole table, read under the two locks) and
 // remote-domain callers (the command's own Remote_Domain_Execution), for one option or any.
+#include <iterator>
+
 #include "authz/authz.h"
 
 namespace {
+
+using authz::Decision;
+using authz::Reason;
 
 constexpr const char *kRemoteOption =
     "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q' AND "
@@ -21,113 +26,145 @@ constexpr const char *kClassNoOption =
 constexpr const char *kClassAny =
     "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
     "Command_Name='%q';";
-constexpr const char *kUdroleLookup = "SELECT Role%lld from %s where Class='%q' and Property='%q';";
+constexpr const char *kUdroleLookup = "SELECT %s from %s where Class='%q' and Property='%q';";
 
-// Columns of the remote-domain rows and of the class rows.
-constexpr int kRemoteExecution = 0, kRemotePrivileged = 1;
-constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3;
+// Columns of the remote-domain rows and of the class rows; under the trace both also read the
+// row's ROWID and option.
+constexpr int kRemoteExecution = 0, kRemotePrivileged = 1, kRemoteRowid = 2, kRemoteOptionColumn = 3;
+constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3, kClassRowid = 4, kClassOptionColumn = 5;
+constexpr const char *kCliRows = "ROWID,Option";
 
 const char *or_empty(const char *text) { return text != nullptr ? text : ""; }
+const char *column_or_null(const db::Table &t, int r, int c) { return c < t.cols() ? t.at(r, c) : nullptr; }
 
-// The user-defined test for class row `r` of `rows`: the role's udrole cell for that row's class
-// and property, read on the dynamic connection (the locks are the caller's).
-int udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
+// The user-defined decision for class row `r` of `rows`: the role's udrole cell for that row's
+// class and property, read on the dynamic connection (the locks are the caller's).
+Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
+  const char *cls = or_empty(rows.at(r, kClass)), *prop = or_empty(rows.at(r, kProperty));
+  if (trace::on()) {
+    const trace::Value v[] = {{"Option", column_or_null(rows, r, kClassOptionColumn)},
+                              {"MOF_Class", rows.at(r, kClass)},
+                              {"MOF_Property", rows.at(r, kProperty)},
+                              {"Requested_Access_Mode", rows.at(r, kRequested)},
+                              {"RBAC_Privileged_Mode", rows.at(r, kPrivileged)}};
+    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
+  }
+  // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
+  // property is looked up as the empty text.
+  schema::RoleColumn column(role_id);
   db::Table cell;
-  // Computed wide: a role id near the bottom of the int range must not overflow.
-  long long column = static_cast<long long>(role_id) - RBAC_UDROLE_BASE;
-  // A null class or property is looked up as the empty text.
-  int rc = db::get_table(dyn, cell, nullptr, kUdroleLookup, column, schema::kUdrole,
-                         or_empty(rows.at(r, kClass)), or_empty(rows.at(r, kProperty)));
+  db::SqlText err;
+  int rc = db::get_table_rows(dyn, "ROWID", cell, &err, kUdroleLookup, column.name(), schema::kUdrole, cls, prop);
   authz::Lookup lookup = rc != SQLITE_OK    ? authz::Lookup::kFailed
                          : cell.rows() == 0 ? authz::Lookup::kNoRow
                                             : authz::Lookup::kFound;
   const char *value = lookup == authz::Lookup::kFound ? cell.at(0, 0) : nullptr;
-  return authz::udrole_test(lookup, value, rows.at(r, kRequested), rows.at(r, kPrivileged));
+  if (trace::on() && lookup == authz::Lookup::kFound) {
+    const trace::Value v[] = {{"Class", cls}, {"Property", prop}, {column.name(), value}};
+    trace::row(trace::Database::kDynamic, schema::kUdrole, column_or_null(cell, 0, 1), v, std::size(v));
+  } else if (trace::on() && lookup == authz::Lookup::kNoRow) {
+    const trace::Value key[] = {{"Class", cls}, {"Property", prop}};
+    trace::no_rows(trace::Database::kDynamic, schema::kUdrole, key, std::size(key));
+  }
+  Decision d = authz::udrole_decision(lookup, value, rows.at(r, kRequested), rows.at(r, kPrivileged));
+  if (lookup == authz::Lookup::kFailed && db::missing_column(err)) d.reason = Reason::kNoRoleColumn;
+  if (lookup == authz::Lookup::kFound && trace::on()) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s.%s", schema::kUdrole, column.name());
+    trace::cell(name, value, rows.at(r, kRequested), rows.at(r, kPrivileged), d);
+  }
+  return d;
 }
 
-// 0 grants with elevation, kGrantNoElevate without; the result as the caller sees it.
-int grant(int result) {
-  if (result == RBAC_OK) {
-    rbac_priv_elevate();
-    return RBAC_OK;
+// The remote-domain decision for row `r`.
+Decision remote_row(const db::Table &rows, int r) {
+  if (trace::on()) {
+    const trace::Value v[] = {{"Option", column_or_null(rows, r, kRemoteOptionColumn)},
+                              {"Remote_Domain_Execution", rows.at(r, kRemoteExecution)},
+                              {"RBAC_Privileged_Mode", rows.at(r, kRemotePrivileged)}};
+    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kRemoteRowid), v, std::size(v));
   }
-  return result == authz::kGrantNoElevate ? RBAC_OK : result;
+  Decision d = authz::remote_domain_decision(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
+  trace::decision("Remote_Domain_Execution", 0, d);
+  return d;
+}
+
+// The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
+// end with, or a grant (code 0) to go on.
+Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *opt, bool any, db::Table &rows) {
+  int rc;
+  if (any)
+    rc = db::get_table_rows(conn, kCliRows, rows, nullptr, remote ? kRemoteAny : kClassAny, schema::kCli, cmd);
+  else if (remote)
+    rc = opt != nullptr
+             ? db::get_table_rows(conn, kCliRows, rows, nullptr, kRemoteOption, schema::kCli, cmd, opt)
+             : db::get_table_rows(conn, kCliRows, rows, nullptr, kRemoteNoOption, schema::kCli, cmd);
+  else
+    rc = opt != nullptr ? db::get_table_rows(conn, kCliRows, rows, nullptr, kClassOption, schema::kCli, cmd, opt)
+                        : db::get_table_rows(conn, kCliRows, rows, nullptr, kClassNoOption, schema::kCli, cmd);
+  if (rc != SQLITE_OK) return authz::refuse(RBAC_EDB, Reason::kDatabaseError);
+  if (rows.rows() == 0) {
+    authz::trace_no_command_row(cmd, opt, any);
+    return authz::refuse(RBAC_ENOENT, Reason::kNoRow);
+  }
+  return authz::grant(false, Reason::kNone);
 }
 
 }  // namespace
 
 namespace authz {
 
-int remote_domain_test(const char *remote_execution, const char *privileged) {
-  if (!schema::starts_with(remote_execution, 'A')) return RBAC_EDENIED;
-  return schema::starts_with(privileged, 'Y') ? RBAC_OK : kGrantNoElevate;
+Decision remote_domain_decision(const char *remote_execution, const char *privileged) {
+  if (!schema::starts_with(remote_execution, 'A')) return refuse(RBAC_EDENIED, Reason::kRemoteRefused);
+  return grant(schema::starts_with(privileged, 'Y'), Reason::kRemoteAllowed);
 }
 
-int udrole_test(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
-  if (lookup == Lookup::kFailed) return RBAC_EDB;
-  if (lookup == Lookup::kNoRow) return RBAC_OK;
-  return access_test(requested, cell, privileged);
+Decision udrole_decision(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
+  if (lookup == Lookup::kFailed) return refuse(RBAC_EDB, Reason::kDatabaseError);
+  if (lookup == Lookup::kNoRow) return grant(true, Reason::kUdroleNoRow);
+  return access_decision(requested, cell, privileged);
+}
+
+Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, bool any) {
+  if (cmd == nullptr) return refuse(RBAC_EINVAL, Reason::kBadArgument);
+  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  if (pdb == nullptr) return refuse(RBAC_ENOCONN, Reason::kNoConnection);
+  bool remote = rbac_is_remote_domain();
+  db::Table rows;
+  Decision d = command_rows(pdb->db, remote, cmd, opt, any, rows);
+  if (d.code != RBAC_OK) return d;
+
+  if (remote) {
+    // One option: the first row decides.  Any option: the first row that grants with elevation
+    // wins; otherwise the last row decides.
+    for (int r = 0; r < rows.rows(); ++r) {
+      d = remote_row(rows, r);
+      if (!any || (d.code == RBAC_OK && d.elevate)) break;
+    }
+    return d;
+  }
+
+  db::DynamicReadLock lock;
+  if (!lock.held()) return refuse(RBAC_ELOCK, Reason::kLockNotObtained);
+  rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  if (dyn == nullptr) return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
+  // One option: the first row decides.  Any option: the first row that grants, with or without
+  // elevation, wins; otherwise the last row decides.
+  for (int r = 0; r < rows.rows(); ++r) {
+    d = udrole_row(dyn->dyn_db, role_id, rows, r);
+    if (!any || d.code == RBAC_OK) break;
+  }
+  lock.release();
+  return d;
 }
 
 }  // namespace authz
 
 extern "C" RBAC_EXPORT int rbac_udrole_check_permission(int role_id, const char *cmd,
                                                         const char *opt) noexcept {
-  if (cmd == nullptr) return RBAC_EINVAL;
-  rbac_db_t *pdb = rbac_get_db();
-  if (pdb == nullptr) return RBAC_ENOCONN;
-  bool remote = rbac_is_remote_domain();
-  db::Table rows;
-  int rc;
-  if (remote)
-    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, kRemoteOption, schema::kCli, cmd, opt)
-                        : db::get_table(pdb->db, rows, nullptr, kRemoteNoOption, schema::kCli, cmd);
-  else
-    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, kClassOption, schema::kCli, cmd, opt)
-                        : db::get_table(pdb->db, rows, nullptr, kClassNoOption, schema::kCli, cmd);
-  if (rc != SQLITE_OK) return RBAC_EDB;
-  if (rows.rows() == 0) return RBAC_ENOENT;
-  if (remote)
-    return grant(authz::remote_domain_test(rows.at(0, kRemoteExecution), rows.at(0, kRemotePrivileged)));
-
-  db::DynamicReadLock lock;
-  if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *dyn = rbac_get_dyn_db();
-  if (dyn == nullptr) return RBAC_ENOCONN;  // the lock's destructor releases both locks
-  int result = udrole_row(dyn->dyn_db, role_id, rows, 0);
-  lock.release();
-  return grant(result);
-}
-
-int rbac_udrole_any_opt_check(int role_id, const char *cmd) {
-  if (cmd == nullptr) return RBAC_EINVAL;
-  rbac_db_t *pdb = rbac_get_db();
-  if (pdb == nullptr) return RBAC_ENOCONN;
-  bool remote = rbac_is_remote_domain();
-  db::Table rows;
-  int rc = db::get_table(pdb->db, rows, nullptr, remote ? kRemoteAny : kClassAny, schema::kCli, cmd);
-  if (rc != SQLITE_OK) return RBAC_EDB;
-  if (rows.rows() == 0) return RBAC_ENOENT;
-
-  int result = RBAC_EDENIED;
-  if (remote) {
-    // The first row that grants with privilege wins; otherwise the last row decides.
-    for (int r = 0; r < rows.rows(); ++r) {
-      result = authz::remote_domain_test(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
-      if (result == RBAC_OK) break;
-    }
-    return grant(result);
-  }
-
-  db::DynamicReadLock lock;
-  if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *dyn = rbac_get_dyn_db();
-  if (dyn == nullptr) return RBAC_ENOCONN;
-  // The first row that grants, with or without privilege, wins; otherwise the last row decides.
-  for (int r = 0; r < rows.rows(); ++r) {
-    result = udrole_row(dyn->dyn_db, role_id, rows, r);
-    if (result == RBAC_OK || result == authz::kGrantNoElevate) break;
-  }
-  lock.release();
-  return grant(result);
+  trace::call("rbac_udrole_check_permission", cmd, opt);
+  Decision d = authz::udrole_command_decision(role_id, cmd, opt, false);
+  int rc = authz::apply(d);
+  trace::result("rbac_udrole_check_permission", rc, d.reason);
+  return rc;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "rbac.h"
+#include "trace/trace.h"
 
 // ---- Fixed paths ---------------------------------------------------------------------------
 // Development and test builds relocate all of them under RBAC_PATH_PREFIX (set at build time
@@ -27,6 +28,21 @@ inline constexpr const char *kDynamicDb = RBAC_PATH_PREFIX "/etc/kestos/rbac/dyn
 inline constexpr const char *kLockFile = RBAC_PATH_PREFIX "/tmp/.__rbacdblock";
 // Followed by "." and the switch instance number.
 inline constexpr const char *kAgMarker = RBAC_PATH_PREFIX "/etc/kestos/ag_platform";
+
+// The databases this copy of the library opens.  In librbac they are always kStaticDb and
+// kDynamicDb (src/db/paths.cc is compiled without a setter).  Only the copy embedded in the rbac
+// tool may be pointed at other files (src/db/embedded.h), so that an admin can ask questions of
+// a database before it ships.
+const char *static_db();
+const char *dynamic_db();
+// True when this copy reads other databases than the fixed ones: a grant then reports its
+// elevation to the trace instead of performing it.  Always false in librbac.
+bool redirected();
+// The fixed paths as this copy was built with them, for code compiled apart from the library
+// (the rbac tool) that must not bake a prefix of its own into itself.
+const char *fixed_static_db();
+const char *fixed_dynamic_db();
+const char *ag_marker();
 }  // namespace db::paths
 
 // ---- Assertion reports -----------------------------------------------------------------------
@@ -43,9 +59,97 @@ constexpr uint32_t code_word(int line, unsigned extras) {
 template <class... Extra>
 int assertion(const char *cond, int line, Extra... extra) {
   static_assert(sizeof...(Extra) <= 2, "the service takes at most two extra integers");
-  return do_assert(cond, kSourceFile, code_word(line, sizeof...(Extra)), static_cast<int>(extra)...);
+  int answer = do_assert(cond, kSourceFile, code_word(line, sizeof...(Extra)), static_cast<int>(extra)...);
+  trace::assertion(cond, answer);
+  return answer;
 }
+
+// The one way the library prints: `line` and a newline on standard output (print) or standard
+// error (print_error), as one write of the stream.  Every line the library's contract names goes
+// through here, after the decision it reports has been made.
+void print(const char *line);
+void print_error(const char *line);
+// printf-style, for the lines that carry a number or a name.
+void printf_line(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void printf_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace report
+
+// ---- Platform answers --------------------------------------------------------------------------
+// The platform calls whose answers decisions rest on, each reported to the trace with its answer.
+// Nothing else calls them.
+namespace platform {
+inline const char *role() {
+  const char *r = geps_role();
+  trace::platform_text("geps_role", r);
+  return r;
+}
+inline int board_model() {
+  int v = sysconHwBoardModel();
+  trace::platform("sysconHwBoardModel", v);
+  return v;
+}
+inline int vf_enabled() {
+  int v = scf_get_vf();
+  trace::platform("scf_get_vf", v);
+  return v;
+}
+inline int my_switch() {
+  int v = getMySwitch();
+  trace::platform("getMySwitch", v);
+  return v;
+}
+inline int base_switch() {
+  int v = ls_mgr_get_bs();
+  trace::platform("ls_mgr_get_bs", v);
+  return v;
+}
+inline int fabric_id(int instance) {
+  int v = scf_get_fid(instance);
+  trace::platform("scf_get_fid", instance, v);
+  return v;
+}
+inline int ad_code() {
+  int v = geps_ad_code();
+  trace::platform("geps_ad_code", v);
+  return v;
+}
+inline int ad_activated(uint8_t ad, int how) {
+  int v = adIsActivated(ad, how);
+  trace::platform("adIsActivated", ad, how, v);
+  return v;
+}
+inline int ad_created(int ad, int how) {
+  int v = adIsCreated(ad, how);
+  trace::platform("adIsCreated", ad, how, v);
+  return v;
+}
+inline int ad_feature_active() {
+  int v = adFeatureActive();
+  trace::platform("adFeatureActive", v);
+  return v;
+}
+inline int ad_disallowed() {
+  int v = ad_is_disallowed();
+  trace::platform("ad_is_disallowed", v);
+  return v;
+}
+// malloc'd (the caller frees), or null.
+inline char *role_of_gid(int gid) {
+  char *r = getRoleFromGId(gid);
+  trace::platform_text("getRoleFromGId", gid, r);
+  return r;
+}
+inline int sec_lock(int how) {
+  int v = secAcctDbLock(how);
+  trace::lock("secAcctDbLock", how, v);
+  return v;
+}
+inline int sec_unlock(int handle) {
+  int v = secAcctDbUnlock(handle);
+  trace::lock("secAcctDbUnlock", handle, v);
+  return v;
+}
+}  // namespace platform
 
 // ---- Schema ----------------------------------------------------------------------------------
 namespace schema {
@@ -83,6 +187,11 @@ int context_code(const char *name);
 // Functional area n (1..11) or null outside that range.
 const char *area_name(int n);
 
+// The access modes, by number: 0 "N", 1 "O", 2 "M", 3 "OM".
+inline constexpr const char *kCellModes[] = {"N", "O", "M", "OM"};
+// A udrole cell that gives the role no entry of its own.
+inline constexpr const char *kNoEntry = "I";
+
 // Access cells.  A cell grants every requested text that it contains (substring test).
 bool cell_grants(const char *cell, const char *requested);
 // Exact decoding for listings: "N" 0, "O" 1, "M" 2, "OM" 3, anything else 0.
@@ -94,6 +203,34 @@ inline bool is_empty(const char *text) { return text == nullptr || text[0] == '\
 
 // ASCII letters, digits and underscores, at least one character: safe to place as an identifier.
 bool is_plain_identifier(const char *name);
+
+// The udrole column of role id `role_id`: "Role<n>" with n = role_id - RBAC_UDROLE_BASE, computed
+// wide so that no role id overflows.  Always a plain identifier or "Role-<n>".
+class RoleColumn {
+ public:
+  explicit RoleColumn(long long role_id);
+  const char *name() const { return text_; }
+
+ private:
+  char text_[32];
+};
+// The role id a udrole column stands for: RBAC_UDROLE_BASE + n, n read from the fifth character
+// on as strtol reads it (no digits: 0; a name shorter than "Role" reads as no digits).  False
+// when the sum is no role id (negative, beyond int, or n out of range).
+bool role_column_id(const char *column, long long *role_id);
+
+// ---- Context values ------------------------------------------------------------------------------
+// CURRENT_VF of a caller working in chassis context.
+inline constexpr int kChassisVf = 255;
+// AD255, the admin domain of the physical fabric and the last one: geps_ad_code above it
+// (compared as unsigned) counts as AD0.
+inline constexpr unsigned kPhysicalFabricAd = 255;
+inline constexpr unsigned kAd0 = 0;
+// Fabric ids of live virtual fabrics.
+inline constexpr int kFirstLiveFid = 1, kLastLiveFid = 128;
+inline constexpr bool live_fabric(int fid) { return fid >= kFirstLiveFid && fid <= kLastLiveFid; }
+// The default logical switch's instance.
+inline constexpr int kDefaultSwitch = 0;
 }  // namespace schema
 
 // ---- SQL -----------------------------------------------------------------------------------
@@ -126,9 +263,10 @@ class Table {
   // Cell of result row r (0-based, header excluded) and column c.
   const char *at(int r, int c) const { return rows_[(r + 1) * ncol_ + c]; }
   const char *header(int c) const { return rows_[c]; }
+  // sqlite3_get_table into `out` (emptied first by the caller), for the statement helper.
+  static int fill(sqlite3 *conn, const char *sql, Table &out, char **msg);
 
  private:
-  friend int get_table(sqlite3 *, Table &, SqlText *, const char *, ...);
   char **rows_ = nullptr;
   int nrow_ = 0, ncol_ = 0;
 };
@@ -142,6 +280,13 @@ int exec(sqlite3 *conn, RowCallback cb, void *ctx, const char *fmt, ...);
 int exec_err(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const char *fmt, ...);
 // As exec, into a result table.
 int get_table(sqlite3 *conn, Table &out, SqlText *err, const char *fmt, ...);
+// As exec_err and get_table; under the trace the statement also reads `rows` (for example
+// "ROWID,Option"), columns placed after its own that tell the trace which rows it read.  Without
+// the trace, or where those columns cannot be read, the statement runs as it is.
+int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt, ...);
+int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const char *fmt, ...);
+// The message of a statement that named a column its table lacks.
+bool missing_column(const SqlText &err);
 // sqlite3_mprintf into an owner; null on allocation failure.
 SqlText format(const char *fmt, ...);
 
@@ -151,13 +296,35 @@ inline constexpr int RBAC_DB_DYNAMIC = 1;
 
 }  // namespace db
 
-// The internal names of the connection layer.
+// ---- The connection layer ------------------------------------------------------------------------
+// Each thread has one record (rbac_db_t) under one process-wide key, created on the thread's first
+// request.  A record belongs to its thread: nothing here may be called with another thread's
+// record.  The key's destructor releases a thread's record when the thread ends.
+
+// Creates the key; run once per process through rbac_db_once.  A failure is reported to the
+// assertion service and leaves the key unset (every later lookup then finds no record).
 void rbac_key_create();
+// Makes sure the key exists (rbac_db_once); safe from any thread, any number of times.
+void rbac_key_ensure();
+// Closes the record's static then dynamic connection, frees the record, and clears this thread's
+// slot whatever `pdb` was (null included).  Returns pthread_setspecific's result.
 int rbac_db_release(rbac_db_t *pdb);
+// Opens `path` into *slot unless it already holds a connection, with empty-result callbacks on.
+// 0 on success (or an open slot); -1 for a null argument; otherwise SQLite's code, with *slot
+// left for the caller's release to close unless the assertion service let it go on.
 int rbac_db_open(const char *path, sqlite3 **slot);
+// This thread's record with connection `which` (RBAC_DB_STATIC or RBAC_DB_DYNAMIC) open, the
+// record created on first use.  Null when the record cannot be made or the database cannot be
+// opened; the thread's record is then released entirely, never handed out half open.
 rbac_db_t *rbac_db_get(int which);
 extern pthread_key_t rbac_db_key;
 extern pthread_once_t rbac_db_once;
+
+namespace db {
+// The file lock of the exported rbac_db_lock / rbac_db_unlock.
+int lock_file(int exclusive);
+void unlock_file(int fd);
+}  // namespace db
 
 namespace db {
 

@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr unsigned kMaxArea = 11;
-constexpr char kRemoteDomainPrefix[] = "remotedomain";
+constexpr unsigned kMaxArea = schema::kAreaCount - 1;
 
 // Columns of the built-in and remote-domain row statement; kCell is the role's `mof` cell or, for
 // a remote-domain caller, Remote_Domain_Execution.
@@ -88,9 +87,15 @@ void point_texts(rbac_cli_help_t *help, const Layout &l) {
   help->privileged_mode = row[l.privileged];
 }
 
+// Frees the cursor's table and clears it.
+void free_cursor(rbac_cli_help_t *help) {
+  if (help->table != nullptr) sqlite3_free_table(help->table);
+  *help = rbac_cli_help_t{};
+}
+
 // The cursor gives up what it held and takes the accepted row's table.
 void take_row(rbac_cli_help_t *help, db::Table &row, const Layout &l) {
-  rbac_cli_free_help(help);
+  free_cursor(help);
   help->table = row.release();
   point_texts(help, l);
 }
@@ -204,32 +209,16 @@ int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn) {
   return SQLITE_OK;
 }
 
-extern "C" {
+namespace {
 
-RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) noexcept {
-  if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
-  rbac_db_t *rec = rbac_get_db();
-  if (rec == nullptr) return RBAC_ENOCONN;
-  const char *role = geps_role();
-  if (schema::is_empty(role)) return RBAC_ENOROLE;
-  int gid = rbac_role_gid(role);
-  if (gid > RBAC_UDROLE_BASE) {
-    char column[20];
-    std::snprintf(column, sizeof column, "Role%d", gid - RBAC_UDROLE_BASE);
-    return rbac_udrole_get_help(column, help, pos, area);
-  }
-  bool remote = std::strncmp(role, kRemoteDomainPrefix, sizeof kRemoteDomainPrefix - 1) == 0;
-  return builtin_walk(help, pos, area, rec->db, role, remote);
-}
-
-RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, int *pos,
-                                     unsigned int area) noexcept {
+// The user-defined walk for the role's column, under the dynamic-database locks.
+int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned area) {
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
-  rbac_get_db();  // opens the static connection; the record is checked once the locks are held
+  rbac_db_get(db::RBAC_DB_STATIC);  // opens the static connection; the record is checked once the locks are held
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *rec = rbac_get_dyn_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (rec == nullptr || rec->db == nullptr || rec->dyn_db == nullptr) return RBAC_ENOCONN;
   bool elevate = false;
   int rc = udrole_walk(column, help, pos, area, rec, &elevate);
@@ -238,10 +227,39 @@ RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, 
   return rc;
 }
 
+int next_help(rbac_cli_help_t *help, int *pos, unsigned area) {
+  if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  if (rec == nullptr) return RBAC_ENOCONN;
+  const char *role = platform::role();
+  if (schema::is_empty(role)) return RBAC_ENOROLE;
+  int gid = rbac_role_gid(role);
+  if (gid > RBAC_UDROLE_BASE) return udrole_help(schema::RoleColumn(gid).name(), help, pos, area);
+  return builtin_walk(help, pos, area, rec->db, role, authz::is_remote_domain_name(role));
+}
+
+}  // namespace
+
+extern "C" {
+
+RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) noexcept {
+  trace::call("rbac_cli_next_help_get", nullptr, nullptr);
+  int rc = next_help(help, pos, area);
+  trace::result("rbac_cli_next_help_get", rc, rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc));
+  return rc;
+}
+
+RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, int *pos,
+                                     unsigned int area) noexcept {
+  trace::call("rbac_udrole_get_help", column, nullptr);
+  int rc = udrole_help(column, help, pos, area);
+  trace::result("rbac_udrole_get_help", rc, rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc));
+  return rc;
+}
+
 RBAC_EXPORT void rbac_cli_free_help(rbac_cli_help_t *help) noexcept {
   if (help == nullptr) return;
-  if (help->table != nullptr) sqlite3_free_table(help->table);
-  *help = rbac_cli_help_t{};
+  free_cursor(help);
 }
 
 }  // extern "C"

@@ -38,7 +38,7 @@ const char *const kVariables[] = {"KESTOS_SIM_ROLE",
                                   "SVCEXEC_FLAG"};
 
 std::string marker_of(const char *instance) {
-  return std::string(rbac_tool::paths::kAgMarker) + "." + instance;
+  return std::string(db::paths::ag_marker()) + "." + instance;
 }
 
 bool exists(const std::string &path) {
@@ -310,7 +310,7 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
                         "\n"
                         "Databases (fixed paths of the linked library):\n"
                         "  static   ") +
-                rbac_tool::paths::kStaticDb + "\n  dynamic  " + rbac_tool::paths::kDynamicDb +
+                db::paths::fixed_static_db() + "\n  dynamic  " + db::paths::fixed_dynamic_db() +
                 "\n"
                 "\n"
                 "This is a development build: the library asks the simulated platform, and the\n"

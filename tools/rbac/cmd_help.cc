@@ -17,7 +17,7 @@ std::optional<unsigned> parse_area(const std::string &text) {
     return std::nullopt;
   }
   unsigned index = 1;
-  for (const char *name : names::kAreas) {
+  for (const char *name : names::areas()) {
     if (strcasecmp(name, text.c_str()) == 0) return index;
     ++index;
   }
@@ -28,7 +28,7 @@ std::optional<unsigned> parse_area(const std::string &text) {
 std::string area_list(std::size_t width = 1000) {
   std::string out, line;
   unsigned index = 1;
-  for (const char *name : names::kAreas) {
+  for (const char *name : names::areas()) {
     std::string item = std::to_string(index) + " " + name + (index < 11 ? "," : ".");
     ++index;
     if (!line.empty() && line.size() + 1 + item.size() > width) {
@@ -61,7 +61,7 @@ int run_help(const Args &args, Io &io) {
     if (area == 0)
       json.null();
     else
-      json.string(names::kAreas[area - 1]);
+      json.string(names::areas()[area - 1]);
     json.key("result").number(listing.result);
     json.key("result_name").string(result_name(listing.result));
     json.key("complete").boolean(!failed);

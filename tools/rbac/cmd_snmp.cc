@@ -22,9 +22,18 @@ Verdict snmp_verdict(bool permission, int rc) {
   return Verdict::kError;
 }
 
-std::string rule_text(int code, const char *const *names, int count) {
+std::string rule_text(int code, std::span<const char *const> list) {
   if (code < 0) return result_name(code);
-  return std::to_string(code) + (code < count ? std::string(" (") + names[code] + ")" : std::string());
+  const char *name = names::name_of(list, code);
+  return std::to_string(code) + (name != nullptr ? std::string(" (") + name + ")" : std::string());
+}
+
+void rule_json(JsonWriter &json, const char *key, int code, std::span<const char *const> list) {
+  json.key(key);
+  if (const char *name = names::name_of(list, code))
+    json.string(name);
+  else
+    json.null();
 }
 
 int run_snmp(const Args &args, Io &io) {
@@ -87,8 +96,6 @@ int run_snmp(const Args &args, Io &io) {
       break;
     }
 
-  const int kContextNames = static_cast<int>(std::size(names::kContextRules));
-  const int kAdNames = static_cast<int>(std::size(names::kAdRules));
   if (args.json()) {
     JsonWriter json(io.out);
     json.begin_object();
@@ -99,17 +106,9 @@ int run_snmp(const Args &args, Io &io) {
     json.end_object();
     json.key("rules").begin_object();
     json.key("context").number(context_rule);
-    json.key("context_name");
-    if (context_rule >= 0 && context_rule < kContextNames)
-      json.string(names::kContextRules[context_rule]);
-    else
-      json.null();
+    rule_json(json, "context_name", context_rule, names::context_rules());
     json.key("admin_domain").number(ad_rule);
-    json.key("admin_domain_name");
-    if (ad_rule >= 0 && ad_rule < kAdNames)
-      json.string(names::kAdRules[ad_rule]);
-    else
-      json.null();
+    rule_json(json, "admin_domain_name", ad_rule, names::ad_rules());
     json.end_object();
     json.key("steps").begin_array();
     for (const SnmpStep &s : steps) {
@@ -130,9 +129,9 @@ int run_snmp(const Args &args, Io &io) {
     return exit_status(verdict);
   }
   std::fprintf(io.out, "rbac_snmp_context_get(%s) = %s\n", object.c_str(),
-               rule_text(context_rule, names::kContextRules, kContextNames).c_str());
+               rule_text(context_rule, names::context_rules()).c_str());
   std::fprintf(io.out, "rbac_snmp_ad_type_get(%s, %d) = %s\n", object.c_str(), mode,
-               rule_text(ad_rule, names::kAdRules, kAdNames).c_str());
+               rule_text(ad_rule, names::ad_rules()).c_str());
   for (const std::string &line : rule_lines) std::fprintf(io.out, "  printed: %s\n", quote(line).c_str());
   for (const SnmpStep &s : steps) {
     std::fprintf(io.out, "%s = %s\n", s.call.c_str(), result_name(s.result).c_str());

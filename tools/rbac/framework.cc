@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
+#include "db/db.h"
+#include "db/embedded.h"
 #include "tool.h"
 
 #ifndef RBAC_TOOL_VERSION
@@ -30,9 +34,26 @@ std::vector<const Option *> accepted_options(const Subcommand &sub) {
   std::vector<const Option *> all;
   for (const Option &o : sub.options) all.push_back(&o);
   if (sub.flags & kPrintsData) all.push_back(&kJsonOption);
-  if (sub.flags & kAsksLibrary)
+  if (sub.flags & kAsksLibrary) {
+    for (const Option &o : database_options()) all.push_back(&o);
     for (const Option &o : sim_options()) all.push_back(&o);
+  }
   return all;
+}
+
+// Points the embedded library at the databases given with --static and --dynamic.  Each must be
+// a file that exists: the library would otherwise create an empty database in its place.
+bool use_databases(const Args &args, std::string *error) {
+  const std::string *given[] = {args.value("static"), args.value("dynamic")};
+  for (const std::string *path : given) {
+    struct stat st;
+    if (path != nullptr && (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+      *error = "no database file " + quote(*path);
+      return false;
+    }
+  }
+  db::embedded::set_databases(given[0] ? given[0]->c_str() : nullptr, given[1] ? given[1]->c_str() : nullptr);
+  return true;
 }
 
 std::string option_label(const Option &o) {
@@ -89,10 +110,11 @@ void print_program_help(std::FILE *out) {
                "\n"
                "Run 'rbac SUBCOMMAND --help' for the options of a subcommand.\n"
                "\n"
-               "Databases (fixed paths of the linked library):\n"
+               "Databases (fixed paths of the embedded library; --static and --dynamic\n"
+               "point the subcommands that ask the library at other files):\n"
                "  static   %s\n"
                "  dynamic  %s\n",
-               paths::kStaticDb, paths::kDynamicDb);
+               db::paths::fixed_static_db(), db::paths::fixed_dynamic_db());
   if (simulated_platform())
     std::fprintf(out,
                  "\n"
@@ -109,6 +131,8 @@ void print_subcommand_help(std::FILE *out, const Subcommand &sub) {
   if (!sub.description.empty()) std::fprintf(out, "%s\n\n", sub.description.c_str());
   std::vector<const Option *> own;
   for (const Option &o : sub.options) own.push_back(&o);
+  if (sub.flags & kAsksLibrary)
+    for (const Option &o : database_options()) own.push_back(&o);
   if (sub.flags & kPrintsData) own.push_back(&kJsonOption);
   static const Option kHelp{"help", nullptr, "show this help and exit"};
   own.push_back(&kHelp);
@@ -136,6 +160,14 @@ Registration::Registration(Subcommand subcommand) {
   auto at = std::lower_bound(all.begin(), all.end(), subcommand.name,
                              [](const Subcommand &s, const std::string &name) { return s.name < name; });
   all.insert(at, std::move(subcommand));
+}
+
+const std::vector<Option> &database_options() {
+  static const std::vector<Option> options = {
+      {"static", "FILE", std::string("the static database (default ") + db::paths::fixed_static_db() + ")"},
+      {"dynamic", "FILE", std::string("the dynamic database (default ") + db::paths::fixed_dynamic_db() + ")"},
+  };
+  return options;
 }
 
 bool Args::has(std::string_view name) const {
@@ -211,10 +243,12 @@ int run_program(int argc, char **argv, Io io) {
     return usage_error(io, sub->name, what);
   }
 
-  // The settings must be in place before the first library call, which the subcommand makes.
+  // The settings and the databases must be in place before the first library call, which the
+  // subcommand makes.
   SimScope sim;
   if (sub->flags & kAsksLibrary) {
     std::string error;
+    if (!use_databases(args, &error)) return usage_error(io, sub->name, error);
     if (!sim.apply(args, &error)) return usage_error(io, sub->name, error);
   }
   return sub->run(args, io);

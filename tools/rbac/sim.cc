@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/db.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -158,7 +159,7 @@ bool SimScope::apply(const Args &args, std::string *error) {
   const char *instance = std::getenv("KESTOS_SIM_SWITCH");
   long n = 0;
   if (instance != nullptr && !parse_int(instance, &n)) n = 0;
-  std::string marker = std::string(paths::kAgMarker) + "." + std::to_string(n);
+  std::string marker = std::string(db::paths::ag_marker()) + "." + std::to_string(n);
   struct stat st;
   bool exists = stat(marker.c_str(), &st) == 0;
   if (*ag == "0") {
