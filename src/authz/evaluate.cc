@@ -43,8 +43,9 @@ void trace_join_row(const authz::JoinRows &rows, int ncol, char **val, char **na
                               {"Requested_Access_Mode", val[kRequested]},
                               {"RBAC_Privileged_Mode", val[kPrivileged]}};
   trace::row(trace::Database::kStatic, schema::kCli, traced ? val[kCliRowid] : none, cli, std::size(cli));
-  const trace::Value mof[] = {
-      {"Class", val[kClass]}, {"Property", val[kProperty]}, {names != nullptr ? names[kCell] : "", val[kCell]}};
+  const trace::Value mof[] = {{"Class", val[kClass]},
+                              {"Property", val[kProperty]},
+                              {names != nullptr ? names[kCell] : "", val[kCell]}};
   trace::row(trace::Database::kStatic, schema::kMof, traced ? val[kMofRowid] : none, mof, std::size(mof));
 }
 
@@ -81,7 +82,8 @@ Decision analytics_decision(const char *cmd, const char *opt) {
     trace::row(trace::Database::kStatic, schema::kCli, table.cols() > 1 ? table.at(0, 1) : nullptr, v, 1);
   }
   bool marked = schema::starts_with(table.at(0, 0), 'A');
-  Decision d = marked ? authz::grant(false, Reason::kNone) : authz::refuse(RBAC_EDENIED, Reason::kAnalyticsRefused);
+  Decision d =
+      marked ? authz::grant(false, Reason::kNone) : authz::refuse(RBAC_EDENIED, Reason::kAnalyticsRefused);
   trace::decision("Analytics_Mode_Available", 0, d);
   return d;
 }
@@ -103,7 +105,8 @@ Reason empty_join_reason(sqlite3 *conn, const char *cmd, const char *opt, bool a
     return Reason::kNoRow;
   }
   for (int r = 0; r < rows.rows(); ++r) {
-    const trace::Value v[] = {{"Option", rows.at(r, 1)}, {"MOF_Class", rows.at(r, 2)}, {"MOF_Property", rows.at(r, 3)}};
+    const trace::Value v[] = {
+        {"Option", rows.at(r, 1)}, {"MOF_Class", rows.at(r, 2)}, {"MOF_Property", rows.at(r, 3)}};
     trace::row(trace::Database::kStatic, schema::kCli, rows.at(r, 0), v, std::size(v));
     const trace::Value key[] = {{"Class", rows.at(r, 2)}, {"Property", rows.at(r, 3)}};
     trace::no_rows(trace::Database::kStatic, schema::kMof, key, std::size(key));
@@ -121,8 +124,9 @@ Decision builtin_decision(const char *role, const char *cmd, const char *opt, bo
   char column[96] = "";
   if (trace::on()) std::snprintf(column, sizeof column, "%s.%s", schema::kMof, role);
   // One option: the last row decides.  Any option: a grant with elevation sticks.
-  authz::JoinRows rows{any ? authz::refuse(RBAC_EDENIED, Reason::kCellRefuses) : authz::grant(true, Reason::kNone),
-                       column, cmd};
+  authz::JoinRows rows{
+      any ? authz::refuse(RBAC_EDENIED, Reason::kCellRefuses) : authz::grant(true, Reason::kNone), column,
+      cmd};
   db::SqlText err;
   int rc;
   if (any)

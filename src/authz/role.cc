@@ -44,25 +44,21 @@ authz::GroupLookup lookup_group(Lookup lookup, Found found) {
 namespace authz {
 
 GroupLookup group_id(const char *name, int *gid) {
-  return lookup_group(
-      [name](struct group *gr, char *buf, std::size_t size, struct group **record) {
-        return getgrnam_r(name, gr, buf, size, record);
-      },
-      [gid](const struct group &record) {
-        *gid = static_cast<int>(record.gr_gid);
-        return GroupLookup::kFound;
-      });
+  return lookup_group([name](struct group *gr, char *buf, std::size_t size,
+                             struct group **record) { return getgrnam_r(name, gr, buf, size, record); },
+                      [gid](const struct group &record) {
+                        *gid = static_cast<int>(record.gr_gid);
+                        return GroupLookup::kFound;
+                      });
 }
 
 GroupLookup group_name(gid_t gid, char **name) {
-  return lookup_group(
-      [gid](struct group *gr, char *buf, std::size_t size, struct group **record) {
-        return getgrgid_r(gid, gr, buf, size, record);
-      },
-      [name](const struct group &record) {
-        *name = strdup(record.gr_name);
-        return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
-      });
+  return lookup_group([gid](struct group *gr, char *buf, std::size_t size,
+                            struct group **record) { return getgrgid_r(gid, gr, buf, size, record); },
+                      [name](const struct group &record) {
+                        *name = strdup(record.gr_name);
+                        return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
+                      });
 }
 
 bool is_remote_domain_name(const char *name) {
@@ -101,8 +97,8 @@ void rbac_priv_elevate() {
   int rc = zorv_setuid(0);
   trace::elevation(trace::Elevation::kPerformed, rc);
   if (rc != 0)
-    report::printf_line("ERROR: UID change error:%d: Command may face permission issues on proceeding further",
-                        rc);
+    report::printf_line(
+        "ERROR: UID change error:%d: Command may face permission issues on proceeding further", rc);
 }
 
 char *rbac_str_tolower(const char *text) {

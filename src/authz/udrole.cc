@@ -31,7 +31,8 @@ constexpr const char *kUdroleLookup = "SELECT %s from %s where Class='%q' and Pr
 // Columns of the remote-domain rows and of the class rows; under the trace both also read the
 // row's ROWID and option.
 constexpr int kRemoteExecution = 0, kRemotePrivileged = 1, kRemoteRowid = 2, kRemoteOptionColumn = 3;
-constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3, kClassRowid = 4, kClassOptionColumn = 5;
+constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3, kClassRowid = 4,
+              kClassOptionColumn = 5;
 constexpr const char *kCliRows = "ROWID,Option";
 
 const char *or_empty(const char *text) { return text != nullptr ? text : ""; }
@@ -54,7 +55,8 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   schema::RoleColumn column(role_id);
   db::Table cell;
   db::SqlText err;
-  int rc = db::get_table_rows(dyn, "ROWID", cell, &err, kUdroleLookup, column.name(), schema::kUdrole, cls, prop);
+  int rc =
+      db::get_table_rows(dyn, "ROWID", cell, &err, kUdroleLookup, column.name(), schema::kUdrole, cls, prop);
   authz::Lookup lookup = rc != SQLITE_OK    ? authz::Lookup::kFailed
                          : cell.rows() == 0 ? authz::Lookup::kNoRow
                                             : authz::Lookup::kFound;
@@ -82,7 +84,8 @@ Decision remote_row(const db::Table &rows, int r) {
     const trace::Value v[] = {{"Option", column_or_null(rows, r, kRemoteOptionColumn)},
                               {"Remote_Domain_Execution", rows.at(r, kRemoteExecution)},
                               {"RBAC_Privileged_Mode", rows.at(r, kRemotePrivileged)}};
-    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kRemoteRowid), v, std::size(v));
+    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kRemoteRowid), v,
+               std::size(v));
   }
   Decision d = authz::remote_domain_decision(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
   trace::decision("Remote_Domain_Execution", 0, d);
@@ -91,17 +94,20 @@ Decision remote_row(const db::Table &rows, int r) {
 
 // The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
 // end with, or a grant (code 0) to go on.
-Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *opt, bool any, db::Table &rows) {
+Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *opt, bool any,
+                      db::Table &rows) {
   int rc;
   if (any)
-    rc = db::get_table_rows(conn, kCliRows, rows, nullptr, remote ? kRemoteAny : kClassAny, schema::kCli, cmd);
+    rc =
+        db::get_table_rows(conn, kCliRows, rows, nullptr, remote ? kRemoteAny : kClassAny, schema::kCli, cmd);
   else if (remote)
     rc = opt != nullptr
              ? db::get_table_rows(conn, kCliRows, rows, nullptr, kRemoteOption, schema::kCli, cmd, opt)
              : db::get_table_rows(conn, kCliRows, rows, nullptr, kRemoteNoOption, schema::kCli, cmd);
   else
-    rc = opt != nullptr ? db::get_table_rows(conn, kCliRows, rows, nullptr, kClassOption, schema::kCli, cmd, opt)
-                        : db::get_table_rows(conn, kCliRows, rows, nullptr, kClassNoOption, schema::kCli, cmd);
+    rc = opt != nullptr
+             ? db::get_table_rows(conn, kCliRows, rows, nullptr, kClassOption, schema::kCli, cmd, opt)
+             : db::get_table_rows(conn, kCliRows, rows, nullptr, kClassNoOption, schema::kCli, cmd);
   if (rc != SQLITE_OK) return authz::refuse(RBAC_EDB, Reason::kDatabaseError);
   if (rows.rows() == 0) {
     authz::trace_no_command_row(cmd, opt, any);
@@ -147,7 +153,8 @@ Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, 
   db::DynamicReadLock lock;
   if (!lock.held()) return refuse(RBAC_ELOCK, Reason::kLockNotObtained);
   rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
-  if (dyn == nullptr) return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
+  if (dyn == nullptr)
+    return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
   // One option: the first row decides.  Any option: the first row that grants, with or without
   // elevation, wins; otherwise the last row decides.
   for (int r = 0; r < rows.rows(); ++r) {

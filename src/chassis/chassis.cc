@@ -39,7 +39,9 @@ const char *or_null(const char *text) { return text != nullptr ? text : "(null)"
 
 const Variant kSetChassis = {
     true,
-    [](const char *cmd) { report::printf_error("%s:Chassis RoleId environment variable missing.", or_null(cmd)); },
+    [](const char *cmd) {
+      report::printf_error("%s:Chassis RoleId environment variable missing.", or_null(cmd));
+    },
     [](const char *cmd) { report::printf_error("%s:Invalid Chassis Role.", or_null(cmd)); },
     [](const char *cmd) { report::printf_error("%s: Invalid Chassis Role Id.", or_null(cmd)); },
     [](const char *, int, int) { report::print("Command not found"); },

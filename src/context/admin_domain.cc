@@ -96,11 +96,7 @@ Verdict ad_verdict(const char *cmd, const char *opt) {
 extern "C" {
 
 RBAC_EXPORT int rbac_ad_type_handler(const char *cmd, const char *opt) noexcept {
-  trace::call("rbac_ad_type_handler", cmd, opt);
-  context::Verdict v = context::ad_verdict(cmd, opt);
-  context::print(v, cmd, opt);
-  trace::result("rbac_ad_type_handler", v.decision.code, v.decision.reason);
-  return v.decision.code;
+  return context::handle("rbac_ad_type_handler", context::ad_verdict, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_oxli_type_handler(const char * /*cmd*/, const char * /*opt*/) noexcept { return 1; }

@@ -54,25 +54,25 @@ int attribute(Attribute which, const char *cmd, const char *opt);
 // What a refusal prints.
 enum class Message : uint8_t {
   kNone,
-  kVfLookupFailed,       // "Error finding VF type: <code>"
-  kAdLookupFailed,       // "Error finding AD type: <code>"
-  kContextUnavailable,   // "Context unavailable", "Environment information is not available"
-  kFabricDeleted,        // "<fid> VF ID is deleted"
-  kFabricChanged,        // "VF ID of switch instance is changed, Please logout"
-  kNotInVfEnvironment,   // "Not allowed to execute in VF environment"
-  kContextNotKnown,      // "Context is not known"
-  kOnlyVfContext,        // "<cmd> [with option <opt> ]should be executed in only VF context"
-  kOnlyBaseSwitch,       // "<cmd> [with option <opt> ]should be executed only in base switch"
-  kOnlyDefaultSwitch,    // "<cmd> [with option <opt> ]should be executed only in default switch"
-  kAdDeactivated,        // "Current AD has been deactivated. Please Logout."
-  kAdDeleted,            // "Current AD has been deleted. Please Logout."
-  kAdSwitchMember,       // "Operation allowed only if the local switch is part of the current AD"
-  kAdDisallowed,         // "Operation not allowed in AD1-AD254 context"
-  kAdPhysFabricOnly,     // "Operation allowed only in AD255 context"
-  kAd0Disallowed,        // "Operation allowed only in AD255 context or AD0 context (if no ADs ...)"
-  kAd0Only,              // "Operation allowed only in AD0 context and if no ADs are configured"
-  kAdUnknown,            // "Unknown AD context"
-  kAgUnsupported,        // "Error: This command is not supported in AG mode"
+  kVfLookupFailed,      // "Error finding VF type: <code>"
+  kAdLookupFailed,      // "Error finding AD type: <code>"
+  kContextUnavailable,  // "Context unavailable", "Environment information is not available"
+  kFabricDeleted,       // "<fid> VF ID is deleted"
+  kFabricChanged,       // "VF ID of switch instance is changed, Please logout"
+  kNotInVfEnvironment,  // "Not allowed to execute in VF environment"
+  kContextNotKnown,     // "Context is not known"
+  kOnlyVfContext,       // "<cmd> [with option <opt> ]should be executed in only VF context"
+  kOnlyBaseSwitch,      // "<cmd> [with option <opt> ]should be executed only in base switch"
+  kOnlyDefaultSwitch,   // "<cmd> [with option <opt> ]should be executed only in default switch"
+  kAdDeactivated,       // "Current AD has been deactivated. Please Logout."
+  kAdDeleted,           // "Current AD has been deleted. Please Logout."
+  kAdSwitchMember,      // "Operation allowed only if the local switch is part of the current AD"
+  kAdDisallowed,        // "Operation not allowed in AD1-AD254 context"
+  kAdPhysFabricOnly,    // "Operation allowed only in AD255 context"
+  kAd0Disallowed,       // "Operation allowed only in AD255 context or AD0 context (if no ADs ...)"
+  kAd0Only,             // "Operation allowed only in AD0 context and if no ADs are configured"
+  kAdUnknown,           // "Unknown AD context"
+  kAgUnsupported,       // "Error: This command is not supported in AG mode"
 };
 
 struct Verdict {
@@ -83,6 +83,10 @@ struct Verdict {
 
 // Prints the verdict's message for the command `cmd` (as the handler was given it) and `opt`.
 void print(const Verdict &verdict, const char *cmd, const char *opt);
+// The exported handlers' one shape: the decision, its message printed, the result traced as
+// `handler`'s.  Returns the decision's code.
+int handle(const char *handler, Verdict (*decide)(const char *, const char *), const char *cmd,
+           const char *opt);
 
 // The execution-context rule `code`, in chassis context (`in_chassis`) or inside a live fabric
 // that is the caller's.  CHASSIS_CONTEXT runs outside chassis context only with

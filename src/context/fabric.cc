@@ -16,7 +16,9 @@ Verdict allow() { return {{RBAC_OK, false, Reason::kContextAllows}}; }
 Verdict refuse(Reason reason, Message message, int number = 0) {
   return {{RBAC_EDENIED, false, reason}, message, number};
 }
-Verdict lookup_failed(int code) { return {{code, false, Reason::kLookupFailed}, Message::kVfLookupFailed, code}; }
+Verdict lookup_failed(int code) {
+  return {{code, false, Reason::kLookupFailed}, Message::kVfLookupFailed, code};
+}
 
 // CURRENT_VF read as a decimal number (leading blanks and a sign, up to the first non-digit; no
 // digits read as 0).  False when it is unset.  Values beyond the range of int are held at its
@@ -103,19 +105,11 @@ Verdict vf_verdict(const char *cmd, const char *opt) {
 extern "C" {
 
 RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) noexcept {
-  trace::call("rbac_vf_type_handler", cmd, opt);
-  context::Verdict v = context::vf_verdict(cmd, opt);
-  context::print(v, cmd, opt);
-  trace::result("rbac_vf_type_handler", v.decision.code, v.decision.reason);
-  return v.decision.code;
+  return context::handle("rbac_vf_type_handler", context::vf_verdict, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_switch_type_handler(const char *cmd, const char *opt) noexcept {
-  trace::call("rbac_switch_type_handler", cmd, opt);
-  context::Verdict v = context::switch_verdict(cmd, opt);
-  context::print(v, cmd, opt);
-  trace::result("rbac_switch_type_handler", v.decision.code, v.decision.reason);
-  return v.decision.code;
+  return context::handle("rbac_switch_type_handler", context::switch_verdict, cmd, opt);
 }
 
 }  // extern "C"

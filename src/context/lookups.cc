@@ -106,12 +106,14 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
   if (trace::on()) cb = traced_lookup_cb;
   int rc;
   if (column)
-    rc = opt != nullptr
-             ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.with_option, *column, schema::kCli, base, opt)
-             : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.without_option, *column, schema::kCli, base);
+    rc = opt != nullptr ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.with_option, *column,
+                                        schema::kCli, base, opt)
+                        : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.without_option, *column,
+                                        schema::kCli, base);
   else
-    rc = opt != nullptr ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.with_option, schema::kCli, base, opt)
-                        : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.without_option, schema::kCli, base);
+    rc = opt != nullptr
+             ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.with_option, schema::kCli, base, opt)
+             : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.without_option, schema::kCli, base);
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 

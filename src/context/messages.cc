@@ -31,7 +31,8 @@ constexpr const char *kTexts[] = {
     "Unknown AD context",
     "Error: This command is not supported in AG mode",
 };
-static_assert(std::size(kTexts) == static_cast<std::size_t>(Message::kAgUnsupported) + 1, "a text per message");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(Message::kAgUnsupported) + 1,
+              "a text per message");
 
 const char *or_null(const char *text) { return text != nullptr ? text : "(null)"; }
 
@@ -58,6 +59,15 @@ void print(const Verdict &v, const char *cmd, const char *opt) {
     default:
       return report::print(text);
   }
+}
+
+int handle(const char *handler, Verdict (*decide)(const char *, const char *), const char *cmd,
+           const char *opt) {
+  trace::call(handler, cmd, opt);
+  Verdict v = decide(cmd, opt);
+  print(v, cmd, opt);
+  trace::result(handler, v.decision.code, v.decision.reason);
+  return v.decision.code;
 }
 
 }  // namespace context

@@ -78,60 +78,24 @@ void printf_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The platform calls whose answers decisions rest on, each reported to the trace with its answer.
 // Nothing else calls them.
 namespace platform {
+// An answer, reported to the trace with the call's name and its integer arguments.
+inline int answer(const char *call, int v) {
+  trace::platform(call, v);
+  return v;
+}
+inline int answer(const char *call, int arg, int v) {
+  trace::platform(call, arg, v);
+  return v;
+}
+inline int answer(const char *call, int arg0, int arg1, int v) {
+  trace::platform(call, arg0, arg1, v);
+  return v;
+}
+
 inline const char *role() {
   const char *r = geps_role();
   trace::platform_text("geps_role", r);
   return r;
-}
-inline int board_model() {
-  int v = sysconHwBoardModel();
-  trace::platform("sysconHwBoardModel", v);
-  return v;
-}
-inline int vf_enabled() {
-  int v = scf_get_vf();
-  trace::platform("scf_get_vf", v);
-  return v;
-}
-inline int my_switch() {
-  int v = getMySwitch();
-  trace::platform("getMySwitch", v);
-  return v;
-}
-inline int base_switch() {
-  int v = ls_mgr_get_bs();
-  trace::platform("ls_mgr_get_bs", v);
-  return v;
-}
-inline int fabric_id(int instance) {
-  int v = scf_get_fid(instance);
-  trace::platform("scf_get_fid", instance, v);
-  return v;
-}
-inline int ad_code() {
-  int v = geps_ad_code();
-  trace::platform("geps_ad_code", v);
-  return v;
-}
-inline int ad_activated(uint8_t ad, int how) {
-  int v = adIsActivated(ad, how);
-  trace::platform("adIsActivated", ad, how, v);
-  return v;
-}
-inline int ad_created(int ad, int how) {
-  int v = adIsCreated(ad, how);
-  trace::platform("adIsCreated", ad, how, v);
-  return v;
-}
-inline int ad_feature_active() {
-  int v = adFeatureActive();
-  trace::platform("adFeatureActive", v);
-  return v;
-}
-inline int ad_disallowed() {
-  int v = ad_is_disallowed();
-  trace::platform("ad_is_disallowed", v);
-  return v;
 }
 // malloc'd (the caller frees), or null.
 inline char *role_of_gid(int gid) {
@@ -139,6 +103,18 @@ inline char *role_of_gid(int gid) {
   trace::platform_text("getRoleFromGId", gid, r);
   return r;
 }
+inline int board_model() { return answer("sysconHwBoardModel", sysconHwBoardModel()); }
+inline int vf_enabled() { return answer("scf_get_vf", scf_get_vf()); }
+inline int my_switch() { return answer("getMySwitch", getMySwitch()); }
+inline int base_switch() { return answer("ls_mgr_get_bs", ls_mgr_get_bs()); }
+inline int fabric_id(int instance) { return answer("scf_get_fid", instance, scf_get_fid(instance)); }
+inline int ad_code() { return answer("geps_ad_code", geps_ad_code()); }
+inline int ad_activated(uint8_t ad, int how) {
+  return answer("adIsActivated", ad, how, adIsActivated(ad, how));
+}
+inline int ad_created(int ad, int how) { return answer("adIsCreated", ad, how, adIsCreated(ad, how)); }
+inline int ad_feature_active() { return answer("adFeatureActive", adFeatureActive()); }
+inline int ad_disallowed() { return answer("ad_is_disallowed", ad_is_disallowed()); }
 inline int sec_lock(int how) {
   int v = secAcctDbLock(how);
   trace::lock("secAcctDbLock", how, v);
@@ -172,13 +148,21 @@ inline constexpr int kContextBase = 13, kContextCount = 6;
 inline constexpr int kAreaBase = 19, kAreaCount = 12;
 
 // Admin-domain rule codes.
-enum AdRule { kAdNA, kSwitchMember, kPortMember, kAdAllowed, kAdDisallowed, kPhysFabricOnly,
-              kSpecial, kAd0Disallowed, kAd0Only };
+enum AdRule {
+  kAdNA,
+  kSwitchMember,
+  kPortMember,
+  kAdAllowed,
+  kAdDisallowed,
+  kPhysFabricOnly,
+  kSpecial,
+  kAd0Disallowed,
+  kAd0Only
+};
 // Logical-switch rule codes.
 enum VfRule { kVfNA, kBaseSwitchOnly, kDefaultSwitchOnly, kAllSwitches };
 // Execution-context rule codes.
-enum ContextRule { kCtxNA, kCtxDisallowed, kVfContext, kChassisContext, kPermitBothContext,
-                   kDeprecated };
+enum ContextRule { kCtxNA, kCtxDisallowed, kVfContext, kChassisContext, kPermitBothContext, kDeprecated };
 
 // Exact, case-sensitive decoding; null, empty and unknown texts give 0 ("N/A").
 int ad_code(const char *name);

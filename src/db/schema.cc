@@ -19,9 +19,8 @@ const char *const kNames[32] = {
     // Execution-context rules.
     "N/A", "DISALLOWED", "VF_CONTEXT", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED",
     // Functional areas, selected by index 1..11 in this order.
-    "N/A", "Diagnostics", "Zoning", "Security", "FabricRouting", "PortConfig", "SwitchConfig",
-    "Licensing", "Logging", "Monitoring", "Firmware", "Accounts",
-    "N/A"};
+    "N/A", "Diagnostics", "Zoning", "Security", "FabricRouting", "PortConfig", "SwitchConfig", "Licensing",
+    "Logging", "Monitoring", "Firmware", "Accounts", "N/A"};
 
 namespace {
 // Position of `name` within the slice [base+1, base+count); 0 when absent.

@@ -42,7 +42,8 @@ void trace_failure(sqlite3 *conn, int rc, const char *msg) {
   if (rc != SQLITE_OK) trace::statement_failed(rc, msg != nullptr ? msg : sqlite3_errmsg(conn));
 }
 
-int vexec(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt, va_list ap) {
+int vexec(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt,
+          va_list ap) {
   SqlText sql(sqlite3_vmprintf(fmt, ap));
   if (!sql) return SQLITE_NOMEM;
   SqlText traced = with_rows(conn, sql.get(), rows);
@@ -90,7 +91,8 @@ int exec_err(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const char 
   return rc;
 }
 
-int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt, ...) {
+int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt,
+              ...) {
   va_list ap;
   va_start(ap, fmt);
   int rc = vexec(conn, rows, cb, ctx, err, fmt, ap);
@@ -122,8 +124,6 @@ SqlText format(const char *fmt, ...) {
   return text;
 }
 
-bool missing_column(const SqlText &err) {
-  return err && std::strncmp(err.get(), "no such column", 14) == 0;
-}
+bool missing_column(const SqlText &err) { return err && std::strncmp(err.get(), "no such column", 14) == 0; }
 
 }  // namespace db

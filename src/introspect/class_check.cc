@@ -31,7 +31,8 @@ namespace {
 // Under the trace, the mof row the statement read.
 int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   if (val != nullptr && ncol >= 3) {
-    const trace::Value v[] = {{"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
+    const trace::Value v[] = {
+        {"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
     trace::row(trace::Database::kStatic, schema::kMof, ncol > 3 ? val[3] : nullptr, v, std::size(v));
   } else {
     trace::no_rows(trace::Database::kStatic, schema::kMof, nullptr, 0);
@@ -53,12 +54,13 @@ int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) 
   // statement, so it fails as a statement naming no column would.
   if (!schema::is_plain_identifier(role)) return RBAC_EDB;
   db::RowCallback cb = trace::on() ? traced_class_cb : rbac_class_cb;
-  int rc = prop != nullptr ? db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr,
-                                           "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='%q';",
-                                           role, schema::kMof, cls, prop)
-                           : db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr,
-                                           "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='';",
-                                           role, schema::kMof, cls);
+  int rc = prop != nullptr
+               ? db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr,
+                               "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='%q';", role,
+                               schema::kMof, cls, prop)
+               : db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr,
+                               "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='';", role,
+                               schema::kMof, cls);
   return rc != SQLITE_OK ? RBAC_EDB : ctx.result;
 }
 
@@ -93,9 +95,10 @@ RBAC_EXPORT int rbac_class_check(const char *class_name, rbac_props_t *props, un
                                  int *failed_index) noexcept {
   trace::call("rbac_class_check", class_name, nullptr);
   int rc = introspect::class_check(class_name, props, mode, failed_index);
-  trace::result("rbac_class_check", rc, rc == RBAC_OK ? trace::Reason::kCellGrants
-                                        : rc == RBAC_EDENIED ? trace::Reason::kCellRefuses
-                                                             : authz::failure_reason(rc));
+  trace::result("rbac_class_check", rc,
+                rc == RBAC_OK        ? trace::Reason::kCellGrants
+                : rc == RBAC_EDENIED ? trace::Reason::kCellRefuses
+                                     : authz::failure_reason(rc));
   return rc;
 }
 

@@ -215,7 +215,8 @@ namespace {
 int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned area) {
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
-  rbac_db_get(db::RBAC_DB_STATIC);  // opens the static connection; the record is checked once the locks are held
+  rbac_db_get(
+      db::RBAC_DB_STATIC);  // opens the static connection; the record is checked once the locks are held
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
   rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
@@ -245,7 +246,8 @@ extern "C" {
 RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) noexcept {
   trace::call("rbac_cli_next_help_get", nullptr, nullptr);
   int rc = next_help(help, pos, area);
-  trace::result("rbac_cli_next_help_get", rc, rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc));
+  trace::result("rbac_cli_next_help_get", rc,
+                rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc));
   return rc;
 }
 

@@ -27,7 +27,8 @@ bool read_shortcut(int shortcut, unsigned mode, int gid) {
 // Under the trace, the object's rows as the built-in statement read them.
 int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   if (val != nullptr && ncol >= 3) {
-    const trace::Value mof[] = {{"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
+    const trace::Value mof[] = {
+        {"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
     trace::row(trace::Database::kStatic, schema::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
     const trace::Value snmp[] = {{"MOF_Class", val[0]}, {"MOF_Property", val[1]}};
     trace::row(trace::Database::kStatic, schema::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
@@ -40,13 +41,14 @@ Decision builtin_check(sqlite3 *conn, const char *role, const char *family, unsi
   // The role name becomes a column name: anything but a plain identifier could rewrite the query.
   if (!schema::is_plain_identifier(role)) return {RBAC_EDB, false, Reason::kBadRoleName};
   db::SqlText err;
-  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx, &err,
-                         "SELECT Class,Property,%s FROM %s,%s WHERE Family='%q' AND Nominator IN ('%u', '') AND "
-                         "Class=MOF_Class AND Property=MOF_Property ORDER BY Nominator LIMIT 1;",
-                         role, schema::kMof, schema::kSnmp, family, nominator);
+  int rc =
+      db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx, &err,
+                    "SELECT Class,Property,%s FROM %s,%s WHERE Family='%q' AND Nominator IN ('%u', '') AND "
+                    "Class=MOF_Class AND Property=MOF_Property ORDER BY Nominator LIMIT 1;",
+                    role, schema::kMof, schema::kSnmp, family, nominator);
   if (rc != SQLITE_OK)
     return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
-  Reason reason = ctx->result == RBAC_OK        ? Reason::kCellGrants
+  Reason reason = ctx->result == RBAC_OK       ? Reason::kCellGrants
                   : ctx->result == RBAC_ENOENT ? Reason::kNoRow
                                                : Reason::kCellRefuses;
   return {ctx->result, false, reason};
@@ -55,10 +57,11 @@ Decision builtin_check(sqlite3 *conn, const char *role, const char *family, unsi
 Decision udrole_check(sqlite3 *conn, int gid, const char *family, unsigned nominator, const char *letters) {
   schema::RoleColumn column(gid);
   db::Table object;
-  if (db::get_table_rows(conn, "ROWID", object, nullptr,
-                         "SELECT MOF_Class,MOF_Property FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') "
-                         "ORDER BY Nominator LIMIT 1;",
-                         schema::kSnmp, family, nominator) != SQLITE_OK)
+  if (db::get_table_rows(
+          conn, "ROWID", object, nullptr,
+          "SELECT MOF_Class,MOF_Property FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') "
+          "ORDER BY Nominator LIMIT 1;",
+          schema::kSnmp, family, nominator) != SQLITE_OK)
     return {RBAC_EDB, false, Reason::kDatabaseError};
   // An object snmp does not list is permitted.
   if (object.rows() == 0) return {RBAC_OK, false, Reason::kNoRow};
@@ -74,15 +77,17 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, unsigned nomin
   if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
   db::Table cell;
   db::SqlText err;
-  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err, "SELECT %s from %s where Class='%q' and Property='%q'",
-                              column.name(), schema::kUdrole, object.at(0, 0), object.at(0, 1));
+  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err,
+                              "SELECT %s from %s where Class='%q' and Property='%q'", column.name(),
+                              schema::kUdrole, object.at(0, 0), object.at(0, 1));
   lock.release();
   if (rc != SQLITE_OK)
     return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
   // A class and property without a udrole row are permitted.
   if (cell.rows() == 0) return {RBAC_OK, false, Reason::kUdroleNoRow};
   if (trace::on()) {
-    const trace::Value v[] = {{"Class", object.at(0, 0)}, {"Property", object.at(0, 1)}, {column.name(), cell.at(0, 0)}};
+    const trace::Value v[] = {
+        {"Class", object.at(0, 0)}, {"Property", object.at(0, 1)}, {column.name(), cell.at(0, 0)}};
     trace::row(trace::Database::kDynamic, schema::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
                std::size(v));
   }

@@ -41,10 +41,10 @@ int lookup(const char *column, db::RowCallback cb, const char *family, unsigned 
   if (family == nullptr) return RBAC_EINVAL;
   TracedLookup traced{cb, &result};
   bool on = trace::on();
-  int rc = db::exec_rows(pdb->db, "ROWID", on ? traced_lookup_cb : cb, on ? static_cast<void *>(&traced) : &result,
-                         nullptr,
-                         "SELECT %s FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') ORDER BY Nominator LIMIT 1;",
-                         column, schema::kSnmp, family, nominator);
+  int rc = db::exec_rows(
+      pdb->db, "ROWID", on ? traced_lookup_cb : cb, on ? static_cast<void *>(&traced) : &result, nullptr,
+      "SELECT %s FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') ORDER BY Nominator LIMIT 1;", column,
+      schema::kSnmp, family, nominator);
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 

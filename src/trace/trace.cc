@@ -66,33 +66,16 @@ const char *reason_name(Reason reason) {
 }
 
 const char *database_name(Database database) {
-  switch (database) {
-    case Database::kStatic:
-      return "static";
-    case Database::kDynamic:
-      return "dynamic";
-    case Database::kNone:
-      break;
-  }
-  return "";
+  constexpr const char *kNames[] = {"", "static", "dynamic"};
+  auto i = static_cast<std::size_t>(database);
+  return i < std::size(kNames) ? kNames[i] : "";
 }
 
 const char *caller_name(Caller caller) {
-  switch (caller) {
-    case Caller::kServiceExecution:
-      return "service-execution";
-    case Caller::kRemoteDomain:
-      return "remote-domain";
-    case Caller::kUserDefined:
-      return "user-defined";
-    case Caller::kBuiltIn:
-      return "built-in";
-    case Caller::kNoRole:
-      return "no-role";
-    case Caller::kNone:
-      break;
-  }
-  return "";
+  constexpr const char *kNames[] = {
+      "", "service-execution", "remote-domain", "user-defined", "built-in", "no-role"};
+  auto i = static_cast<std::size_t>(caller);
+  return i < std::size(kNames) ? kNames[i] : "";
 }
 
 }  // namespace trace

@@ -51,9 +51,9 @@ enum class Reason : uint8_t {
   kAdRefused,           // the admin-domain rule refuses
   kLookupFailed,        // the rule could not be read
   // The access-gateway mode.
-  kNoAgMarker,    // the instance is not in access-gateway mode
-  kAgAvailable,   // AG_Available begins with "Y"
-  kAgRefused,     // not available in access-gateway mode
+  kNoAgMarker,   // the instance is not in access-gateway mode
+  kAgAvailable,  // AG_Available begins with "Y"
+  kAgRefused,    // not available in access-gateway mode
   kCount
 };
 
@@ -101,10 +101,10 @@ enum class Caller : uint8_t { kNone, kServiceExecution, kRemoteDomain, kUserDefi
 const char *caller_name(Caller caller);
 
 enum class Elevation : uint8_t {
-  kPerformed,     // zorv_setuid(0) was called
-  kRealUid99,     // not raised: the real user id is 99
+  kPerformed,       // zorv_setuid(0) was called
+  kRealUid99,       // not raised: the real user id is 99
   kEffectiveUid99,  // not raised: the effective user id is 99
-  kReported,      // not raised: the embedded copy reads other databases than the fixed ones
+  kReported,        // not raised: the embedded copy reads other databases than the fixed ones
 };
 
 // One column of a row read and its value (null: NULL).
@@ -186,7 +186,8 @@ inline void platform(const char *call_name, long long answer) {
   if (on()) emit({.step = Step::kPlatform, .name = call_name, .number = answer});
 }
 inline void platform(const char *call_name, int arg, long long answer) {
-  if (on()) emit({.step = Step::kPlatform, .name = call_name, .number = answer, .args = {arg, 0}, .nargs = 1});
+  if (on())
+    emit({.step = Step::kPlatform, .name = call_name, .number = answer, .args = {arg, 0}, .nargs = 1});
 }
 inline void platform(const char *call_name, int arg0, int arg1, long long answer) {
   if (on())

@@ -23,9 +23,9 @@ auto operator<<(std::ostream &os, const Case &c) -> decltype(c.name, os) {
 using authz_test::calls_of;
 using authz_test::elevations;
 using authz_test::lock_calls;
-using rbac_test::StatementLog;
 using kestos_sim::Call;
 using rbac_test::ScopedEnv;
+using rbac_test::StatementLog;
 
 // Long enough for a waiting check to have finished had it not waited; a failure never waits longer.
 constexpr int kMustWaitMs = 300;

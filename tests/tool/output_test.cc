@@ -144,7 +144,8 @@ TEST(NamesTest, SlicesDecodeToTheirPositions) {
   check(rbac_tool::names::switch_rules(), schema::vf_code, schema::kVfCount);
   check(rbac_tool::names::context_rules(), schema::context_code, schema::kContextCount);
   ASSERT_EQ(static_cast<int>(rbac_tool::names::areas().size()), schema::kAreaCount - 1);
-  for (int n = 1; n < schema::kAreaCount; ++n) EXPECT_STREQ(rbac_tool::names::areas()[n - 1], schema::area_name(n));
+  for (int n = 1; n < schema::kAreaCount; ++n)
+    EXPECT_STREQ(rbac_tool::names::areas()[n - 1], schema::area_name(n));
   EXPECT_EQ(rbac_tool::names::name_of(rbac_tool::names::ad_rules(), schema::kAdCount), nullptr);
   EXPECT_EQ(rbac_tool::names::name_of(rbac_tool::names::ad_rules(), -1), nullptr);
 }

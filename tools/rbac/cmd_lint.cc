@@ -93,7 +93,8 @@ const Registration kLint({
     "Each problem is one line: DATABASE:TABLE[:ROWID]: KIND: MESSAGE.",
     [] {
       std::vector<Option> options = database_options();
-      options.push_back({"group", "FILE", "look roles up in this group(5) file instead of the system's\ngroup database"});
+      options.push_back(
+          {"group", "FILE", "look roles up in this group(5) file instead of the system's\ngroup database"});
       return options;
     }(),
     kPrintsData,

@@ -48,7 +48,8 @@ std::string context_rule_words(long long code, bool in_chassis) {
     case schema::kChassisContext:
     case schema::kPermitBothContext:
     case schema::kDeprecated:
-      return std::string(name) + (in_chassis ? " may run in chassis context" : " may run inside a virtual fabric");
+      return std::string(name) +
+             (in_chassis ? " may run in chassis context" : " may run inside a virtual fabric");
     default:
       return "N/A: no context rule is known for the command";
   }
@@ -133,7 +134,8 @@ class Teller {
           s_.printed.push_back(e.text.value_or(""));
           break;
         case Step::kAudit:
-          fact("event", "the audit event 0x" + hex(e.number) + " is raised, naming " + quote(e.text.value_or("")));
+          fact("event",
+               "the audit event 0x" + hex(e.number) + " is raised, naming " + quote(e.text.value_or("")));
           break;
         case Step::kElevation:
           elevation(e);
@@ -165,7 +167,8 @@ class Teller {
     if (looked_up == q_.command)
       fact("command", "looked up as " + quote(looked_up));
     else
-      fact("command", "looked up as " + quote(looked_up) + ", the lower-case base name of " + quote(q_.command));
+      fact("command",
+           "looked up as " + quote(looked_up) + ", the lower-case base name of " + quote(q_.command));
   }
 
   std::string environment_meaning(const TraceEvent &e) const {
@@ -176,16 +179,18 @@ class Teller {
                     : "not a service execution";
     if (e.name == "ROLE_ID") {
       if (s_.kind == StepKind::kContext && e.held) return "a remote-domain caller: no context rule applies";
-      return e.held ? "begins with \"" + std::string(authz::kRemoteDomainPrefix) + "\": a remote-domain caller"
-             : set  ? "does not begin with \"" + std::string(authz::kRemoteDomainPrefix) +
+      return e.held
+                 ? "begins with \"" + std::string(authz::kRemoteDomainPrefix) + "\": a remote-domain caller"
+             : set ? "does not begin with \"" + std::string(authz::kRemoteDomainPrefix) +
                          "\": not a remote-domain caller"
-                    : "not a remote-domain caller";
+                   : "not a remote-domain caller";
     }
     if (e.name == "CURRENT_VF") {
       if (!set) return "the caller's context is unknown";
       long v = std::strtol(e.text->c_str(), nullptr, 10);
       if (v < 0) return "negative: the caller's context is unknown";
-      if (v == schema::kChassisVf) return "the caller works in chassis context (" + number(schema::kChassisVf) + ")";
+      if (v == schema::kChassisVf)
+        return "the caller works in chassis context (" + number(schema::kChassisVf) + ")";
       return "the caller works in virtual fabric " + number(v);
     }
     return set ? "set" : "unset";
@@ -216,8 +221,9 @@ class Teller {
     if (e.name == "geps_role")
       return schema::is_empty(e.text ? e.text->c_str() : nullptr) ? "the caller has no role name" : "";
     if (e.name == "sysconHwBoardModel")
-      return v == authz::kAnalyticsBoard ? "the analytics platform: only commands marked for it run"
-                                         : "not the analytics platform (" + number(authz::kAnalyticsBoard) + ")";
+      return v == authz::kAnalyticsBoard
+                 ? "the analytics platform: only commands marked for it run"
+                 : "not the analytics platform (" + number(authz::kAnalyticsBoard) + ")";
     if (e.name == "scf_get_vf")
       return v != 0 ? "virtual fabrics are enabled: rbac_vf_type_handler decides"
                     : "virtual fabrics are off: rbac_ad_type_handler decides";
@@ -225,8 +231,9 @@ class Teller {
       my_switch_ = v;
       if (base_switch_) return v == *base_switch_ ? "this is the base switch" : "not the base switch";
       if (default_rule_)
-        return v == schema::kDefaultSwitch ? "the default switch"
-                                           : "not the default switch (" + number(schema::kDefaultSwitch) + ")";
+        return v == schema::kDefaultSwitch
+                   ? "the default switch"
+                   : "not the default switch (" + number(schema::kDefaultSwitch) + ")";
       return "this process's switch instance";
     }
     if (e.name == "ls_mgr_get_bs") {
@@ -235,7 +242,8 @@ class Teller {
     }
     if (e.name == "scf_get_fid") {
       if (!schema::live_fabric(static_cast<int>(v)))
-        return "not a live fabric id (" + number(schema::kFirstLiveFid) + " to " + number(schema::kLastLiveFid) + ")";
+        return "not a live fabric id (" + number(schema::kFirstLiveFid) + " to " +
+               number(schema::kLastLiveFid) + ")";
       if (v != current_vf_) return "not the caller's fabric " + number(current_vf_);
       return "the caller's fabric";
     }
@@ -244,9 +252,11 @@ class Teller {
         return "above " + number(schema::kPhysicalFabricAd) + ": counts as AD0";
       return "the caller's admin domain is AD" + number(v);
     }
-    if (e.name == "adIsActivated") return v != 0 ? "the admin domain is active" : "the admin domain is not active";
+    if (e.name == "adIsActivated")
+      return v != 0 ? "the admin domain is active" : "the admin domain is not active";
     if (e.name == "adIsCreated") return v == 1 ? "it still exists" : "it no longer exists";
-    if (e.name == "adFeatureActive") return v == 0 ? "no admin domains are configured" : "admin domains are configured";
+    if (e.name == "adFeatureActive")
+      return v == 0 ? "no admin domains are configured" : "admin domains are configured";
     if (e.name == "ad_is_disallowed")
       return v == 0 ? "the admin domain allows such operations" : "the admin domain refuses them";
     if (e.name == "fgetNodeName") return "the switch's node name";
@@ -257,7 +267,8 @@ class Teller {
 
   void platform(const TraceEvent &e) {
     if (e.name == "kestos_fcsw_instances") {
-      fact("note", "the platform has no record of switch instance " + (e.args.empty() ? "" : number(e.args[0])));
+      fact("note",
+           "the platform has no record of switch instance " + (e.args.empty() ? "" : number(e.args[0])));
       return;
     }
     Fact f;
@@ -265,7 +276,9 @@ class Teller {
     f.call = call_of(e);
     bool text_answer = e.name == "geps_role" || e.name == "fgetNodeName" || e.name == "getRoleFromGId";
     f.answer = text_answer ? e.text : Cell(number(e.number));
-    std::string shown = !f.answer ? "NULL" : text_answer && e.name != "fgetNodeName" ? quote(*f.answer) : *f.answer;
+    std::string shown = !f.answer                                 ? "NULL"
+                        : text_answer && e.name != "fgetNodeName" ? quote(*f.answer)
+                                                                  : *f.answer;
     std::string meaning = platform_meaning(e);
     f.text = f.call + " = " + shown + (meaning.empty() ? "" : ": " + meaning);
     s_.facts.push_back(std::move(f));
@@ -279,16 +292,19 @@ class Teller {
         fact("caller", "service execution, because SVCEXEC_FLAG is \"1\"");
         return;
       case trace::Caller::kRemoteDomain:
-        fact("caller", "remote-domain caller, because ROLE_ID begins with \"" + std::string(authz::kRemoteDomainPrefix) +
+        fact("caller", "remote-domain caller, because ROLE_ID begins with \"" +
+                           std::string(authz::kRemoteDomainPrefix) +
                            "\": the command's Remote_Domain_Execution decides");
         return;
       case trace::Caller::kUserDefined:
         fact("caller", "user-defined role, because the group " + quote(role) + " has id " + number(e.number) +
-                           ", above " + number(RBAC_UDROLE_BASE) + ": its column is " + e.column.value_or(""));
+                           ", above " + number(RBAC_UDROLE_BASE) + ": its column is " +
+                           e.column.value_or(""));
         return;
       case trace::Caller::kBuiltIn:
         fact("caller", "built-in role, because the group " + quote(role) + " has id " + number(e.number) +
-                           ", from 0 to " + number(RBAC_UDROLE_BASE) + ": its column is " + e.column.value_or(""));
+                           ", from 0 to " + number(RBAC_UDROLE_BASE) + ": its column is " +
+                           e.column.value_or(""));
         return;
       case trace::Caller::kNoRole:
       case trace::Caller::kNone:
@@ -325,7 +341,8 @@ class Teller {
   std::string option_words(const TraceEvent &e) const {
     for (const auto &v : e.values)
       if (v.first == "Option")
-        return v.second && !v.second->empty() ? " with option " + quote(*v.second) : std::string(" without option");
+        return v.second && !v.second->empty() ? " with option " + quote(*v.second)
+                                              : std::string(" without option");
     return "";
   }
 
@@ -369,12 +386,13 @@ class Teller {
     }
     decider_rowid_ = last_cli_rowid_;
     if (d.reason == Reason::kRequestedNone) {
-      fact("cell", "Requested_Access_Mode " + text_of(e.requested) + " asks for no access: no role may run it");
+      fact("cell",
+           "Requested_Access_Mode " + text_of(e.requested) + " asks for no access: no role may run it");
       return;
     }
     if (d.reason == Reason::kCellRefuses) {
-      fact("cell", column + " " + text_of(e.text) + " does not contain the requested " + text_of(e.requested) +
-                       ": refused");
+      fact("cell", column + " " + text_of(e.text) + " does not contain the requested " +
+                       text_of(e.requested) + ": refused");
       return;
     }
     fact("cell", column + " " + text_of(e.text) + " contains the requested " + text_of(e.requested) +
@@ -413,7 +431,8 @@ class Teller {
       fact("rule", column + " " + text_of(e.text) +
                        " is none of the rule names (they are compared exactly): read as N/A (0)");
     else
-      fact("rule", column + " " + text_of(e.text) + " is rule " + (name ? name : "?") + " (" + number(e.number) + ")");
+      fact("rule", column + " " + text_of(e.text) + " is rule " + (name ? name : "?") + " (" +
+                       number(e.number) + ")");
     if (column == "VF_Type") default_rule_ = e.number == schema::kDefaultSwitchOnly;
   }
 
@@ -455,7 +474,8 @@ class Teller {
       f.call = call_of(e);
       f.answer = number(e.number);
       f.text = f.call + " = " + number(e.number) +
-               (e.number >= 0 ? ": the security-account lock is taken" : ": the security-account lock is not obtained");
+               (e.number >= 0 ? ": the security-account lock is taken"
+                              : ": the security-account lock is not obtained");
       s_.facts.push_back(std::move(f));
     } else if (e.name == "rbac_db_lock") {
       fact("note", e.number >= 0 ? "the shared database lock is taken; udrole is read under both locks"
@@ -463,8 +483,8 @@ class Teller {
     } else if (e.name == "rbac_db_unlock") {
       fact("note", "the shared database lock is released");
     } else {
-      fact("note", "the security-account lock is released (" + e.name + "(" + number(arg) + ") = " +
-                       number(e.number) + ")");
+      fact("note", "the security-account lock is released (" + e.name + "(" + number(arg) +
+                       ") = " + number(e.number) + ")");
     }
   }
 
@@ -502,12 +522,15 @@ class Teller {
     std::string at = "cli:" + (decider_rowid_ ? number(*decider_rowid_) : std::string("?"));
     bool any = q_.entry == Entry::kAny;
     if (caller_kind == "user-defined" && any)
-      fact("rule", "any option: the first row that grants (with or without privilege) decides, else the last row: " + at);
+      fact("rule",
+           "any option: the first row that grants (with or without privilege) decides, else the last row: " +
+               at);
     else if (caller_kind == "remote-domain" && any)
       fact("rule", "any option: the first row that allows with privilege decides, else the last row: " + at);
     else if (caller_kind == "built-in" && compared_ > 1)
-      fact("rule", any ? "any option: the first row that grants with privilege decides, else the last row: " + at
-                       : "the last row delivered decides: " + at);
+      fact("rule",
+           any ? "any option: the first row that grants with privilege decides, else the last row: " + at
+               : "the last row delivered decides: " + at);
   }
 
   void result(const TraceEvent &e) {
@@ -549,7 +572,7 @@ Explanation explain(const Question &q, const LibraryAnswer &answer) {
   }
   e.verdict = answer.verdict;
   e.reason = e.verdict == Verdict::kYes || e.steps.empty() ? (e.steps.empty() ? "" : e.steps.front().reason)
-                                                            : e.steps.back().reason;
+                                                           : e.steps.back().reason;
   return e;
 }
 

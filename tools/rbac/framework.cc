@@ -1,8 +1,8 @@
 // The subcommand framework: registration, command-line parsing, help texts and the run.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
-
-#include <sys/stat.h>
 
 #include "db/db.h"
 #include "db/embedded.h"
@@ -165,7 +165,8 @@ Registration::Registration(Subcommand subcommand) {
 const std::vector<Option> &database_options() {
   static const std::vector<Option> options = {
       {"static", "FILE", std::string("the static database (default ") + db::paths::fixed_static_db() + ")"},
-      {"dynamic", "FILE", std::string("the dynamic database (default ") + db::paths::fixed_dynamic_db() + ")"},
+      {"dynamic", "FILE",
+       std::string("the dynamic database (default ") + db::paths::fixed_dynamic_db() + ")"},
   };
   return options;
 }

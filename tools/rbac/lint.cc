@@ -201,8 +201,8 @@ class Linter {
   void require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void cell_nulls(const char *database, const TableData &t, int first_role);
-  void rule_names(const char *database, const TableData &t, const char *column, std::span<const char *const> list,
-                  const char *what, LintKind kind);
+  void rule_names(const char *database, const TableData &t, const char *column,
+                  std::span<const char *const> list, const char *what, LintKind kind);
   void access_cells(const char *database, const TableData &t, int first_role, bool udrole);
   void requested_modes();
   void options_without_base();
@@ -824,7 +824,8 @@ std::vector<Finding> Linter::run() {
           "cli has no ROWID: the help listing reads cli by ROWID and fails");
     null_texts(kStatic, cli_, kCliColumns, std::size(kCliColumns));
     rule_names(kStatic, cli_, "AD_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
-    rule_names(kStatic, cli_, "VF_Type", names::switch_rules(), "a logical-switch rule", LintKind::kSwitchName);
+    rule_names(kStatic, cli_, "VF_Type", names::switch_rules(), "a logical-switch rule",
+               LintKind::kSwitchName);
     rule_names(kStatic, cli_, "CONTEXT_Type", names::context_rules(), "an execution-context rule",
                LintKind::kContextName);
     requested_modes();

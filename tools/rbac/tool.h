@@ -435,7 +435,7 @@ struct StepAnswer {
   int result = 0;
   std::vector<std::string> printed;  // the lines it printed on standard output
   Verdict verdict = Verdict::kYes;
-  std::vector<TraceEvent> events;  // the library's trace of this call
+  std::vector<TraceEvent> events;               // the library's trace of this call
   trace::Reason reason = trace::Reason::kNone;  // the stable reason its trace ends with
 };
 
