@@ -6,10 +6,12 @@
 
 namespace db::embedded {
 
-// Points this copy at other database files (a null path keeps that database where it is).  Call
-// before the first connection is opened on any thread; connections already open keep their
-// files.  From then on db::paths::redirected() is true unless both are the fixed paths, and a
-// grant reports its elevation to the trace instead of performing it.
+// Points this copy at other database files (a null path keeps that database where it is), and
+// closes the calling thread's connections so that its next question opens the new files: one
+// thread may ask of one pair of databases, then of another.  Not for use while other threads ask
+// (their open connections keep their files; the paths are not guarded).  From then on
+// db::paths::redirected() is true unless both are the fixed paths, and a grant reports its
+// elevation to the trace instead of performing it.
 void set_databases(const char *static_path, const char *dynamic_path);
 
 }  // namespace db::embedded

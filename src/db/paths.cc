@@ -41,6 +41,8 @@ bool redirected() { return g_static != kStaticDb || g_dynamic != kDynamicDb; }
 
 namespace embedded {
 void set_databases(const char *static_path, const char *dynamic_path) {
+  rbac_key_ensure();
+  rbac_db_release(static_cast<rbac_db_t *>(pthread_getspecific(rbac_db_key)));
   if (static_path != nullptr) g_static = static_path;
   if (dynamic_path != nullptr) g_dynamic = dynamic_path;
 }

@@ -428,3 +428,29 @@ TEST(ExplainPrivilege, OtherDatabasesOnlyReportTheElevation) {
 }
 
 }  // namespace
+
+namespace {
+
+// One thread may ask of one pair of databases, then of another: pointing the embedded library
+// elsewhere closes the thread's connections, so the second answer is the second database's.
+TEST(EmbeddedDatabases, EachPointingIsAskedOfItsOwnFiles) {
+  rbac_test::make_path_dirs();
+  rbac_close();
+  kestos_sim::reset();
+  kestos_sim::update([](kestos_sim::State &s) { s.role = "auditor"; });
+  std::string grants = std::string(db::paths::kStaticDb) + ".grants";
+  std::string refuses = std::string(db::paths::kStaticDb) + ".refuses";
+  rbac_test::write_database(grants, with({{"p", "", "Zone", "", "O"}}));   // auditor "O": granted
+  rbac_test::write_database(refuses, with({{"p", "", "Zone", "", "M"}}));  // auditor "O": refused
+  db::embedded::set_databases(grants.c_str(), nullptr);
+  EXPECT_EQ(rbac_cli_cmd_check("p"), RBAC_OK);
+  db::embedded::set_databases(refuses.c_str(), nullptr);
+  EXPECT_EQ(rbac_cli_cmd_check("p"), RBAC_EDENIED);
+  db::embedded::set_databases(db::paths::kStaticDb, nullptr);
+  EXPECT_FALSE(db::paths::redirected());
+  rbac_close();
+  rbac_test::remove_file(grants);
+  rbac_test::remove_file(refuses);
+}
+
+}  // namespace
