@@ -11,6 +11,8 @@
 #include <set>
 
 #include "db/db.h"
+#include "db/embedded.h"
+#include "rbac.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -143,13 +145,6 @@ std::string hint(std::string_view text, std::span<const char *const> list) {
   return "";
 }
 
-// Single-quoted SQL literal, as the library's %q writes caller texts.
-std::string sql_literal(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) out += (c == '\'') ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
-
 bool is_decimal_u32(const std::string &text) {
   if (text.empty() || text.size() > 10) return false;
   for (char c : text)
@@ -213,6 +208,7 @@ class Linter {
   void udrole_role_groups();
   void areas();
   void snmp_order();
+  bool object_rows(const std::string &family, const std::string &nominator, std::vector<int64_t> *out);
   void missing_indexes();
   void duplicates(const char *database, const TableData &t, const char *a, const char *b, const char *what_a,
                   const char *what_b);
@@ -529,6 +525,22 @@ void Linter::areas() {
   }
 }
 
+// The snmp row the library's lookup of object `nominator` of `family` reads (none: no row), asked
+// of the embedded library pointed at the static database being checked.  False when the lookup
+// fails (a column it reads is missing: a layout problem, reported as such).
+bool Linter::object_rows(const std::string &family, const std::string &nominator, std::vector<int64_t> *out) {
+  std::string before_static = db::paths::static_db(), before_dynamic = db::paths::dynamic_db();
+  db::embedded::set_databases(sdb_.path().c_str(), nullptr);
+  int rc = 0;
+  std::vector<TraceEvent> steps = traced(
+      [&] { rc = rbac_snmp_context_get(family.c_str(), static_cast<unsigned>(std::stoul(nominator))); });
+  db::embedded::set_databases(before_static.c_str(), before_dynamic.c_str());
+  if (rc < 0) return false;
+  for (const TraceEvent &e : steps)
+    if (e.step == trace::Step::kRow && e.table == schema::kSnmp && e.rowid) out->push_back(*e.rowid);
+  return true;
+}
+
 void Linter::snmp_order() {
   int fam = snmp_.column("Family"), nom = snmp_.column("Nominator");
   if (fam < 0 || nom < 0 || !snmp_.has_rowid) return;
@@ -564,9 +576,7 @@ void Linter::snmp_order() {
         continue;
       }
       std::vector<int64_t> got;
-      std::string sql = "SELECT ROWID FROM snmp WHERE Family=" + sql_literal(family) + " AND Nominator IN (" +
-                        sql_literal(n) + ", '') ORDER BY Nominator LIMIT 1;";
-      if (!sdb_.rowids(sql, &got)) continue;
+      if (!object_rows(family, n, &got)) continue;
       if (family_row && !got.empty() && got[0] == family_row->rowid) {
         to_family.push_back(n);
         objects_rowids.push_back(r->rowid);

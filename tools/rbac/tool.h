@@ -223,8 +223,6 @@ class Database {
   bool load(std::string_view table, TableData *out, std::string *error) const;
   // The detail lines of EXPLAIN QUERY PLAN for a statement; false when it cannot be prepared.
   bool plan(const std::string &sql, std::vector<std::string> *details) const;
-  // The ROWIDs a query returns (its first column); false when it fails.
-  bool rowids(const std::string &sql, std::vector<int64_t> *out) const;
   // Runs one statement and hands back its rows as texts or nulls, as a row callback receives
   // them.  Returns SQLite's result code (SQLITE_OK on success) with *error set otherwise.
   int query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const;
