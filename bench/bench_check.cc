@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "db/db.h"
 #include "kestos_sim.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -59,6 +60,27 @@ void BM_CommandCheck(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_CommandCheck);
+
+// The same check with a sink set, as the rbac tool asks it: what following every step costs.  The
+// built-in check above runs with no sink, where each step costs one test of the sink.
+class CountingSink final : public trace::Sink {
+ public:
+  void step(const trace::Event &) override { ++steps; }
+  long steps = 0;
+};
+
+void BM_CommandCheckTraced(benchmark::State &state) {
+  set_up();
+  CountingSink sink;
+  trace::Scope scope(&sink);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rbac_cli_cmd_check("/usr/bin/CMD250"));
+    kestos_sim::clear_calls();
+  }
+  state.counters["steps"] =
+      benchmark::Counter(static_cast<double>(sink.steps), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CommandCheckTraced);
 
 void BM_AnyOptionCheck(benchmark::State &state) {
   set_up();
