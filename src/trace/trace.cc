@@ -6,7 +6,8 @@
 
 namespace trace {
 
-constinit thread_local Sink *tls_sink __attribute__((tls_model("initial-exec"))) = nullptr;
+std::atomic<int> g_sinks{0};
+constinit thread_local Sink *tls_sink = nullptr;
 
 void emit(const Event &event) {
   if (tls_sink != nullptr) tls_sink->step(event);

@@ -3,13 +3,14 @@
 // the library takes.  Nothing here is exported; the sink is set only by the tool that embeds the
 // library and by tests.
 //
-// With no sink set each step costs one test of a thread-local pointer: every event is built only
-// behind that test, so a decision that is not traced does exactly what it did without the trace.
+// With no sink set each step costs one test of a global count: every event is built only behind
+// that test, so a decision that is not traced does exactly what it did without the trace.
 // Texts in an event are borrowed for the length of the call to the sink, which copies what it
 // keeps.
 #ifndef RBAC_TRACE_TRACE_H
 #define RBAC_TRACE_TRACE_H
 
+#include <atomic>
 #include <cstdint>
 
 namespace trace {
@@ -146,10 +147,16 @@ class Sink {
   ~Sink() = default;
 };
 
-// The calling thread's sink; constant-initialised, so reading it is one load.
-extern constinit thread_local Sink *tls_sink __attribute__((tls_model("initial-exec")));
+// How many sinks are set in the process, and the calling thread's sink.  A step first reads the
+// count, one plain load of a global, and touches the thread-local sink only when some thread has
+// set one: the library is usually loaded where none ever is (and may be loaded with dlopen, so
+// the sink keeps the general thread-local model).
+extern std::atomic<int> g_sinks;
+extern constinit thread_local Sink *tls_sink;
 
-inline bool on() { return __builtin_expect(tls_sink != nullptr, 0); }
+inline bool on() {
+  return __builtin_expect(g_sinks.load(std::memory_order_relaxed) != 0, 0) && tls_sink != nullptr;
+}
 
 // Hands one event to the thread's sink; only ever called behind on().
 void emit(const Event &event);
@@ -157,8 +164,14 @@ void emit(const Event &event);
 // Sets this thread's sink for the scope, putting back the one before it.
 class Scope {
  public:
-  explicit Scope(Sink *sink) : before_(tls_sink) { tls_sink = sink; }
-  ~Scope() { tls_sink = before_; }
+  explicit Scope(Sink *sink) : before_(tls_sink) {
+    g_sinks.fetch_add(1, std::memory_order_relaxed);
+    tls_sink = sink;
+  }
+  ~Scope() {
+    tls_sink = before_;
+    g_sinks.fetch_sub(1, std::memory_order_relaxed);
+  }
   Scope(const Scope &) = delete;
   Scope &operator=(const Scope &) = delete;
 
