@@ -15,7 +15,7 @@ using authz::Reason;
 constexpr int kJoinColumns = 5;
 constexpr int kClass = 0, kProperty = 1, kRequested = 2, kCell = 3, kPrivileged = 4;
 constexpr int kCliRowid = 5, kMofRowid = 6, kOption = 7, kTracedJoinColumns = 8;
-constexpr const char *kJoinRows = "cli.ROWID,mof.ROWID,Option";
+constexpr const char *kJoinRows = "cli.ROWID,mof.ROWID,cli.Option";
 
 constexpr const char *kJoinAny =
     "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
