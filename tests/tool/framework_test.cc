@@ -299,18 +299,22 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
                         "databases the library reads.\n"
                         "\n"
                         "Subcommands:\n"
-                        "  check    ask whether the caller may run a command here\n"
-                        "  class    ask whether the caller's role may access a class or its properties\n"
-                        "  classes  list the managed-object classes\n"
-                        "  explain  answer the question of 'check' step by step\n"
-                        "  help     list the commands the caller's role may run, as the shell's help does\n"
-                        "  lint     report rows of the permission databases that the library would misread\n"
-                        "  perms    list what a role may do, or what every role may do on a class\n"
-                        "  probe    a subcommand for the tests\n"
-                        "  roles    list the built-in roles\n"
-                        "  snmp     ask whether the caller's role may read or write an SNMP object here\n"
+                        "  check     ask whether the caller may run a command here\n"
+                        "  class     ask whether the caller's role may access a class or its properties\n"
+                        "  classes   list the managed-object classes\n"
+                        "  commands  list the commands the caller's role may run, as the shell's help does\n"
+                        "  complete  print what may come next on a command line (for shell completion)\n"
+                        "  explain   answer the question of 'check' step by step\n"
+                        "  help      show the help of the program or of one subcommand\n"
+                        "  lint      report rows of the permission databases that the library would misread\n"
+                        "  matrix    show what every caller may run, command by command\n"
+                        "  perms     list what a role may do, or what every role may do on a class\n"
+                        "  probe     a subcommand for the tests\n"
+                        "  roles     list the roles, built-in and user-defined\n"
+                        "  snmp      ask whether the caller's role may read or write an SNMP object here\n"
+                        "  who       list every caller that may run a command, and how\n"
                         "\n"
-                        "Run 'rbac SUBCOMMAND --help' for the options of a subcommand.\n"
+                        "Run 'rbac help SUBCOMMAND' for the options of a subcommand.\n"
                         "\n"
                         "Databases (fixed paths of the embedded library; --static and --dynamic\n"
                         "point the subcommands that ask the library at other files):\n"
@@ -332,6 +336,59 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, help.out);
+}
+
+// `rbac help SUBCOMMAND` is what every tool's help subcommand is: the subcommand's help.
+TEST_F(FrameworkTest, HelpOfASubcommandIsItsHelp) {
+  Result help = run({"help", "probe"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, run({"probe", "--help"}).out);
+  EXPECT_EQ(run({"help"}).out, run({"--help"}).out);
+  Result unknown = run({"help", "prob"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "rbac help: unknown subcommand \"prob\" (did you mean \"probe\"?)\nTry 'rbac help --help'.\n");
+}
+
+// The simulator settings stand in their own section, only in the help of subcommands that ask the
+// platform; who and matrix, which pose as every caller, take them without those naming the caller.
+struct SectionCase {
+  const char *name;
+  const char *subcommand;
+  bool settings, caller;
+};
+const SectionCase kSections[] = {
+    {"check_asks_the_platform", "check", true, true},
+    {"who_poses_as_every_caller", "who", true, false},
+    {"matrix_poses_as_every_caller", "matrix", true, false},
+    {"roles_asks_no_platform", "roles", false, false},
+    {"classes_asks_no_platform", "classes", false, false},
+    {"lint_reads_files", "lint", false, false},
+};
+class SectionTest : public FrameworkTest, public ::testing::WithParamInterface<SectionCase> {};
+TEST_P(SectionTest, SettingsOnlyWhereThePlatformIsAsked) {
+  const SectionCase &c = GetParam();
+  std::string help = run({c.subcommand, "--help"}).out;
+  EXPECT_EQ(help.find("\nSimulated platform") != std::string::npos, c.settings) << help;
+  EXPECT_EQ(help.find("  --vf 0|1") != std::string::npos, c.settings) << help;
+  EXPECT_EQ(help.find("  --role NAME") != std::string::npos, c.caller) << help;
+  Result r = run({c.subcommand, "--role", "fabadmin", "--help-not"});
+  EXPECT_EQ(r.err.find("unknown option '--role'") == std::string::npos, c.caller) << r.err;
+}
+INSTANTIATE_TEST_SUITE_P(Subcommands, SectionTest, ::testing::ValuesIn(kSections),
+                         rbac_test::case_name<SectionCase>);
+
+// With --json an error is a JSON document on standard output too, usage errors included.
+TEST_F(FrameworkTest, ErrorsAreJsonDocumentsWithJson) {
+  Result r = run({"probe", "--json", "--bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "rbac probe: unknown option '--bogus'\nTry 'rbac probe --help'.\n");
+  rbac_tool::Json doc = rbac_tool::Json::parse(r.out);
+  EXPECT_EQ(doc["error"]["subcommand"], "probe");
+  EXPECT_EQ(doc["error"]["message"], "unknown option '--bogus'");
+  EXPECT_EQ(run({"probe", "--bogus"}).out, "");
+  // After "--" the word is an operand, not a request for JSON.
+  EXPECT_EQ(run({"probe", "--bogus", "--", "--json"}).out, "");
 }
 
 // --ag 1 makes the marker of the simulated switch instance exist for the run and removes it after.

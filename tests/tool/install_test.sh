@@ -35,6 +35,9 @@ grep -qx '.so man3/librbac.3' "$prefix/share/man/man3/rbac_init.3" || fail "rbac
 
 if [ "$tool" = 1 ]; then
   [ -x "$prefix/bin/rbac" ] || fail "missing bin/rbac"
+  # Shell completion where bash-completion and zsh look.
+  [ -f "$prefix/share/bash-completion/completions/rbac" ] || fail "missing the bash completion"
+  ls "$prefix"/share/zsh/*/_rbac >/dev/null 2>&1 || fail "missing the zsh completion"
   out=$("$prefix/bin/rbac" --version) || fail "the installed rbac does not run"
   [ "$out" = "rbac 1.0.0" ] || fail "rbac --version printed '$out'"
   # When it needs the library, it finds the installed one, not the build tree's.

@@ -38,9 +38,9 @@ class ListingTest : public rbac_test::RbacTest {
   }
 };
 
-TEST_F(ListingTest, HelpShowsTheWalkWithDatabaseTextsEscaped) {
+TEST_F(ListingTest, CommandsShowTheWalkWithDatabaseTextsEscaped) {
   set_role("fabadmin");
-  Result r = run({"help"});
+  Result r = run({"commands"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "zoneshow  Show zones\n"
@@ -48,12 +48,64 @@ TEST_F(ListingTest, HelpShowsTheWalkWithDatabaseTextsEscaped) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(ListingTest, HelpWithoutARoleFails) {
-  Result r = run({"help", "--area", "zoning"});
+TEST_F(ListingTest, CommandsWithoutARoleFail) {
+  Result r = run({"commands", "--area", "zoning"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "rbac help: the listing failed: RBAC_ENOROLE\n");
+  EXPECT_EQ(r.err, "rbac commands: the listing failed: RBAC_ENOROLE\n");
 }
+
+// A user-defined role is handed a command once per class and property of its rows: each line
+// shows the option of its row, so no line repeats another.
+TEST_F(ListingTest, CommandsOfAUserDefinedRoleShowTheOption) {
+  write_static(std::string(kStatic) +
+               "INSERT INTO cli VALUES ('zoneshow', '--cfg', 'Zone', 'Cfg', 'O', 'N', 'A', 'A', 'Show the"
+               " configuration', 'Y', 'all', 'N', '1', 'Zoning');");
+  write_dynamic(std::string(kDynamic) + "INSERT INTO udrole VALUES ('zc', 'Zone', 'Cfg', 1, 'O');");
+  set_role("udr_first");
+  Result r = run({"commands"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "zoneshow        Show zones\n"
+            "zoneshow --cfg  Show the configuration\n");
+}
+
+// The walk ends quietly at a row it cannot read: a damaged or missing static database must not
+// pass for an empty, complete listing.
+struct UnusableCase {
+  const char *name;
+  const char *bytes;  // the static database's file; null: no file
+  const char *error;  // what standard error must hold
+};
+const UnusableCase kUnusable[] = {
+    {"damaged", "SQLite format 3", "static database"},
+    {"missing", nullptr, "static database"},
+};
+class UnusableDatabaseTest : public ListingTest, public ::testing::WithParamInterface<UnusableCase> {};
+TEST_P(UnusableDatabaseTest, CommandsFailWithJsonError) {
+  rbac_test::remove_file(db::paths::kStaticDb);
+  if (GetParam().bytes) {
+    std::string bytes(GetParam().bytes);
+    bytes.resize(4096, 'x');
+    std::FILE *f = std::fopen(db::paths::kStaticDb, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  set_role("fabadmin");
+  Result r = run({"commands", "--json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(GetParam().error), std::string::npos) << r.err;
+  rbac_tool::Json doc = rbac_tool::Json::parse(r.out);
+  if (doc.contains("complete")) {
+    EXPECT_EQ(doc["complete"], false);
+    EXPECT_TRUE(doc.contains("error"));
+  } else {
+    EXPECT_EQ(doc["error"]["subcommand"], "commands");
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabaseTest, ::testing::ValuesIn(kUnusable),
+                         rbac_test::case_name<UnusableCase>);
 
 TEST_F(ListingTest, ClassPermissionsShowTheBuiltInRecordsWhenTheLockFails) {
   kestos_sim::update([](kestos_sim::State &s) { s.sec_lock_result = -1; });
@@ -86,7 +138,18 @@ TEST_F(ListingTest, AFailedListingTellsWhatTheLibraryPrinted) {
   write_static("CREATE TABLE other (x TEXT);");
   Result r = run({"roles", "--json"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out,
+            "{\n"
+            "  \"error\": {\n"
+            "    \"subcommand\": \"roles\",\n"
+            "    \"message\": \"the listing failed: RBAC_EDB\",\n"
+            "    \"result\": -6,\n"
+            "    \"result_name\": \"RBAC_EDB\",\n"
+            "    \"printed\": [\n"
+            "      \"sqlite3_exec error: 1 no such table: mof\"\n"
+            "    ]\n"
+            "  }\n"
+            "}\n");
   EXPECT_EQ(r.err,
             "rbac roles: the library printed \"sqlite3_exec error: 1 no such table: mof\"\n"
             "rbac roles: the listing failed: RBAC_EDB\n");

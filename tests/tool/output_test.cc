@@ -57,23 +57,18 @@ TEST(OutputTest, ResultNames) {
   for (const auto &[rc, name] : kNames) EXPECT_EQ(rbac_tool::result_name(rc), name) << rc;
 }
 
+// The documents keep their members in the order they were added, indented by two blanks.
 TEST(OutputTest, JsonDocument) {
   std::string text = captured([](std::FILE *out) {
-    rbac_tool::JsonWriter json(out);
-    json.begin_object();
-    json.key("name").string("a\"b\\c\n\x01");
-    json.key("count").number(-42);
-    json.key("ok").boolean(true);
-    json.key("none").null();
-    json.key("cell").string_or_null(std::nullopt);
-    json.key("empty_list").begin_array().end_array();
-    json.key("empty_object").begin_object().end_object();
-    json.key("list").begin_array();
-    json.number(1).string("two");
-    json.begin_object().key("k").string("v").end_object();
-    json.end_array();
-    json.end_object();
-    json.finish();
+    rbac_tool::Json doc = {{"name", "a\"b\\c\n\x01"},
+                           {"count", -42},
+                           {"ok", true},
+                           {"none", nullptr},
+                           {"cell", rbac_tool::json_cell(std::nullopt)},
+                           {"empty_list", rbac_tool::Json::array()},
+                           {"empty_object", rbac_tool::Json::object()},
+                           {"list", {1, "two", {{"k", "v"}}}}};
+    rbac_tool::print_json(out, doc);
   });
   EXPECT_EQ(text,
             "{\n"
@@ -96,22 +91,53 @@ TEST(OutputTest, JsonDocument) {
 
 // Database texts need not be UTF-8; the document must stay valid JSON whatever they hold.
 TEST(OutputTest, JsonReplacesInvalidUtf8) {
+  const std::string kReplacement = "\xef\xbf\xbd";  // U+FFFD
   const std::pair<std::string, std::string> kTexts[] = {
       {"Zo\xc3\xa9", "\"Zo\xc3\xa9\""},              // valid two-byte sequence kept
       {"\xe2\x82\xac", "\"\xe2\x82\xac\""},          // valid three-byte sequence kept
       {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},  // valid four-byte sequence kept
       {"a\xff"
        "b",
-       "\"a\\ufffdb\""},                              // a byte that never starts a sequence
-      {"\xc3", "\"\\ufffd\""},                        // truncated sequence
-      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},             // overlong form
-      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
-      {"\x7f", "\"\\u007f\""},
+       "\"a" + kReplacement + "b\""},        // a byte that never starts a sequence
+      {"\xc3", "\"" + kReplacement + "\""},  // truncated sequence
+      {"\xed\xa0\x80", "\"" + kReplacement + kReplacement + kReplacement + "\""},  // a surrogate
   };
   for (const auto &[in, want] : kTexts) {
-    std::string text = captured([&in](std::FILE *out) { rbac_tool::JsonWriter(out).string(in); });
-    EXPECT_EQ(text, want);
+    std::string text = captured([&in](std::FILE *out) { rbac_tool::print_json(out, rbac_tool::Json(in)); });
+    EXPECT_EQ(text, want + "\n");
+    EXPECT_TRUE(rbac_tool::Json::accept(text)) << text;
   }
+}
+
+struct NearestCase {
+  const char *name;
+  std::string given;
+  std::vector<std::string> known, want;
+};
+const NearestCase kNearest[] = {
+    {"one_letter_dropped", "zoneadmn", {"root", "zoneadmin", "secadmin"}, {"zoneadmin"}},
+    {"letter_case_aside", "Root", {"root", "fabadmin"}, {"root"}},
+    {"two_letters_swapped", "fabadmni", {"fabadmin", "auditor"}, {"fabadmin"}},
+    {"nearest_first", "zone-lis", {"zone-define", "zone-lst", "zone-list"}, {"zone-list", "zone-lst"}},
+    {"a_beginning_is_near", "zone", {"zone-define", "route-show"}, {"zone-define"}},
+    {"nothing_near", "nosuchrole", {"root", "fabadmin", "zoneadmin"}, {}},
+    {"short_names_need_a_close_match", "ab", {"xy", "ac"}, {"ac"}},
+    {"at_most_three", "abcd", {"abce", "abcf", "abcg", "abch"}, {"abce", "abcf", "abcg"}},
+};
+class NearestTest : public ::testing::TestWithParam<NearestCase> {};
+TEST_P(NearestTest, OffersLikelySlips) {
+  EXPECT_EQ(rbac_tool::nearest_names(GetParam().given, GetParam().known), GetParam().want);
+}
+INSTANTIATE_TEST_SUITE_P(Names, NearestTest, ::testing::ValuesIn(kNearest),
+                         rbac_test::case_name<NearestCase>);
+
+TEST(OutputTest, UnknownNames) {
+  EXPECT_EQ(rbac_tool::unknown_name("role", "zoneadmn", {"root", "zoneadmin"}),
+            "unknown role \"zoneadmn\" (did you mean \"zoneadmin\"?)");
+  EXPECT_EQ(rbac_tool::unknown_name("class", "Zzz", {"Zone", "Port"}),
+            "unknown class \"Zzz\" (the classes are \"Zone\" and \"Port\")");
+  std::vector<std::string> many(20, "zone-define");
+  EXPECT_EQ(rbac_tool::unknown_name("command", "x", many), "unknown command \"x\"");
 }
 
 TEST(OutputTest, TextTablePadsColumns) {

@@ -27,7 +27,7 @@ inline Result run_tool(std::vector<std::string> words) {
   std::size_t out_len = 0, err_len = 0;
   std::FILE *out = open_memstream(&out_buf, &out_len);
   std::FILE *err = open_memstream(&err_buf, &err_len);
-  int status = rbac_tool::run_program(static_cast<int>(argv.size()) - 1, argv.data(), {out, err});
+  int status = rbac_tool::run_program(static_cast<int>(argv.size()) - 1, argv.data(), {out, err, {}, false});
   std::fclose(out);
   std::fclose(err);
   Result r{status, std::string(out_buf, out_len), std::string(err_buf, err_len)};

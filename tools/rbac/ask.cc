@@ -170,34 +170,24 @@ std::string call_text(const Question &q, StepKind kind) {
   return "rbac_ag_handler(" + cmd + ", " + c_text(q.context_option()) + ")";
 }
 
-void write_question_json(JsonWriter &json, const Question &q) {
-  json.key("question").begin_object();
-  json.key("command").string(q.command);
-  json.key("option");
-  if (q.entry == Entry::kOption || q.entry == Entry::kOptChar)
-    json.string_or_null(q.option);
-  else
-    json.null();
-  json.key("any").boolean(q.entry == Entry::kAny);
-  json.key("entry").string(q.permission_call());
-  json.end_object();
+Json question_json(const Question &q) {
+  bool has_option = q.entry == Entry::kOption || q.entry == Entry::kOptChar;
+  return {{"command", q.command},
+          {"option", has_option ? json_cell(q.option) : Json(nullptr)},
+          {"any", q.entry == Entry::kAny},
+          {"entry", q.permission_call()}};
 }
 
-void write_answer_steps_json(JsonWriter &json, const LibraryAnswer &answer) {
-  json.key("steps").begin_array();
-  for (const StepAnswer &s : answer.steps) {
-    json.begin_object();
-    json.key("step").string(step_title(s.kind));
-    json.key("call").string(s.call);
-    json.key("result").number(s.result);
-    json.key("result_name").string(step_result_text(s.kind, s.result));
-    json.key("verdict").string(verdict_name(s.verdict));
-    json.key("printed").begin_array();
-    for (const std::string &line : s.printed) json.string(line);
-    json.end_array();
-    json.end_object();
-  }
-  json.end_array();
+Json answer_steps_json(const LibraryAnswer &answer) {
+  Json steps = Json::array();
+  for (const StepAnswer &s : answer.steps)
+    steps.push_back({{"step", step_title(s.kind)},
+                     {"call", s.call},
+                     {"result", s.result},
+                     {"result_name", step_result_text(s.kind, s.result)},
+                     {"verdict", verdict_name(s.verdict)},
+                     {"printed", s.printed}});
+  return steps;
 }
 
 void TraceRecorder::step(const trace::Event &e) {

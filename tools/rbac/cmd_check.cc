@@ -7,19 +7,13 @@ namespace {
 int run_check(const Args &args, Io &io) {
   Question q;
   std::string error;
-  if (!question_from(args, &q, &error)) {
-    std::fprintf(io.err, "rbac check: %s\nTry 'rbac check --help'.\n", error.c_str());
-    return kExitError;
-  }
+  if (!question_from(args, &q, &error)) return usage_error(io, error);
+  warn_unknown_question(q, io);
   LibraryAnswer answer = ask_library(q);
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    write_question_json(json, q);
-    write_answer_steps_json(json, answer);
-    json.key("answer").string(verdict_name(answer.verdict));
-    json.end_object();
-    json.finish();
+    print_json(io.out, {{"question", question_json(q)},
+                        {"steps", answer_steps_json(answer)},
+                        {"answer", verdict_name(answer.verdict)}});
     return exit_status(answer.verdict);
   }
   for (const StepAnswer &s : answer.steps) {
@@ -59,6 +53,8 @@ const Registration kCheck({
     "0 the command may run, 1 it may not (refused, not in the database, no role),\n"
     "2 the question could not be answered (a lock, a connection or a statement failed).",
     run_check,
+    Complete::kCommands,
+    Complete::kOptionsOfCommand,
 });
 
 }  // namespace

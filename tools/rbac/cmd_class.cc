@@ -1,4 +1,5 @@
 // rbac class: may the caller's role access a class, as a whole or property by property?
+#include <algorithm>
 #include <climits>
 
 #include "rbac.h"
@@ -9,19 +10,34 @@ namespace {
 
 constexpr int kNotWritten = INT_MIN;  // a result slot the library did not write
 
+// Names a class, or a property of it, that the static database does not hold.
+void warn_unknown_class(const std::string &cls, const std::vector<std::string> &props, Io &io) {
+  std::optional<std::vector<std::string>> classes = known_classes();
+  if (!classes) return;
+  if (std::find(classes->begin(), classes->end(), cls) == classes->end()) {
+    warn(io, unknown_name("class", cls, *classes));
+    return;
+  }
+  std::optional<std::vector<std::string>> known = known_properties(cls);
+  if (!known) return;
+  for (const std::string &p : props)
+    if (std::find(known->begin(), known->end(), p) == known->end())
+      warn(io, quote(cls) + " has no property " + quote(p) +
+                   (nearest_names(p, *known).empty()
+                        ? ""
+                        : " (did you mean " + quote(nearest_names(p, *known)[0]) + "?)"));
+}
+
 int run_class(const Args &args, Io &io) {
   const std::string &cls = args.operands()[0];
   std::vector<std::string> props(args.operands().begin() + 1, args.operands().end());
   unsigned mode = 1;
   if (const std::string *m = args.value("mode")) {
     std::optional<unsigned> parsed = parse_mode(*m);
-    if (!parsed) {
-      std::fprintf(io.err, "rbac class: --mode is read, write or both, not %s\nTry 'rbac class --help'.\n",
-                   quote(*m).c_str());
-      return kExitError;
-    }
+    if (!parsed) return usage_error(io, "--mode is read, write or both, not " + quote(*m));
     mode = *parsed;
   }
+  warn_unknown_class(cls, props, io);
   std::vector<char *> names;
   for (std::string &p : props) names.push_back(p.data());
   std::vector<int> results(props.size(), kNotWritten);
@@ -37,40 +53,21 @@ int run_class(const Args &args, Io &io) {
                     : (rc == RBAC_EDENIED || rc == RBAC_ENOENT || rc == RBAC_ENOROLE) ? Verdict::kNo
                                                                                       : Verdict::kError;
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    json.key("class").string(cls);
-    json.key("mode").number(mode);
-    json.key("result").number(rc);
-    json.key("result_name").string(result_name(rc));
-    json.key("properties").begin_array();
+    Json properties = Json::array();
     for (std::size_t i = 0; i < props.size(); ++i) {
-      json.begin_object();
-      json.key("property").string(props[i]);
-      json.key("result");
-      if (results[i] == kNotWritten)
-        json.null();
-      else
-        json.number(results[i]);
-      json.key("result_name");
-      if (results[i] == kNotWritten)
-        json.null();
-      else
-        json.string(result_name(results[i]));
-      json.end_object();
+      bool checked = results[i] != kNotWritten;
+      properties.push_back({{"property", props[i]},
+                            {"result", checked ? Json(results[i]) : Json(nullptr)},
+                            {"result_name", checked ? Json(result_name(results[i])) : Json(nullptr)}});
     }
-    json.end_array();
-    json.key("failed_index");
-    if (failed_index >= 0)
-      json.number(failed_index);
-    else
-      json.null();
-    json.key("printed").begin_array();
-    for (const std::string &line : printed) json.string(line);
-    json.end_array();
-    json.key("answer").string(verdict_name(verdict));
-    json.end_object();
-    json.finish();
+    print_json(io.out, {{"class", cls},
+                        {"mode", mode},
+                        {"result", rc},
+                        {"result_name", result_name(rc)},
+                        {"properties", properties},
+                        {"failed_index", failed_index >= 0 ? Json(failed_index) : Json(nullptr)},
+                        {"printed", printed},
+                        {"answer", verdict_name(verdict)}});
     return exit_status(verdict);
   }
   std::string list_text;
@@ -107,6 +104,8 @@ const Registration kClass({
     "0 granted, 1 refused, no such class or property, or no role, 2 the question could\n"
     "not be answered.",
     run_class,
+    Complete::kClasses,
+    Complete::kPropertiesOfClass,
 });
 
 }  // namespace

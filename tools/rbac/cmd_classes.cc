@@ -6,22 +6,13 @@ namespace {
 
 int run_classes(const Args &args, Io &io) {
   Listing listing = list_classes();
-  if (listing.result != 0) return listing_failed("classes", listing.result, listing.printed, io);
+  if (listing.result != 0) return listing_failed(listing.result, listing.printed, io);
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    json.key("classes").begin_array();
-    for (const ListedRecord &r : listing.records) {
-      json.begin_object();
-      json.key("class").string_or_null(r.class_name);
-      json.key("root_mode").number(r.mode);
-      json.key("root_access").string(mode_letters(r.mode));
-      json.end_object();
-    }
-    json.end_array();
-    json.key("count").number(static_cast<int64_t>(listing.records.size()));
-    json.end_object();
-    json.finish();
+    Json classes = Json::array();
+    for (const ListedRecord &r : listing.records)
+      classes.push_back(
+          {{"class", json_cell(r.class_name)}, {"root_mode", r.mode}, {"root_access", mode_letters(r.mode)}});
+    print_json(io.out, {{"classes", classes}, {"count", listing.records.size()}});
     return kExitYes;
   }
   TextTable table({"CLASS", "ROOT"});
@@ -39,7 +30,7 @@ const Registration kClasses({
     "line per class-level row of the mof table (empty Property), in table order, with\n"
     "the root role's access to it.",
     {},
-    kPrintsData | kAsksLibrary,
+    kPrintsData,
     0,
     0,
     "0 listed, 2 the listing failed.",

@@ -35,71 +35,54 @@ void print_text(std::FILE *out, const Question &q, const Explanation &e, const L
   std::fprintf(out, "library: %s\n", returned(library).c_str());
 }
 
-void print_json(std::FILE *out, const Question &q, const Explanation &e, const LibraryAnswer &library) {
-  JsonWriter json(out);
-  json.begin_object();
-  write_question_json(json, q);
-  json.key("caller").string(e.caller_kind);
-  json.key("steps").begin_array();
+void print_json_document(std::FILE *out, const Question &q, const Explanation &e,
+                         const LibraryAnswer &library) {
+  Json steps = Json::array();
   for (const ExplainedStep &s : e.steps) {
-    json.begin_object();
-    json.key("step").string(step_title(s.kind));
-    json.key("call").string(s.call);
-    json.key("facts").begin_array();
+    Json facts = Json::array();
     for (const Fact &f : s.facts) {
-      json.begin_object();
-      json.key("kind").string(f.kind);
-      json.key("text").string(f.text);
+      Json fact = {{"kind", f.kind}, {"text", f.text}};
       if (f.kind == "row") {
-        json.key("database").string(f.database);
-        json.key("table").string(f.table);
-        json.key("rowid");
-        if (f.rowid)
-          json.number(*f.rowid);
-        else
-          json.null();
-        json.key("values").begin_object();
-        for (const auto &v : f.values) json.key(v.first).string_or_null(v.second);
-        json.end_object();
+        fact["database"] = f.database;
+        fact["table"] = f.table;
+        fact["rowid"] = f.rowid ? Json(*f.rowid) : Json(nullptr);
+        Json values = Json::object();
+        for (const auto &v : f.values) values[v.first] = json_cell(v.second);
+        fact["values"] = values;
       } else if (f.kind == "platform" || f.kind == "environment") {
-        json.key(f.kind == "platform" ? "call" : "variable").string(f.call);
-        json.key(f.kind == "platform" ? "answer" : "value").string_or_null(f.answer);
+        fact[f.kind == "platform" ? "call" : "variable"] = f.call;
+        fact[f.kind == "platform" ? "answer" : "value"] = json_cell(f.answer);
       }
-      json.end_object();
+      facts.push_back(fact);
     }
-    json.end_array();
-    json.key("result").number(s.result);
-    json.key("result_name").string(step_result_text(s.kind, s.result));
-    json.key("verdict").string(verdict_name(s.verdict));
-    json.key("reason").string(s.reason);
-    json.key("elevation").boolean(s.elevation);
-    json.key("printed").begin_array();
-    for (const std::string &line : s.printed) json.string(line);
-    json.end_array();
-    json.end_object();
+    steps.push_back({{"step", step_title(s.kind)},
+                     {"call", s.call},
+                     {"facts", facts},
+                     {"result", s.result},
+                     {"result_name", step_result_text(s.kind, s.result)},
+                     {"verdict", verdict_name(s.verdict)},
+                     {"reason", s.reason},
+                     {"elevation", s.elevation},
+                     {"printed", s.printed}});
   }
-  json.end_array();
-  json.key("answer").string(verdict_name(e.verdict));
-  json.key("reason").string(e.reason);
-  json.key("library").begin_object();
-  write_answer_steps_json(json, library);
-  json.key("answer").string(verdict_name(library.verdict));
-  json.end_object();
-  json.end_object();
-  json.finish();
+  print_json(
+      out, {{"question", question_json(q)},
+            {"caller", e.caller_kind},
+            {"steps", steps},
+            {"answer", verdict_name(e.verdict)},
+            {"reason", e.reason},
+            {"library", {{"steps", answer_steps_json(library)}, {"answer", verdict_name(library.verdict)}}}});
 }
 
 int run_explain(const Args &args, Io &io) {
   Question q;
   std::string error;
-  if (!question_from(args, &q, &error)) {
-    std::fprintf(io.err, "rbac explain: %s\nTry 'rbac explain --help'.\n", error.c_str());
-    return kExitError;
-  }
+  if (!question_from(args, &q, &error)) return usage_error(io, error);
+  warn_unknown_question(q, io);
   LibraryAnswer library = ask_library(q);
   Explanation e = explain(q, library);
   if (args.json())
-    print_json(io.out, q, e, library);
+    print_json_document(io.out, q, e, library);
   else
     print_text(io.out, q, e, library);
   return exit_status(e.verdict);
@@ -124,6 +107,8 @@ const Registration kExplain({
     2,
     "0 the command may run, 1 it may not, 2 the question could not be answered.",
     run_explain,
+    Complete::kCommands,
+    Complete::kOptionsOfCommand,
 });
 
 }  // namespace

@@ -17,40 +17,25 @@ void print_text(std::FILE *out, const std::vector<Finding> &findings) {
     std::fprintf(out, "%zu problem%s found\n", findings.size(), findings.size() == 1 ? "" : "s");
 }
 
-void print_json(std::FILE *out, const std::string &static_path, const std::string &dynamic_path,
-                const std::string *group_file, const std::vector<Finding> &findings) {
-  JsonWriter json(out);
-  json.begin_object();
-  json.key("static").string(static_path);
-  json.key("dynamic").string(dynamic_path);
-  json.key("groups").string(group_file ? *group_file : std::string("system"));
-  json.key("problems").begin_array();
+void print_json_document(std::FILE *out, const std::string &static_path, const std::string &dynamic_path,
+                         const std::string *group_file, const std::vector<Finding> &findings) {
+  Json problems = Json::array();
   for (const Finding &f : findings) {
-    json.begin_object();
-    json.key("kind").string(lint_kind_name(f.kind));
-    json.key("database").string(f.database);
-    json.key("table").string(f.table);
-    json.key("rowid");
-    if (f.rowid)
-      json.number(*f.rowid);
-    else
-      json.null();
-    json.key("rowids").begin_array();
-    for (int64_t id : f.rowids) json.number(id);
-    json.end_array();
-    json.key("column");
-    if (f.column.empty())
-      json.null();
-    else
-      json.string(f.column);
-    if (f.has_value) json.key("value").string_or_null(f.value);
-    json.key("message").string(f.message);
-    json.end_object();
+    Json problem = {{"kind", lint_kind_name(f.kind)},
+                    {"database", f.database},
+                    {"table", f.table},
+                    {"rowid", f.rowid ? Json(*f.rowid) : Json(nullptr)},
+                    {"rowids", f.rowids},
+                    {"column", f.column.empty() ? Json(nullptr) : Json(f.column)}};
+    if (f.has_value) problem["value"] = json_cell(f.value);
+    problem["message"] = f.message;
+    problems.push_back(problem);
   }
-  json.end_array();
-  json.key("count").number(static_cast<int64_t>(findings.size()));
-  json.end_object();
-  json.finish();
+  print_json(out, {{"static", static_path},
+                   {"dynamic", dynamic_path},
+                   {"groups", group_file ? *group_file : std::string("system")},
+                   {"problems", problems},
+                   {"count", findings.size()}});
 }
 
 int run_lint(const Args &args, Io &io) {
@@ -59,19 +44,13 @@ int run_lint(const Args &args, Io &io) {
   std::string error;
   std::unique_ptr<Database> sdb = Database::open(static_path, &error);
   std::unique_ptr<Database> ddb = sdb ? Database::open(dynamic_path, &error) : nullptr;
-  if (!sdb || !ddb) {
-    std::fprintf(io.err, "rbac lint: %s\n", error.c_str());
-    return kExitError;
-  }
+  if (!sdb || !ddb) return fail(io, error);
   const std::string *group_file = args.value("group");
   std::optional<Groups> groups = group_file ? Groups::from_file(*group_file, &error) : Groups::system();
-  if (!groups) {
-    std::fprintf(io.err, "rbac lint: %s\n", error.c_str());
-    return kExitError;
-  }
+  if (!groups) return fail(io, error);
   std::vector<Finding> findings = lint(*sdb, *ddb, *groups);
   if (args.json())
-    print_json(io.out, static_path, dynamic_path, group_file, findings);
+    print_json_document(io.out, static_path, dynamic_path, group_file, findings);
   else
     print_text(io.out, findings);
   return findings.empty() ? kExitYes : kExitNo;

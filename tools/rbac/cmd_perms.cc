@@ -1,4 +1,8 @@
 // rbac perms: what one role may do, or what every role may do on one class, as the library lists it.
+#include <strings.h>
+
+#include <algorithm>
+
 #include "tool.h"
 
 namespace rbac_tool {
@@ -10,40 +14,52 @@ std::string property_text(const Cell &property) {
   return property->empty() ? "(class)" : printable(*property);
 }
 
+// Names what --role or --class names when the databases hold no such role or class.  perms
+// --role takes a mof column's name (letter case aside, as the library's statement matches it) or a
+// user-defined role's group name.
+void warn_unknown(const std::string *role, const std::string *cls, Io &io) {
+  if (role != nullptr) {
+    RoleListing listing = list_every_role();
+    if (listing.result != 0 || role->empty()) return;
+    std::vector<std::string> names;
+    for (const CallerRole &r : listing.roles) {
+      std::string column = r.column.substr(r.column.find('.') + 1);
+      if (r.name == *role || (r.kind == "built-in" && strcasecmp(column.c_str(), role->c_str()) == 0)) return;
+      names.push_back(r.name);
+    }
+    warn(io, unknown_name("role", *role, names));
+    return;
+  }
+  std::optional<std::vector<std::string>> classes = known_classes();
+  if (classes && !cls->empty() && std::find(classes->begin(), classes->end(), *cls) == classes->end())
+    warn(io, unknown_name("class", *cls, *classes));
+}
+
 int run_perms(const Args &args, Io &io) {
   const std::string *role = args.value("role");
   const std::string *cls = args.value("class");
-  if ((role == nullptr) == (cls == nullptr)) {
-    std::fprintf(io.err, "rbac perms: give one of --role and --class\nTry 'rbac perms --help'.\n");
-    return kExitError;
-  }
+  if ((role == nullptr) == (cls == nullptr)) return usage_error(io, "give one of --role and --class");
+  warn_unknown(role, cls, io);
   Listing listing = role ? list_role_perms(*role) : list_class_perms(*cls);
   // The class query may fail after its built-in records are out; they are shown, and the failure
   // still decides the exit status.
   if (listing.result != 0 && listing.records.empty())
-    return listing_failed("perms", listing.result, listing.printed, io);
+    return listing_failed(listing.result, listing.printed, io);
 
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    json.key(role ? "role" : "class").string(role ? *role : *cls);
-    json.key("result").number(listing.result);
-    json.key("result_name").string(result_name(listing.result));
-    json.key("complete").boolean(listing.result == 0);
-    json.key("permissions").begin_array();
-    for (const ListedRecord &r : listing.records) {
-      json.begin_object();
-      json.key("class").string_or_null(r.class_name);
-      json.key("property").string_or_null(r.property);
-      json.key("role").string_or_null(r.role);
-      json.key("mode").number(r.mode);
-      json.key("access").string(mode_letters(r.mode));
-      json.end_object();
-    }
-    json.end_array();
-    json.key("count").number(static_cast<int64_t>(listing.records.size()));
-    json.end_object();
-    json.finish();
+    Json permissions = Json::array();
+    for (const ListedRecord &r : listing.records)
+      permissions.push_back({{"class", json_cell(r.class_name)},
+                             {"property", json_cell(r.property)},
+                             {"role", json_cell(r.role)},
+                             {"mode", r.mode},
+                             {"access", mode_letters(r.mode)}});
+    print_json(io.out, {{role ? "role" : "class", role ? *role : *cls},
+                        {"result", listing.result},
+                        {"result_name", result_name(listing.result)},
+                        {"complete", listing.result == 0},
+                        {"permissions", permissions},
+                        {"count", listing.records.size()}});
   } else if (role) {
     TextTable table({"CLASS", "PROPERTY", "ACCESS"});
     for (const ListedRecord &r : listing.records)
@@ -56,8 +72,10 @@ int run_perms(const Args &args, Io &io) {
     table.print(io.out);
   }
   if (listing.result != 0) {
-    listing_failed("perms", listing.result, listing.printed, io);
-    std::fprintf(io.err, "rbac perms: only the built-in roles' records above were listed\n");
+    Io text_only = io;  // the document above already tells the failure
+    text_only.json = false;
+    listing_failed(listing.result, listing.printed, text_only);
+    warn(io, "only the built-in roles' records above were listed");
     return kExitError;
   }
   return kExitYes;

@@ -28,12 +28,9 @@ std::string rule_text(int code, std::span<const char *const> list) {
   return std::to_string(code) + (name != nullptr ? std::string(" (") + name + ")" : std::string());
 }
 
-void rule_json(JsonWriter &json, const char *key, int code, std::span<const char *const> list) {
-  json.key(key);
-  if (const char *name = names::name_of(list, code))
-    json.string(name);
-  else
-    json.null();
+Json rule_json(int code, std::span<const char *const> list) {
+  const char *name = names::name_of(list, code);
+  return name != nullptr ? Json(name) : Json(nullptr);
 }
 
 int run_snmp(const Args &args, Io &io) {
@@ -44,19 +41,14 @@ int run_snmp(const Args &args, Io &io) {
   unsigned long parsed = std::strtoul(number.c_str(), &end, 10);
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || errno != 0 ||
       parsed > UINT_MAX) {
-    std::fprintf(io.err, "rbac snmp: NOMINATOR is a number from 0 to %u, not %s\nTry 'rbac snmp --help'.\n",
-                 UINT_MAX, quote(number).c_str());
-    return kExitError;
+    return usage_error(
+        io, "NOMINATOR is a number from 0 to " + std::to_string(UINT_MAX) + ", not " + quote(number));
   }
   auto nominator = static_cast<unsigned>(parsed);
   int mode = 1;
   if (const std::string *m = args.value("mode")) {
     std::optional<unsigned> given = parse_mode(*m);
-    if (!given) {
-      std::fprintf(io.err, "rbac snmp: --mode is read or write, not %s\nTry 'rbac snmp --help'.\n",
-                   quote(*m).c_str());
-      return kExitError;
-    }
+    if (!given) return usage_error(io, "--mode is read or write, not " + quote(*m));
     mode = static_cast<int>(*given);
   }
   int shortcut = args.has("shortcut") ? 1 : 0;
@@ -97,35 +89,21 @@ int run_snmp(const Args &args, Io &io) {
     }
 
   if (args.json()) {
-    JsonWriter json(io.out);
-    json.begin_object();
-    json.key("object").begin_object();
-    json.key("family").string(family);
-    json.key("nominator").number(nominator);
-    json.key("mode").number(mode);
-    json.end_object();
-    json.key("rules").begin_object();
-    json.key("context").number(context_rule);
-    rule_json(json, "context_name", context_rule, names::context_rules());
-    json.key("admin_domain").number(ad_rule);
-    rule_json(json, "admin_domain_name", ad_rule, names::ad_rules());
-    json.end_object();
-    json.key("steps").begin_array();
-    for (const SnmpStep &s : steps) {
-      json.begin_object();
-      json.key("call").string(s.call);
-      json.key("result").number(s.result);
-      json.key("result_name").string(result_name(s.result));
-      json.key("verdict").string(verdict_name(s.verdict));
-      json.key("printed").begin_array();
-      for (const std::string &line : s.printed) json.string(line);
-      json.end_array();
-      json.end_object();
-    }
-    json.end_array();
-    json.key("answer").string(verdict_name(verdict));
-    json.end_object();
-    json.finish();
+    Json step_list = Json::array();
+    for (const SnmpStep &s : steps)
+      step_list.push_back({{"call", s.call},
+                           {"result", s.result},
+                           {"result_name", result_name(s.result)},
+                           {"verdict", verdict_name(s.verdict)},
+                           {"printed", s.printed}});
+    print_json(io.out, {{"object", {{"family", family}, {"nominator", nominator}, {"mode", mode}}},
+                        {"rules",
+                         {{"context", context_rule},
+                          {"context_name", rule_json(context_rule, names::context_rules())},
+                          {"admin_domain", ad_rule},
+                          {"admin_domain_name", rule_json(ad_rule, names::ad_rules())}}},
+                        {"steps", step_list},
+                        {"answer", verdict_name(verdict)}});
     return exit_status(verdict);
   }
   std::fprintf(io.out, "rbac_snmp_context_get(%s) = %s\n", object.c_str(),

@@ -1,6 +1,8 @@
-// The subcommand framework: registration, command-line parsing, help texts and the run.
+// The subcommand framework: registration, command-line parsing (CLI11), help texts, errors and the
+// run.
 #include <sys/stat.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstring>
 
@@ -21,24 +23,15 @@ std::vector<Subcommand> &registry() {
   return subcommands;
 }
 
-const Subcommand *find_subcommand(std::string_view name) {
-  for (const Subcommand &s : registry())
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
 const Option kJsonOption{"json", nullptr, "print the result as JSON"};
 
-// Every option a subcommand accepts, its own first.
-std::vector<const Option *> accepted_options(const Subcommand &sub) {
-  std::vector<const Option *> all;
-  for (const Option &o : sub.options) all.push_back(&o);
-  if (sub.flags & kPrintsData) all.push_back(&kJsonOption);
-  if (sub.flags & kAsksLibrary) {
-    for (const Option &o : database_options()) all.push_back(&o);
-    for (const Option &o : sim_options()) all.push_back(&o);
-  }
-  return all;
+// The settings that name the caller; a subcommand that asks as every caller in turn sets them itself.
+bool names_the_caller(const Option &o) {
+  return o.name == "role" || o.name == "role-id" || o.name == "svcexec";
+}
+
+bool takes_sim_settings(const Subcommand &sub) {
+  return (sub.flags & (kAsksLibrary | kAsksAsEveryCaller)) != 0;
 }
 
 // Points the embedded library at the databases given with --static and --dynamic.  Each must be
@@ -54,6 +47,14 @@ bool use_databases(const Args &args, std::string *error) {
   }
   db::embedded::set_databases(given[0] ? given[0]->c_str() : nullptr, given[1] ? given[1]->c_str() : nullptr);
   return true;
+}
+
+std::vector<const Option *> sim_options_of(const Subcommand &sub) {
+  std::vector<const Option *> all;
+  if (!takes_sim_settings(sub)) return all;
+  for (const Option &o : sim_options())
+    if ((sub.flags & kAsksLibrary) || !names_the_caller(o)) all.push_back(&o);
+  return all;
 }
 
 std::string option_label(const Option &o) {
@@ -108,7 +109,7 @@ void print_program_help(std::FILE *out) {
     std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), s.name.c_str(), s.summary.c_str());
   std::fprintf(out,
                "\n"
-               "Run 'rbac SUBCOMMAND --help' for the options of a subcommand.\n"
+               "Run 'rbac help SUBCOMMAND' for the options of a subcommand.\n"
                "\n"
                "Databases (fixed paths of the embedded library; --static and --dynamic\n"
                "point the subcommands that ask the library at other files):\n"
@@ -131,27 +132,160 @@ void print_subcommand_help(std::FILE *out, const Subcommand &sub) {
   if (!sub.description.empty()) std::fprintf(out, "%s\n\n", sub.description.c_str());
   std::vector<const Option *> own;
   for (const Option &o : sub.options) own.push_back(&o);
-  if (sub.flags & kAsksLibrary)
+  if (takes_sim_settings(sub))
     for (const Option &o : database_options()) own.push_back(&o);
   if (sub.flags & kPrintsData) own.push_back(&kJsonOption);
   static const Option kHelp{"help", nullptr, "show this help and exit"};
   own.push_back(&kHelp);
   std::fprintf(out, "Options:\n");
   print_options(out, own);
-  if ((sub.flags & kAsksLibrary) && simulated_platform()) {
+  std::vector<const Option *> sim = sim_options_of(sub);
+  if (!sim.empty()) {
     std::fprintf(out, "\nSimulated platform (development build; each sets a KESTOS_SIM_* variable):\n");
-    std::vector<const Option *> sim;
-    for (const Option &o : sim_options()) sim.push_back(&o);
     print_options(out, sim);
   }
   if (!sub.exit_status.empty()) std::fprintf(out, "\nExit status: %s\n", sub.exit_status.c_str());
 }
 
-int usage_error(Io &io, const std::string &where, const std::string &message) {
-  std::fprintf(io.err, "rbac%s%s: %s\n", where.empty() ? "" : " ", where.c_str(), message.c_str());
-  std::fprintf(io.err, "Try 'rbac%s%s --help'.\n", where.empty() ? "" : " ", where.c_str());
-  return kExitError;
+std::string where(const Io &io) { return io.subcommand.empty() ? "rbac" : "rbac " + io.subcommand; }
+
+// The arguments before "--": where a request for help or JSON may stand.
+std::vector<std::string> option_words(int argc, char **argv) {
+  std::vector<std::string> words;
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) words.push_back(argv[i]);
+  return words;
 }
+
+bool asks_for(const std::vector<std::string> &words, std::initializer_list<const char *> names) {
+  for (const std::string &w : words)
+    for (const char *n : names)
+      if (w == n) return true;
+  return false;
+}
+
+struct Parsed {
+  Args args;
+  bool help = false;
+  std::string error;  // a usage error; empty when the words parse
+};
+
+// Parses the words after the subcommand's name with CLI11: `--name VALUE`, `--name=VALUE`,
+// flags, operands anywhere, "--" ending the options, the last value of a repeated option winning.
+Parsed parse(const Subcommand &sub, const std::vector<const Option *> &accepted, int argc, char **argv) {
+  Parsed parsed;
+  CLI::App app("", "rbac " + sub.name);
+  app.set_help_flag();  // the framework prints its own help
+  app.allow_extras();   // unknown options are collected, to be named in the framework's words
+  bool help = false;
+  app.add_flag("-h,--help", help);
+  std::vector<std::string> operands;
+  app.add_option("operands", operands);
+  std::vector<std::pair<const Option *, CLI::Option *>> options;
+  for (const Option *o : accepted) {
+    CLI::Option *opt = o->value ? app.add_option("--" + o->name)
+                                      ->expected(1)
+                                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                                : app.add_flag("--" + o->name)->disable_flag_override();
+    options.emplace_back(o, opt);
+  }
+
+  // CLI11 reads "--name=" as "--name" and takes the next word as its value; an empty value is
+  // meant, as "--role=" (an empty role name) says.  CLI11 wants the words last first.
+  std::vector<std::string> words;
+  bool ended = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--") ended = true;
+    bool empty_value = false;
+    if (!ended && word.size() > 3 && word.compare(0, 2, "--") == 0 && word.find('=') == word.size() - 1) {
+      std::string name = word.substr(2, word.size() - 3);
+      for (const Option *o : accepted)
+        if (o->name == name && o->value) empty_value = true;
+    }
+    if (empty_value) {
+      words.push_back(word.substr(0, word.size() - 1));
+      words.emplace_back();
+    } else {
+      words.push_back(std::move(word));
+    }
+  }
+  std::reverse(words.begin(), words.end());
+
+  std::vector<std::string> before_end = option_words(argc, argv);
+  try {
+    app.parse(words);
+  } catch (const CLI::ArgumentMismatch &e) {
+    if (asks_for(before_end, {"-h", "--help"})) {
+      parsed.help = true;
+      return parsed;
+    }
+    // The message names the option first, with or without its dashes ("--value: 1 required TEXT
+    // missing", "flag was given a disallowed flag override").
+    std::string what = e.what();
+    for (const Option *o : accepted) {
+      std::string flag = "--" + o->name;
+      for (const std::string &named : {flag, o->name}) {
+        if (what.compare(0, named.size(), named) != 0 || what.size() == named.size() ||
+            (what[named.size()] != ':' && what[named.size()] != ' '))
+          continue;
+        parsed.error = o->value ? "option '" + flag + "' needs a value (" + o->value + ")"
+                                : "option '" + flag + "' takes no value";
+        return parsed;
+      }
+    }
+    parsed.error = what;
+    return parsed;
+  } catch (const CLI::ParseError &e) {
+    if (asks_for(before_end, {"-h", "--help"})) {
+      parsed.help = true;
+      return parsed;
+    }
+    parsed.error = e.what();
+    return parsed;
+  }
+  if (help) {
+    parsed.help = true;
+    return parsed;
+  }
+  for (const std::string &extra : app.remaining()) {
+    if (extra == "--") continue;  // CLI11 keeps the end of the options among what it did not use
+    parsed.error = "unknown option '" + extra.substr(0, extra.find('=')) + "'";
+    return parsed;
+  }
+  for (const auto &[o, opt] : options) {
+    if (opt->count() == 0) continue;
+    parsed.args.add_option(o->name, o->value ? opt->results().back() : std::string());
+  }
+  for (std::string &operand : operands) parsed.args.add_operand(std::move(operand));
+  return parsed;
+}
+
+int run_help(const Args &args, Io &io) {
+  if (args.operands().empty()) {
+    print_program_help(io.out);
+    return kExitYes;
+  }
+  const std::string &name = args.operands()[0];
+  const Subcommand *sub = find_subcommand(name);
+  if (sub == nullptr) return usage_error(io, unknown_name("subcommand", name, subcommand_names()));
+  print_subcommand_help(io.out, *sub);
+  return kExitYes;
+}
+
+const Registration kHelp({
+    "help",
+    "[SUBCOMMAND]",
+    "show the help of the program or of one subcommand",
+    "Shows what 'rbac --help' shows, or, given SUBCOMMAND, what 'rbac SUBCOMMAND --help'\n"
+    "shows.  The commands the caller's role may run are listed by 'rbac commands'.",
+    {},
+    0,
+    0,
+    1,
+    "0 shown, 2 no such subcommand.",
+    run_help,
+    Complete::kSubcommands,
+});
 
 }  // namespace
 
@@ -171,6 +305,28 @@ const std::vector<Option> &database_options() {
   return options;
 }
 
+const Subcommand *find_subcommand(std::string_view name) {
+  for (const Subcommand &s : registry())
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::vector<std::string> subcommand_names() {
+  std::vector<std::string> names;
+  for (const Subcommand &s : registry()) names.push_back(s.name);
+  return names;
+}
+
+std::vector<const Option *> accepted_options(const Subcommand &sub) {
+  std::vector<const Option *> all;
+  for (const Option &o : sub.options) all.push_back(&o);
+  if (takes_sim_settings(sub))
+    for (const Option &o : database_options()) all.push_back(&o);
+  if (sub.flags & kPrintsData) all.push_back(&kJsonOption);
+  for (const Option *o : sim_options_of(sub)) all.push_back(o);
+  return all;
+}
+
 bool Args::has(std::string_view name) const {
   for (const auto &o : options_)
     if (o.first == name) return true;
@@ -182,6 +338,26 @@ const std::string *Args::value(std::string_view name) const {
   for (const auto &o : options_)
     if (o.first == name) found = &o.second;
   return found;
+}
+
+void warn(Io &io, const std::string &message) {
+  std::fprintf(io.err, "%s: %s\n", where(io).c_str(), message.c_str());
+}
+
+int fail(Io &io, const std::string &message, const Json &details) {
+  warn(io, message);
+  if (io.json) {
+    Json error = {{"subcommand", io.subcommand}, {"message", message}};
+    for (const auto &[key, value] : details.items()) error[key] = value;
+    print_json(io.out, {{"error", error}});
+  }
+  return kExitError;
+}
+
+int usage_error(Io &io, const std::string &message) {
+  fail(io, message, {{"usage", true}});
+  std::fprintf(io.err, "Try '%s --help'.\n", where(io).c_str());
+  return kExitError;
 }
 
 int run_program(int argc, char **argv, Io io) {
@@ -198,60 +374,44 @@ int run_program(int argc, char **argv, Io io) {
     std::fprintf(io.out, "rbac %s\n", RBAC_TOOL_VERSION);
     return kExitYes;
   }
-  if (!first.empty() && first[0] == '-') return usage_error(io, "", "unknown option '" + first + "'");
+  if (!first.empty() && first[0] == '-') return usage_error(io, "unknown option '" + first + "'");
   const Subcommand *sub = find_subcommand(first);
-  if (sub == nullptr) return usage_error(io, "", "unknown subcommand '" + first + "'");
+  if (sub == nullptr) {
+    std::vector<std::string> near = nearest_names(first, subcommand_names());
+    return usage_error(io, "unknown subcommand '" + first + "'" +
+                               (near.empty() ? "" : " (did you mean '" + near.front() + "'?)"));
+  }
+  io.subcommand = sub->name;
+  io.json = (sub->flags & kPrintsData) && asks_for(option_words(argc, argv), {"--json"});
 
   std::vector<const Option *> accepted = accepted_options(*sub);
-  Args args;
-  bool options_done = false;
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
-      args.add_operand(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      print_subcommand_help(io.out, *sub);
-      return kExitYes;
-    }
-    if (arg.compare(0, 2, "--") != 0) return usage_error(io, sub->name, "unknown option '" + arg + "'");
-    std::size_t eq = arg.find('=');
-    std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const Option *option = nullptr;
-    for (const Option *o : accepted)
-      if (o->name == name) option = o;
-    if (option == nullptr) return usage_error(io, sub->name, "unknown option '--" + name + "'");
-    if (option->value == nullptr) {
-      if (eq != std::string::npos)
-        return usage_error(io, sub->name, "option '--" + name + "' takes no value");
-      args.add_option(name, "");
-    } else if (eq != std::string::npos) {
-      args.add_option(name, arg.substr(eq + 1));
-    } else if (i + 1 < argc) {
-      args.add_option(name, argv[++i]);
-    } else {
-      return usage_error(io, sub->name, "option '--" + name + "' needs a value (" + option->value + ")");
-    }
+  Parsed parsed = parse(*sub, accepted, argc, argv);
+  if (parsed.help) {
+    print_subcommand_help(io.out, *sub);
+    return kExitYes;
   }
+  if (!parsed.error.empty()) {
+    // The role-filtered listing was `rbac help` before it became `rbac commands`.
+    if (sub->name == "help" && parsed.error.compare(0, 14, "unknown option") == 0)
+      parsed.error += "; the commands a role may run are listed by 'rbac commands'";
+    return usage_error(io, parsed.error);
+  }
+  const Args &args = parsed.args;
   int n = static_cast<int>(args.operands().size());
   if (n < sub->min_operands || (sub->max_operands >= 0 && n > sub->max_operands)) {
     std::string what = sub->max_operands == 0 ? "takes no arguments" : "expects " + sub->operands;
-    return usage_error(io, sub->name, what);
+    return usage_error(io, what);
   }
 
   // The settings and the databases must be in place before the first library call, which the
   // subcommand makes.
   SimScope sim;
-  if (sub->flags & kAsksLibrary) {
+  if (takes_sim_settings(*sub)) {
     std::string error;
-    if (!use_databases(args, &error)) return usage_error(io, sub->name, error);
-    if (!sim.apply(args, &error)) return usage_error(io, sub->name, error);
+    if (!use_databases(args, &error)) return usage_error(io, error);
+    if (!sim.apply(args, &error)) return usage_error(io, error);
   }
+  if (sub->flags & kAsksLibrary) warn_unknown_caller(args, io);
   return sub->run(args, io);
 }
 

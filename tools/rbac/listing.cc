@@ -1,7 +1,11 @@
 // The library's listings and the help walk, copied out of the records the library hands back and
 // released exactly as the header says.
+#include <strings.h>
+
+#include <climits>
 #include <cstdlib>
 
+#include "db/db.h"
 #include "rbac.h"
 #include "tool.h"
 
@@ -48,11 +52,54 @@ Listing list_class_perms(const std::string &class_name) {
       [&class_name](rbac_val_t **v, int *n) { return rbac_perms_class_query(class_name.c_str(), v, n); });
 }
 
-int listing_failed(const char *subcommand, int result, const std::vector<std::string> &printed, Io &io) {
-  for (const std::string &line : printed)
-    std::fprintf(io.err, "rbac %s: the library printed %s\n", subcommand, quote(line).c_str());
-  std::fprintf(io.err, "rbac %s: the listing failed: %s\n", subcommand, result_name(result).c_str());
-  return kExitError;
+int listing_failed(int result, const std::vector<std::string> &printed, Io &io) {
+  for (const std::string &line : printed) warn(io, "the library printed " + quote(line));
+  return fail(io, "the listing failed: " + result_name(result),
+              {{"result", result}, {"result_name", result_name(result)}, {"printed", printed}});
+}
+
+// "--area": 0 to 11, or the name of a functional area (letter case aside).
+std::optional<unsigned> parse_area(const std::string &text) {
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+    long n = text.size() > 2 ? LONG_MAX : std::strtol(text.c_str(), nullptr, 10);
+    if (n < schema::kAreaCount) return static_cast<unsigned>(n);
+    return std::nullopt;
+  }
+  unsigned index = 1;
+  for (const char *name : names::areas()) {
+    if (strcasecmp(name, text.c_str()) == 0) return index;
+    ++index;
+  }
+  return std::nullopt;
+}
+
+// "1 Diagnostics, 2 Zoning, ..." broken into lines of at most `width` characters.
+std::string area_list(std::size_t width) {
+  std::string out, line;
+  unsigned index = 1;
+  for (const char *name : names::areas()) {
+    std::string item = std::to_string(index) + " " + name + (index < names::areas().size() ? "," : ".");
+    ++index;
+    if (!line.empty() && line.size() + 1 + item.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + item;
+  }
+  return out + line;
+}
+
+bool area_from(const Args &args, unsigned *area, std::string *error) {
+  *area = 0;
+  const std::string *given = args.value("area");
+  if (given == nullptr) return true;
+  std::optional<unsigned> parsed = parse_area(*given);
+  if (!parsed) {
+    *error = "no functional area " + quote(*given) + " (0 for all; " + area_list() + ")";
+    return false;
+  }
+  *area = *parsed;
+  return true;
 }
 
 std::optional<unsigned> parse_mode(const std::string &text) {

@@ -13,7 +13,7 @@ int main(int argc, char **argv) {
                  "(secure-execution mode)\n");
     return rbac_tool::kExitError;
   }
-  int status = rbac_tool::run_program(argc, argv, {stdout, stderr});
+  int status = rbac_tool::run_program(argc, argv, {stdout, stderr, {}, false});
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "rbac: cannot write the output\n");
     return rbac_tool::kExitError;

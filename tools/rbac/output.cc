@@ -1,5 +1,6 @@
 // Output helpers: quoting for messages, result-code names, JSON and text tables.
-#include <cinttypes>
+#include <algorithm>
+#include <cctype>
 
 #include "rbac.h"
 #include "tool.h"
@@ -74,162 +75,79 @@ std::string result_name(int rc) {
 }
 
 // ---- JSON ------------------------------------------------------------------------------------
-namespace {
+Json json_cell(const std::optional<std::string> &text) { return text ? Json(*text) : Json(nullptr); }
 
-// Length of the valid UTF-8 sequence at s[0..n), or 0 when it is not one.
-std::size_t utf8_length(const unsigned char *s, std::size_t n) {
-  unsigned char c = s[0];
-  std::size_t len;
-  uint32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xc2 && c <= 0xdf) {
-    len = 2;
-    cp = c & 0x1f;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    len = 3;
-    cp = c & 0x0f;
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (n < len) return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((s[i] & 0xc0) != 0x80) return 0;
-    cp = (cp << 6) | (s[i] & 0x3f);
-  }
-  // Overlong forms, surrogates and code points beyond U+10FFFF are not valid UTF-8.
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
-      (cp >= 0xd800 && cp <= 0xdfff))
-    return 0;
-  return len;
+void print_json(std::FILE *out, const Json &document) {
+  std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::fprintf(out, "%s\n", text.c_str());
 }
 
-void write_json_string(std::FILE *out, std::string_view text) {
-  std::string buf = "\"";
-  const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-  std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    unsigned char c = s[i];
-    if (c == '"') {
-      buf += "\\\"";
-    } else if (c == '\\') {
-      buf += "\\\\";
-    } else if (c == '\n') {
-      buf += "\\n";
-    } else if (c == '\t') {
-      buf += "\\t";
-    } else if (c == '\r') {
-      buf += "\\r";
-    } else if (c < 0x20 || c == 0x7f) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      buf += esc;
-    } else {
-      std::size_t len = utf8_length(s + i, n - i);
-      if (len == 0) {
-        buf += "\\ufffd";
-        ++i;
-        continue;
-      }
-      buf.append(reinterpret_cast<const char *>(s + i), len);
-      i += len;
-      continue;
+// ---- Unknown names -----------------------------------------------------------------------------
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Edits (insertions, deletions, substitutions) that turn a into b.
+std::size_t edit_distance(const std::string &a, const std::string &b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
     }
-    ++i;
   }
-  buf += '"';
-  std::fputs(buf.c_str(), out);
+  return row[b.size()];
 }
 
 }  // namespace
 
-void JsonWriter::newline() {
-  std::fputc('\n', out_);
-  for (std::size_t i = 0; i < levels_.size(); ++i) std::fputs("  ", out_);
-}
-
-void JsonWriter::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
+std::vector<std::string> nearest_names(std::string_view name, const std::vector<std::string> &known) {
+  std::string wanted = lower(name);
+  // A slip is a few edits, fewer for a short name; a name that begins a known one is near too.
+  std::size_t limit = wanted.size() < 4 ? 1 : std::min<std::size_t>(3, 1 + wanted.size() / 4);
+  std::vector<std::pair<std::size_t, std::string>> near;
+  for (const std::string &k : known) {
+    std::string candidate = lower(k);
+    std::size_t d = edit_distance(wanted, candidate);
+    bool begins = wanted.size() >= 3 && candidate.compare(0, wanted.size(), wanted) == 0;
+    if (d <= limit || begins) near.emplace_back(begins ? std::min(d, limit) : d, k);
   }
-  if (!levels_.empty()) {
-    if (!levels_.back().empty) std::fputc(',', out_);
-    levels_.back().empty = false;
-    newline();
+  std::stable_sort(near.begin(), near.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (const auto &[d, k] : near) {
+    if (std::find(names.begin(), names.end(), k) != names.end()) continue;
+    names.push_back(k);
+    if (names.size() == 3) break;
   }
+  return names;
 }
 
-JsonWriter &JsonWriter::begin_object() {
-  before_value();
-  std::fputc('{', out_);
-  levels_.push_back({true, true});
-  return *this;
+std::string unknown_name(std::string_view kind, std::string_view name,
+                         const std::vector<std::string> &known) {
+  std::string text = "unknown " + std::string(kind) + " " + quote(name);
+  auto list = [](const std::vector<std::string> &names, const char *last) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      out += (i == 0 ? "" : i + 1 == names.size() ? last : ", ") + quote(names[i]);
+    return out;
+  };
+  std::vector<std::string> near = nearest_names(name, known);
+  if (!near.empty()) return text + " (did you mean " + list(near, " or ") + "?)";
+  // No likely slip: a short list of names is worth showing whole.
+  if (!known.empty() && known.size() <= 12) {
+    std::string plural = kind.back() == 's' ? std::string(kind) + "es" : std::string(kind) + "s";
+    return text + " (the " + plural + " are " + list(known, " and ") + ")";
+  }
+  return text;
 }
-
-void JsonWriter::close(char bracket) {
-  bool empty = levels_.back().empty;
-  levels_.pop_back();
-  if (!empty) newline();
-  std::fputc(bracket, out_);
-}
-
-JsonWriter &JsonWriter::end_object() {
-  close('}');
-  return *this;
-}
-
-JsonWriter &JsonWriter::begin_array() {
-  before_value();
-  std::fputc('[', out_);
-  levels_.push_back({false, true});
-  return *this;
-}
-
-JsonWriter &JsonWriter::end_array() {
-  close(']');
-  return *this;
-}
-
-JsonWriter &JsonWriter::key(std::string_view name) {
-  before_value();
-  write_json_string(out_, name);
-  std::fputs(": ", out_);
-  after_key_ = true;
-  return *this;
-}
-
-JsonWriter &JsonWriter::string(std::string_view text) {
-  before_value();
-  write_json_string(out_, text);
-  return *this;
-}
-
-JsonWriter &JsonWriter::string_or_null(const std::optional<std::string> &text) {
-  return text ? string(std::string_view(*text)) : null();
-}
-
-JsonWriter &JsonWriter::number(int64_t value) {
-  before_value();
-  std::fprintf(out_, "%" PRId64, value);
-  return *this;
-}
-
-JsonWriter &JsonWriter::boolean(bool value) {
-  before_value();
-  std::fputs(value ? "true" : "false", out_);
-  return *this;
-}
-
-JsonWriter &JsonWriter::null() {
-  before_value();
-  std::fputs("null", out_);
-  return *this;
-}
-
-void JsonWriter::finish() { std::fputc('\n', out_); }
 
 // ---- Tables ----------------------------------------------------------------------------------
 void TextTable::print(std::FILE *out) const {

@@ -11,8 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "authz/authz.h"
 #include "db/db.h"
 #include "tool.h"
+
+#if defined(RBAC_TOOL_WITH_SIM)
+#include "kestos_sim.h"
+#endif
 
 namespace rbac_tool {
 
@@ -185,6 +190,19 @@ SimScope::~SimScope() {
   if (!marker_.empty()) unlink(marker_.c_str());
 }
 
+bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain) {
+  kestos_sim::update([&role](kestos_sim::State &s) { s.role = role; });
+  if (remote_domain)
+    setenv("ROLE_ID", authz::kRemoteDomainPrefix, 1);
+  else
+    unsetenv("ROLE_ID");
+  return true;
+}
+
+void sim_forget_calls() { kestos_sim::clear_calls(); }
+
+bool sim_elevation_asked() { return kestos_sim::count("zorv_setuid") > 0; }
+
 #else  // a switch build: the real platform answers
 
 bool simulated_platform() { return false; }
@@ -197,6 +215,12 @@ const std::vector<Option> &sim_options() {
 bool SimScope::apply(const Args &, std::string *) { return true; }
 
 SimScope::~SimScope() = default;
+
+bool sim_pose_as(const std::optional<std::string> &, bool) { return false; }
+
+void sim_forget_calls() {}
+
+bool sim_elevation_asked() { return false; }
 
 #endif
 

@@ -1,12 +1,15 @@
 // What the pieces of the rbac tool offer each other: the subcommand framework, output helpers
 // (quoting, JSON, tables), the simulator settings of development builds, the library's name lists,
-// read-only access to the databases, the group database, the lint checks, and the questions asked
-// of the library with its trace.
+// read-only access to the databases, the group database, the names the databases hold, the
+// questions asked of the library with its trace, asking as every caller, and the lint checks.
 //
 // The tool embeds the library (rbac_embedded): it asks through include/rbac.h and follows each
 // answer through the library's own trace (src/trace), so an explanation can never tell another
 // story than the answer.  Paths, rule names and constants come from the library's headers; the
-// databases are read directly (read-only) only where the tool must show or check the data itself.
+// databases are read directly (read-only) only where the tool must show or check the data itself,
+// or list the names a question may name.  In development builds, who and matrix pose as each
+// caller through the simulator's control interface (sim/kestos_sim.h), the same platform state the
+// settings seed.
 #ifndef RBAC_TOOL_TOOL_H
 #define RBAC_TOOL_TOOL_H
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,39 +45,24 @@ std::string quote_cell(const std::optional<std::string> &text);
 // escaped as quote() escapes them, so a value can never move the terminal's cursor.
 std::string printable(std::string_view text);
 
+// The names of `known` nearest to `name` (letter case aside), nearest first, at most three; none
+// when no name is near enough to be a likely slip of the keyboard.
+std::vector<std::string> nearest_names(std::string_view name, const std::vector<std::string> &known);
+// `unknown role "nosuchrole" (did you mean "zoneadmin"?)`: the kind of name, the name quoted, and
+// the nearest of the known names when there are any.
+std::string unknown_name(std::string_view kind, std::string_view name, const std::vector<std::string> &known);
+
 // The name of a library result code: "RBAC_OK", "RBAC_EDENIED", ..., "SQLite code 5" for a
 // positive code, "result -9" for anything else.
 std::string result_name(int rc);
 
-// Writes one JSON document, indented by two blanks, to a stream.  Texts are escaped; bytes that are
-// not valid UTF-8 become U+FFFD, so the output is always valid JSON.
-class JsonWriter {
- public:
-  explicit JsonWriter(std::FILE *out) : out_(out) {}
-  JsonWriter &begin_object();
-  JsonWriter &end_object();
-  JsonWriter &begin_array();
-  JsonWriter &end_array();
-  JsonWriter &key(std::string_view name);
-  JsonWriter &string(std::string_view text);
-  JsonWriter &string_or_null(const std::optional<std::string> &text);  // null when absent
-  JsonWriter &number(int64_t value);
-  JsonWriter &boolean(bool value);
-  JsonWriter &null();
-  // Ends the document with a newline.
-  void finish();
-
- private:
-  void before_value();
-  void newline();
-  void close(char bracket);
-  std::FILE *out_;
-  struct Level {
-    bool object, empty;
-  };
-  std::vector<Level> levels_;
-  bool after_key_ = false;
-};
+// JSON documents are nlohmann::ordered_json values (members keep the order they were added in).
+using Json = nlohmann::ordered_json;
+// A database value as JSON: its text, or null.
+Json json_cell(const std::optional<std::string> &text);
+// Writes one document, indented by two blanks and ended by a newline.  Bytes that are not valid
+// UTF-8 become U+FFFD, so the output is always valid JSON.
+void print_json(std::FILE *out, const Json &document);
 
 // A readable table: a header line and one line per row, columns padded to their widest cell.
 class TextTable {
@@ -114,26 +103,55 @@ class Args {
   std::vector<std::string> operands_;
 };
 
+// Where a subcommand writes, and what the framework knows of the run: the subcommand's name (empty
+// before one is chosen) and whether it was asked for JSON.
 struct Io {
   std::FILE *out;
   std::FILE *err;
+  std::string subcommand;
+  bool json = false;
 };
 
+// Reports an error that ends the subcommand: "rbac SUBCOMMAND: MESSAGE" on io.err and, with --json,
+// one document {"error": {"subcommand", "message", ...details}} on io.out, so that a program
+// reading the output always gets a JSON object.  Returns kExitError.
+int fail(Io &io, const std::string &message, const Json &details = Json::object());
+// A usage error: as fail, then "Try 'rbac SUBCOMMAND --help'." on io.err.
+int usage_error(Io &io, const std::string &message);
+// A line on io.err that does not end the subcommand: "rbac SUBCOMMAND: MESSAGE".
+void warn(Io &io, const std::string &message);
+
 // Subcommands that print data take --json; subcommands that ask the library take the simulator
-// settings (development builds only).
+// settings (development builds only); subcommands that ask as every caller in turn take the
+// settings without those that name the caller (--role, --role-id, --svcexec).
 inline constexpr unsigned kPrintsData = 1u << 0;
 inline constexpr unsigned kAsksLibrary = 1u << 1;
+inline constexpr unsigned kAsksAsEveryCaller = 1u << 2;
+
+// The completions of one operand or option value, for the shell completion scripts.
+enum class Complete {
+  kNothing,
+  kFiles,
+  kRoles,
+  kCommands,
+  kOptionsOfCommand,  // the options of the command that the first operand names
+  kClasses,
+  kPropertiesOfClass,  // the properties of the class that the first operand names
+  kSubcommands,
+};
 
 struct Subcommand {
   std::string name;
   std::string operands;     // synopsis of the operands ("COMMAND [OPTION]"), empty for none
   std::string summary;      // one line for `rbac --help`
-  std::string description;  // what `rbac NAME --help` says before the options
+  std::string description;  // what `rbac help NAME` says before the options
   std::vector<Option> options;
   unsigned flags = 0;
   int min_operands = 0, max_operands = 0;  // max -1: any number
   std::string exit_status;                 // what 0, 1 and 2 mean for this subcommand
   int (*run)(const Args &, Io &) = nullptr;
+  // What the shell completes for the first operand, and for the later ones.
+  Complete first_operand = Complete::kNothing, later_operands = Complete::kNothing;
 };
 
 // --static FILE and --dynamic FILE: the databases to read instead of those at the fixed paths.
@@ -146,6 +164,12 @@ class Registration {
  public:
   explicit Registration(Subcommand subcommand);
 };
+
+// The subcommands, by name; null for an unknown name.
+const Subcommand *find_subcommand(std::string_view name);
+std::vector<std::string> subcommand_names();
+// Every option the subcommand accepts, its own first, then --json and the simulator settings.
+std::vector<const Option *> accepted_options(const Subcommand &sub);
 
 // The whole program: parses the command line, applies the simulator settings, runs the subcommand
 // and returns the exit status.  Usage errors are reported on io.err with status 2.
@@ -174,6 +198,17 @@ class SimScope {
  private:
   std::string marker_;  // the marker this scope created, removed on destruction
 };
+
+// The caller, for subcommands that ask as every caller in turn (who, matrix): makes the
+// simulated platform report `role` as the caller's role (none: no role) and sets ROLE_ID to
+// "remotedomain" for a remote-domain caller, unsetting it otherwise.  False in a switch build,
+// where the real platform names the caller and nothing can pose as another.
+bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain);
+// Forgets the platform calls recorded so far; sim_elevation_asked then tells whether the library
+// has asked the platform to raise the process to user id 0 since (the simulator records the
+// change and makes none).
+void sim_forget_calls();
+bool sim_elevation_asked();
 
 // ---- Name lists ------------------------------------------------------------------------------
 // The names the library decodes (its table in src/db), position = code: each rule list opens with
@@ -274,9 +309,16 @@ Listing list_roles();                                     // rbac_role_retrieve
 Listing list_classes();                                   // rbac_class_retrieve
 Listing list_role_perms(const std::string &role);         // rbac_perms_role_query
 Listing list_class_perms(const std::string &class_name);  // rbac_perms_class_query
-// Reports a listing that failed on io.err: the lines the library printed, then the result.
-// Returns kExitError.
-int listing_failed(const char *subcommand, int result, const std::vector<std::string> &printed, Io &io);
+// Reports a listing that failed: on io.err the lines the library printed, then the result; with
+// --json the error document (result, result_name, printed).  Returns kExitError.
+int listing_failed(int result, const std::vector<std::string> &printed, Io &io);
+// A functional area given on the command line (--area): 0 to 11, or an area's name, letter case
+// aside.  None for anything else.
+std::optional<unsigned> parse_area(const std::string &text);
+// "1 Diagnostics, 2 Zoning, ..." broken into lines of at most `width` characters.
+std::string area_list(std::size_t width = 1000);
+// The area that --area selects (0 when it is not given); false with *error for an unknown area.
+bool area_from(const Args &args, unsigned *area, std::string *error);
 // An access mode given on the command line: "read", "O" or 1; "write", "M" or 2; "both", "OM" or
 // 3.  None for anything else.
 std::optional<unsigned> parse_mode(const std::string &text);
@@ -296,6 +338,60 @@ struct HelpListing {
 // The role-filtered walk of rbac_cli_next_help_get over functional area `area` (0: all), the
 // cursor released after each command and at the end.
 HelpListing list_help(unsigned area);
+
+// ---- Known names ------------------------------------------------------------------------------
+// The names the permission databases hold, read directly and read-only from the fixed paths, for
+// naming what a question names that the databases do not hold, and for shell completion.  Each is
+// none when its database or table cannot be read: the tool then gives no hint and leaves the
+// answer to the library.
+std::optional<std::vector<std::string>> known_commands();  // cli Command_Name, in ROWID order
+std::optional<std::vector<std::string>> known_options(const std::string &command);  // its Option texts
+std::optional<std::vector<std::string>> known_classes();  // mof Class, in ROWID order
+std::optional<std::vector<std::string>> known_properties(const std::string &class_name);
+
+// A text as an SQL string literal for the tool's own read-only statements: in single quotes, each
+// quote doubled, so no text can end the literal.
+std::string sql_text(std::string_view text);
+
+// The name a command's checks look it up by: the lower-case last component of the path.
+std::string looked_up_name(std::string_view command);
+
+// Why the static database cannot serve the help walk ("cannot be opened: ...", "is damaged: ...",
+// "has no cli table"), or none when it can.  The walk ends quietly at a row it cannot read, so a
+// missing or damaged database looks like an empty listing unless the tool looks for itself.
+std::optional<std::string> static_database_problem();
+
+// A caller that the tool can pose as: a role of the databases, named as --role takes it.
+struct CallerRole {
+  std::string name;         // the group's name (a mof column without a group: the column's)
+  std::string kind;         // "built-in", "user-defined" or "remote-domain"
+  std::string column;       // "mof.Root", "udrole.Role1"; empty for the remote-domain caller
+  std::optional<long> gid;  // the group's id; none when no group has the role's name
+  std::optional<int> mode;  // built-in roles: the cell of mof's first row, as listed
+};
+struct RoleListing {
+  int result = 0;                              // rbac_role_retrieve's result
+  std::vector<std::string> printed;            // what it printed
+  std::vector<CallerRole> roles;               // the built-in roles in mof's column order, then the
+                                               // user-defined roles of the udrole columns Role<n> whose
+                                               // group (id 700 + n) exists, by n
+  std::optional<std::string> dynamic_problem;  // why the dynamic database could not be read
+};
+// The built-in roles as the library lists them (rbac_role_retrieve), each named by the group that
+// the library's case-insensitive column lookup matches, and the user-defined roles of the dynamic
+// database.
+RoleListing list_every_role();
+// The remote-domain caller, as who and matrix ask as it: the platform role "remotedomain" with
+// ROLE_ID "remotedomain".
+CallerRole remote_domain_caller();
+
+// Warns on io.err, before the library is asked, about a --role that names no role of the
+// databases (a remote-domain caller and a service execution aside) and about a command or option
+// the static database does not hold.  The question is still asked: the library's answer is the
+// answer.
+struct Question;
+void warn_unknown_caller(const Args &args, Io &io);
+void warn_unknown_question(const Question &question, Io &io);
 
 // ---- Lint ------------------------------------------------------------------------------------
 enum class LintKind {
@@ -445,9 +541,10 @@ struct LibraryAnswer {
 
 // The call a step makes, as C: rbac_cli_opt_check("zone-define", "--rename").
 std::string call_text(const Question &question, StepKind kind);
-// JSON members shared by check and explain: "question" (an object) and the library's "steps".
-void write_question_json(JsonWriter &json, const Question &question);
-void write_answer_steps_json(JsonWriter &json, const LibraryAnswer &answer);
+// JSON shared by check, explain and who: the question (command, option, any, entry) and the
+// library's steps (step, call, result, result_name, verdict, printed).
+Json question_json(const Question &question);
+Json answer_steps_json(const LibraryAnswer &answer);
 
 // Asks the library the question, as a tool on the switch does, with the trace on.  The permission
 // entry points raise the process to user id 0 for a privileged grant and record refusals as audit
@@ -459,7 +556,7 @@ LibraryAnswer ask_library(const Question &question);
 // One thing an explanation rests on: a step of the library's trace, in words.
 struct Fact {
   std::string kind;  // "command", "environment", "platform", "caller", "row", "cell", "rule",
-                     // "privilege", "lock", "file", "event", "note"
+                     // "privilege", "file", "event", "note"
   std::string text;  // the fact in words
   // kind "row": the row read, with the columns the library compared.
   std::string database, table;
@@ -491,6 +588,22 @@ struct Explanation {
 
 // The library's answer told step by step from its trace.
 Explanation explain(const Question &question, const LibraryAnswer &answer);
+
+// ---- Asking as every caller: who and matrix ---------------------------------------------------
+// Every caller who and matrix ask as: the roles of list_every_role, then the remote-domain
+// caller.  None after reporting on io (a failed role listing, an unreadable dynamic database, a
+// switch build, which cannot pose as another caller).
+std::optional<std::vector<CallerRole>> every_caller(Io &io);
+
+// One caller's answer to one question, asked as check asks it.
+struct CallerAnswer {
+  LibraryAnswer answer;
+  bool elevated = false;  // the library asked to raise the process to user id 0
+};
+// Asks each question as each caller in turn (answers[caller][question]), posing the simulated
+// platform as the caller first; the caller the settings named is restored afterwards.
+std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
+                                                   const std::vector<Question> &questions);
 
 }  // namespace rbac_tool
 

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 packages=(cmake g++ make pkg-config libsqlite3-dev sqlite3 googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libnss-wrapper libuid-wrapper binutils)
+          libbenchmark-dev libnss-wrapper libuid-wrapper binutils libcli11-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -52,7 +52,7 @@ cat <<TEXT
 
 The tour asks the sample databases (data/sample) through $rbac, which runs the
 rbac tool against them with the sample's roles as the system's groups; --role and
-the other settings play the simulated switch platform (rbac check --help lists them).
+the other settings play the simulated switch platform (rbac help check lists them).
 TEXT
 ask "A permitted command: may a zone administrator add members to a zone?" \
   check --role zoneadmin zone-define --option --add-member
@@ -61,5 +61,9 @@ ask "A refused command and its reason: may an auditor define a zone?" \
 ask "A context refusal: a fabric administrator in chassis context, on a switch with virtual fabrics" \
   check --role fabadmin --vf 1 --current-vf 255 zone-define
 ask "The help listing a zone administrator sees for zoning" \
-  help --role zoneadmin --area Zoning
-printf '\nMore: %s --help, and README.md.\n' "$rbac"
+  commands --role zoneadmin --area Zoning
+ask "Who may add members to a zone?" \
+  who zone-define --option --add-member
+ask "What every caller may run in zoning" \
+  matrix --area Zoning
+printf '\nMore: %s help, %s help SUBCOMMAND, and README.md.\n' "$rbac" "$rbac"

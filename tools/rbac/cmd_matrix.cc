@@ -1,0 +1,271 @@
+// rbac matrix: what each caller may run, command by command (or option by option), asked of the
+// library as each caller in turn.
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "db/db.h"
+#include "tool.h"
+
+namespace rbac_tool {
+namespace {
+
+// One row of the matrix: a command (its row without option), or with --options one cli row.
+struct Line {
+  std::string command, option, area;
+};
+
+// The commands (or rows) of the static database in ROWID order, read directly: they are the
+// questions; the library gives the answers.
+std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::string *error) {
+  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), error);
+  if (!db) return std::nullopt;
+  std::string sql =
+      options
+          ? "SELECT Command_Name, Option, Functional_Area FROM cli ORDER BY ROWID;"
+          : "SELECT Command_Name, '', Functional_Area FROM cli GROUP BY Command_Name ORDER BY min(ROWID);";
+  std::vector<std::vector<Cell>> rows;
+  if (db->query(sql, &rows, error) != SQLITE_OK) return std::nullopt;
+  std::vector<Line> lines;
+  for (const auto &r : rows) {
+    if (!r[0]) continue;
+    std::string row_area = r[2].value_or("");
+    if (area != 0 && strcasecmp(row_area.c_str(), names::areas()[area - 1]) != 0) continue;
+    lines.push_back({*r[0], r[1].value_or(""), row_area});
+  }
+  return lines;
+}
+
+enum class Cellv { kYes, kPrivileged, kNo, kError };
+
+Cellv cell_of(const CallerAnswer &a) {
+  switch (a.answer.verdict) {
+    case Verdict::kYes:
+      return a.elevated ? Cellv::kPrivileged : Cellv::kYes;
+    case Verdict::kNo:
+      return Cellv::kNo;
+    case Verdict::kError:
+      break;
+  }
+  return Cellv::kError;
+}
+
+const char *cell_name(Cellv c) {  // CSV and JSON
+  switch (c) {
+    case Cellv::kYes:
+      return "yes";
+    case Cellv::kPrivileged:
+      return "yes-with-privilege";
+    case Cellv::kNo:
+      return "no";
+    case Cellv::kError:
+      break;
+  }
+  return "error";
+}
+
+const char *cell_mark(Cellv c) {  // text
+  switch (c) {
+    case Cellv::kYes:
+      return "yes";
+    case Cellv::kPrivileged:
+      return "yes*";
+    case Cellv::kNo:
+      return "no";
+    case Cellv::kError:
+      break;
+  }
+  return "ERR";
+}
+
+const char *cell_colour(Cellv c) {
+  switch (c) {
+    case Cellv::kYes:
+      return "\033[32m";  // green
+    case Cellv::kPrivileged:
+      return "\033[33m";  // yellow
+    case Cellv::kNo:
+      return "\033[2m";  // dim
+    case Cellv::kError:
+      break;
+  }
+  return "\033[1;31m";  // bold red
+}
+
+// Colour when asked, or on a terminal unless NO_COLOR is set to something (no-color.org).
+bool use_colour(const std::string &when, std::FILE *out) {
+  if (when == "always") return true;
+  if (when == "never") return false;
+  const char *no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && *no_colour != '\0') return false;
+  return isatty(fileno(out)) != 0;
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break (RFC 4180).
+std::string csv_field(const std::string &text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+int run_matrix(const Args &args, Io &io) {
+  unsigned area = 0;
+  std::string error;
+  if (!area_from(args, &area, &error)) return usage_error(io, error);
+  const std::string colour = args.value("color") ? *args.value("color") : "auto";
+  if (colour != "auto" && colour != "always" && colour != "never")
+    return usage_error(io, "--color is auto, always or never, not " + quote(colour));
+  if (args.json() && args.has("csv")) return usage_error(io, "give one of --json and --csv");
+  bool options = args.has("options");
+
+  std::optional<std::vector<CallerRole>> every = every_caller(io);
+  if (!every) return kExitError;
+  std::vector<CallerRole> callers;
+  if (args.operands().empty()) callers = *every;
+  std::vector<std::string> names;
+  for (const CallerRole &c : *every) names.push_back(c.name);
+  for (const std::string &wanted : args.operands()) {
+    auto found =
+        std::find_if(every->begin(), every->end(), [&](const CallerRole &c) { return c.name == wanted; });
+    if (found == every->end()) return usage_error(io, unknown_name("role", wanted, names));
+    callers.push_back(*found);
+  }
+
+  std::optional<std::vector<Line>> lines = lines_of(options, area, &error);
+  if (!lines) return fail(io, "the commands cannot be read: " + error);
+  std::vector<Question> questions;
+  for (const Line &l : *lines) {
+    Question q;
+    q.command = l.command;
+    q.entry = options && !l.option.empty() ? Entry::kOption : Entry::kNoOption;
+    if (q.entry == Entry::kOption) q.option = l.option;
+    questions.push_back(q);
+  }
+  std::vector<std::vector<CallerAnswer>> asked = ask_as_each(callers, questions);
+
+  // Questions the library could not answer are told with what it answered.
+  Json errors = Json::array();
+  for (std::size_t c = 0; c < callers.size(); ++c)
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      const CallerAnswer &a = asked[c][q];
+      if (a.answer.verdict != Verdict::kError) continue;
+      const StepAnswer &s = a.answer.steps.back();
+      errors.push_back({{"command", (*lines)[q].command},
+                        {"option", (*lines)[q].option},
+                        {"role", callers[c].name},
+                        {"call", s.call},
+                        {"result_name", step_result_text(s.kind, s.result)},
+                        {"printed", s.printed}});
+    }
+
+  if (args.json()) {
+    Json roles = Json::array();
+    for (const CallerRole &c : callers) roles.push_back({{"role", c.name}, {"kind", c.kind}});
+    Json rows = Json::array();
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      Json cells = Json::object();
+      for (std::size_t c = 0; c < callers.size(); ++c)
+        cells[callers[c].name] = cell_name(cell_of(asked[c][q]));
+      rows.push_back({{"command", (*lines)[q].command},
+                      {"option", (*lines)[q].option},
+                      {"area", (*lines)[q].area},
+                      {"cells", cells}});
+    }
+    print_json(io.out, {{"area", area},
+                        {"area_name", area == 0 ? Json(nullptr) : Json(names::areas()[area - 1])},
+                        {"options", options},
+                        {"roles", roles},
+                        {"rows", rows},
+                        {"count", questions.size()},
+                        {"errors", errors}});
+  } else if (args.has("csv")) {
+    std::string header = "command,option,area";
+    for (const CallerRole &c : callers) header += "," + csv_field(c.name);
+    std::fprintf(io.out, "%s\r\n", header.c_str());
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      const Line &l = (*lines)[q];
+      std::string line = csv_field(l.command) + "," + csv_field(l.option) + "," + csv_field(l.area);
+      for (std::size_t c = 0; c < callers.size(); ++c)
+        line += std::string(",") + cell_name(cell_of(asked[c][q]));
+      std::fprintf(io.out, "%s\r\n", line.c_str());
+    }
+  } else {
+    bool paint = use_colour(colour, io.out);
+    std::vector<std::string> firsts;
+    std::size_t width = std::string("COMMAND").size();
+    for (const Line &l : *lines) {
+      firsts.push_back(printable(l.command) + (l.option.empty() ? "" : " " + printable(l.option)));
+      width = std::max(width, firsts.back().size());
+    }
+    std::vector<std::size_t> widths;
+    std::string header = "COMMAND" + std::string(width - 7, ' ');
+    for (const CallerRole &c : callers) {
+      widths.push_back(std::max<std::size_t>(printable(c.name).size(), 4));
+      header += "  " + printable(c.name) + std::string(widths.back() - printable(c.name).size(), ' ');
+    }
+    while (!header.empty() && header.back() == ' ') header.pop_back();
+    std::fprintf(io.out, "%s\n", header.c_str());
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      std::string line = firsts[q] + std::string(width - firsts[q].size(), ' ');
+      std::string pending;  // padding written only before a later cell, so lines end without blanks
+      for (std::size_t c = 0; c < callers.size(); ++c) {
+        Cellv v = cell_of(asked[c][q]);
+        std::string mark = cell_mark(v);
+        line += pending + "  " + (paint ? cell_colour(v) + mark + "\033[0m" : mark);
+        pending = std::string(widths[c] - mark.size(), ' ');
+      }
+      std::fprintf(io.out, "%s\n", line.c_str());
+    }
+    std::fprintf(io.out,
+                 "\nyes* may run with privilege (the process is raised to user id 0); ERR the question "
+                 "could not be answered\n");
+  }
+  if (!errors.empty()) {
+    for (const Json &e : errors)
+      warn(io, e["role"].get<std::string>() + " " + e["command"].get<std::string>() +
+                   (e["option"].get<std::string>().empty() ? "" : " " + e["option"].get<std::string>()) +
+                   ": " + e["call"].get<std::string>() + " = " + e["result_name"].get<std::string>());
+    return kExitError;
+  }
+  return kExitYes;
+}
+
+const Registration kMatrix({
+    "matrix",
+    "[ROLE...]",
+    "show what every caller may run, command by command",
+    "Asks the library the question of 'rbac check' for every command of the static\n"
+    "database (its row without option; with --options every row, option by option) as\n"
+    "every caller in turn: the roles 'rbac roles' lists, then a remote-domain caller\n"
+    "(\"remotedomain\").  ROLE... keeps only those callers, in that order.  Each cell is\n"
+    "yes, yes with privilege (the grant raises the process to user id 0), no (the\n"
+    "permission, the context dispatch or the access-gateway check refuses, under the\n"
+    "simulator settings given) or an error.\n"
+    "\n"
+    "Text is a table (coloured on a terminal unless NO_COLOR is set, or as --color\n"
+    "says); --csv writes RFC 4180 lines with the cells yes, yes-with-privilege, no,\n"
+    "error; --json one document with a row per command and a cell per caller.\n"
+    "\n"
+    "Functional areas (--area):\n" +
+        area_list(80),
+    {
+        {"options", nullptr, "one row per cli row: every option of every command"},
+        {"area", "N|NAME", "only the commands of one functional area, by number or name"},
+        {"csv", nullptr, "print comma-separated values"},
+        {"color", "WHEN", "colour the text table: auto (the default), always or never"},
+    },
+    kPrintsData | kAsksAsEveryCaller,
+    0,
+    -1,
+    "0 shown, 2 a question could not be answered (the table is shown, and each such\n"
+    "question on standard error), an unknown role, or the databases cannot be read.",
+    run_matrix,
+    Complete::kRoles,
+    Complete::kRoles,
+});
+
+}  // namespace
+}  // namespace rbac_tool
