@@ -199,10 +199,6 @@ bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain) {
   return true;
 }
 
-void sim_forget_calls() { kestos_sim::clear_calls(); }
-
-bool sim_elevation_asked() { return kestos_sim::count("zorv_setuid") > 0; }
-
 #else  // a switch build: the real platform answers
 
 bool simulated_platform() { return false; }
@@ -217,10 +213,6 @@ bool SimScope::apply(const Args &, std::string *) { return true; }
 SimScope::~SimScope() = default;
 
 bool sim_pose_as(const std::optional<std::string> &, bool) { return false; }
-
-void sim_forget_calls() {}
-
-bool sim_elevation_asked() { return false; }
 
 #endif
 

@@ -204,11 +204,6 @@ class SimScope {
 // "remotedomain" for a remote-domain caller, unsetting it otherwise.  False in a switch build,
 // where the real platform names the caller and nothing can pose as another.
 bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain);
-// Forgets the platform calls recorded so far; sim_elevation_asked then tells whether the library
-// has asked the platform to raise the process to user id 0 since (the simulator records the
-// change and makes none).
-void sim_forget_calls();
-bool sim_elevation_asked();
 
 // ---- Name lists ------------------------------------------------------------------------------
 // The names the library decodes (its table in src/db), position = code: each rule list opens with
@@ -598,7 +593,7 @@ std::optional<std::vector<CallerRole>> every_caller(Io &io);
 // One caller's answer to one question, asked as check asks it.
 struct CallerAnswer {
   LibraryAnswer answer;
-  bool elevated = false;  // the library asked to raise the process to user id 0
+  bool elevated = false;  // the library raised the process to user id 0, or would have (its trace)
 };
 // Asks each question as each caller in turn (answers[caller][question]), posing the simulated
 // platform as the caller first; the caller the settings named is restored afterwards.
