@@ -17,7 +17,8 @@ i=0
 while [ "$i" -lt "$rounds" ]; do
   for side in before after; do
     eval bin=\$$side
-    "$bin" --benchmark_filter="^($measured|$limit)\$" --benchmark_color=false 2>/dev/null |
+    # The program's table comes coloured whatever it is asked; the colours are taken out first.
+    "$bin" --benchmark_filter="^($measured|$limit)\$" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' |
       awk -v m="${measured}_median" -v l="${limit}_median" '
         $1 == m { mt = $2 } $1 == l { lt = $2 }
         END { if (mt == "" || lt == "") exit 1; printf "%.4f\n", mt / lt }' >>"$tmp/$side"
