@@ -25,6 +25,14 @@
  *   the call that releases it (free, sqlite3_free_table, rbac_val_clean then free,
  *   rbac_cli_free_help).  Texts the library receives are never kept beyond the call.
  *
+ * Database values
+ *   A NULL that a call reads from one statement and places into the next (a class or property
+ *   looked up in udrole, a command name whose later rows are counted) reads as the empty text.
+ *
+ * Waits
+ *   A statement that meets a writer's transaction on either database waits for it, up to three
+ *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).
+ *
  * Threads
  *   Each thread has its own connection record (rbac_db_t), opened on the thread's first request
  *   and closed by rbac_close or when the thread ends; the statements it runs are prepared once per
@@ -35,6 +43,14 @@
  *   allocation of the process behind one mutex; a host that checks from many threads at once may
  *   switch them off with sqlite3_config before its first SQLite call.  The library never changes
  *   process-wide SQLite settings.
+ *
+ * Fork
+ *   A child of fork never uses or closes the connections, statements and transactions its parent's
+ *   thread held: it forgets them at once (they stay open, unused, until it execs or exits) and its
+ *   first call opens connections of its own.  That holds for a host with one thread.  A child of a
+ *   multi-threaded host may, as POSIX says, only call exec or async-signal-safe functions until it
+ *   execs, and so must not call this library: another thread may have held a lock of the C
+ *   library's, SQLite's or this library's at the moment of the fork.
  *
  * Process-wide effects
  *   A grant of a privileged command raises the whole process to user id 0.  Re-execution in
@@ -91,7 +107,8 @@ RBAC_EXPORT int rbac_init(unsigned int n) RBAC_NOEXCEPT;
 RBAC_EXPORT int rbac_check_init(unsigned int n) RBAC_NOEXCEPT;
 
 /* The calling thread's record with the static database open in `db`, or null when it cannot be
- * opened (the thread's record, with any other connection it held, is then released). */
+ * opened, a missing file included: the library never creates a database (the thread's record,
+ * with any other connection it held, is then released). */
 RBAC_EXPORT rbac_db_t *rbac_get_db(void) RBAC_NOEXCEPT;
 
 /* As rbac_get_db, for the dynamic database in `dyn_db`. */
@@ -160,7 +177,7 @@ RBAC_EXPORT int rbac_api_check(void) RBAC_NOEXCEPT;
  * begins with "remotedomain" the caller is judged as a remote-domain caller instead, by the
  * command's Remote_Domain_Execution, whatever `role_id` is.  `cmd` is used exactly as given (no
  * lower-casing, no base name).  A class and property that the udrole table does not list are
- * permitted.  The dynamic database is read under the security-account lock and the shared
+ * permitted, except for a row that requests no access ("N" or empty), which no role may run.  The dynamic database is read under the security-account lock and the shared
  * database lock, so the call waits while a writer holds the exclusive lock; remote-domain
  * callers take no lock.
  * Results: RBAC_OK, RBAC_EDENIED, RBAC_ENOENT (no such command or option), RBAC_ELOCK,
@@ -465,10 +482,12 @@ typedef struct rbac_cli_help {
  * rows whose Remote_Domain_Execution holds an "A", user-defined roles (group id above
  * RBAC_UDROLE_BASE) are passed on to rbac_udrole_get_help with their column "Role<gid - 700>".
  * A row that requests no access (empty or "N") is shown to no role.
- * Results: RBAC_OK a command handed back, or the walk is over (also when a row cannot be read);
- * RBAC_EINVAL null cursor or position, area above 11; RBAC_ENOCONN; RBAC_ENOROLE no role name;
- * a positive SQLite code when counting the command's later rows failed (cursor filled, *pos
- * unchanged); for user-defined roles, rbac_udrole_get_help's result.
+ * Results: RBAC_OK a command handed back, or the walk is over; RBAC_EINVAL null cursor or
+ * position, area above 11; RBAC_ENOCONN; RBAC_ENOROLE no role name; a positive SQLite code when a
+ * row cannot be read (the cursor as it was; also for a role name that names no `mof` column or is
+ * not a plain identifier, SQLITE_ERROR) or when counting the command's later rows failed (cursor
+ * filled, *pos unchanged); for user-defined roles, rbac_udrole_get_help's result.  A caller that
+ * stops at any result but RBAC_OK therefore never mistakes a failed walk for a finished one.
  * Side effect: a command handed back whose RBAC_Privileged_Mode begins with "Y" raises the whole
  * process to user id 0 (unless its real or effective user id is 99). */
 RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) RBAC_NOEXCEPT;

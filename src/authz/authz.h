@@ -91,7 +91,7 @@ Decision access_decision(const char *requested, const char *cell, const char *pr
 Decision remote_domain_decision(const char *remote_execution, const char *privileged);
 // User-defined roles: as access_decision on the role's udrole cell, except that a failed lookup
 // is a statement failure (RBAC_EDB) and a class and property without a udrole row are permitted
-// with elevation.
+// with elevation, unless the row requests no access ("N" or empty), which is refused first.
 enum class Lookup { kFailed, kNoRow, kFound };
 Decision udrole_decision(Lookup lookup, const char *cell, const char *requested, const char *privileged);
 

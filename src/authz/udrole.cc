@@ -103,8 +103,6 @@ Decision remote_row(const db::Table &rows, int r) {
 
 // The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
 // end with, or a grant (code 0) to go on.
-// The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
-// end with, or a grant (code 0) to go on.
 Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *opt, bool any,
                       db::Table &rows) {
   int rc;
@@ -135,6 +133,10 @@ Decision remote_domain_decision(const char *remote_execution, const char *privil
 
 Decision udrole_decision(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
   if (lookup == Lookup::kFailed) return refuse(RBAC_EDB, Reason::kDatabaseError);
+  // A row that requests no access is run by no role, whether or not udrole lists its class: the
+  // permission for classes udrole leaves out would otherwise run it as user id 0.
+  if (schema::is_empty(requested) || schema::starts_with(requested, 'N'))
+    return refuse(RBAC_EDENIED, Reason::kRequestedNone);
   if (lookup == Lookup::kNoRow) return grant(true, Reason::kUdroleNoRow);
   return access_decision(requested, cell, privileged);
 }

@@ -3,6 +3,11 @@
 // The record also keeps the statements prepared on each connection; they are finalized before
 // their connection closes.  The record is plain memory released by the key's destructor, never a
 // C++ thread_local: those are destroyed before the key's destructor runs.
+//
+// A forked child inherits the forking thread's record.  Its connections, statements and the
+// transactions and file locks behind them are the parent's: the child forgets the record at
+// once (a fork handler) without closing anything, and its first call opens connections of its
+// own.
 #include <cerrno>
 #include <cstdlib>
 
@@ -21,6 +26,18 @@ extern "C" void key_create_once() { rbac_key_create(); }
 db::Record *record_of(rbac_db_t *pdb) { return reinterpret_cast<db::Record *>(pdb); }
 
 db::Record *thread_record() { return static_cast<db::Record *>(pthread_getspecific(rbac_db_key)); }
+
+// Records inherited across fork, chained so that they stay reachable: never used, never closed
+// (closing would finalize and close what the parent still uses).
+db::Record *g_inherited = nullptr;
+
+extern "C" void forget_inherited_record() {
+  db::Record *rec = thread_record();
+  if (rec == nullptr) return;
+  rec->inherited_next = g_inherited;
+  g_inherited = rec;
+  pthread_setspecific(rbac_db_key, nullptr);
+}
 }  // namespace
 
 namespace db {
@@ -40,7 +57,10 @@ void rbac_key_create() {
   if (ret != 0) {
     int err = errno;
     report::assertion("ret == 0", __LINE__, ret, err);
+    return;
   }
+  ret = pthread_atfork(nullptr, nullptr, forget_inherited_record);
+  if (ret != 0) report::assertion("ret == 0", __LINE__, ret);
 }
 
 // Closes static then dynamic, each after its statements are finalized, frees the record, and
@@ -60,11 +80,15 @@ int rbac_db_release(rbac_db_t *pdb) {
 int rbac_db_open(const char *path, sqlite3 **slot) {
   if (path == nullptr || slot == nullptr) return -1;
   if (*slot != nullptr) return 0;
-  int ret = sqlite3_open(path, slot);
+  // Read-write, so that SQLite can roll back a crashed writer's journal, but never created: a
+  // missing database is SQLite's "cannot open" (14), not an empty file at the fixed path.
+  int ret = sqlite3_open_v2(path, slot, SQLITE_OPEN_READWRITE, nullptr);
   if (ret != SQLITE_OK) {
     // The handle SQLite may have left in the slot is closed by the caller's release.
     if (report::assertion("ret == SQLITE_OK", __LINE__, ret) == 0) return ret;
   }
+  // A check waits for a writer's transaction instead of refusing at once.
+  sqlite3_busy_timeout(*slot, db::kBusyTimeoutMs);
   char *msg = nullptr;
   ret = sqlite3_exec(*slot, "PRAGMA empty_result_callbacks=1;", nullptr, nullptr, &msg);
   if (ret == SQLITE_OK) return 0;

@@ -238,8 +238,8 @@ struct SqliteFree {
 // A text SQLite allocated (sqlite3_mprintf result, error message).
 using SqlText = std::unique_ptr<char, SqliteFree>;
 
-// A value bound to one "?" of a statement: a text or a number.  A null text is bound as
-// sqlite3_mprintf's %q renders it, "(NULL)", the text the formatted statements placed.
+// A value bound to one "?" of a statement: a text or a number.  A null text (a NULL read back
+// from a database) is bound as the empty text, in every statement alike.
 class Value {
  public:
   Value(const char *text) : text_(text) {}  // NOLINT: texts and numbers convert implicitly
@@ -362,6 +362,10 @@ bool missing_column(const SqlText &err);
 // ---- Connections ----------------------------------------------------------------------------
 inline constexpr int RBAC_DB_STATIC = 0;
 inline constexpr int RBAC_DB_DYNAMIC = 1;
+
+// How long a statement waits for a writer's transaction on either database before it fails with
+// SQLITE_BUSY; the role-management service's writes take far less.
+inline constexpr int kBusyTimeoutMs = 3000;
 
 }  // namespace db
 

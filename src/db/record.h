@@ -32,6 +32,7 @@ struct Record {
   rbac_db_t pub;
   StatementCache static_statements;
   StatementCache dynamic_statements;
+  Record *inherited_next;  // in a forked child: the record inherited before this one
 };
 
 // The statements of `conn` when it is one of the calling thread's connections, else null.

@@ -13,7 +13,8 @@ namespace db {
 
 namespace {
 
-constexpr const char *kNullText = "(NULL)";
+// A NULL read back from a database and placed into a later statement reads as the empty text.
+constexpr const char *kNullText = "";
 // Up to this many columns, exec's value and name arrays live on the stack.
 constexpr int kStackColumns = 32;
 

@@ -160,22 +160,24 @@ bool pass_over(int *pos) { return ++*pos != INT_MAX; }
 // The built-in and remote-domain walk over `cli` joined with `mof`.
 int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, const char *role,
                  bool remote) {
-  // The role name becomes a column name; anything but a plain identifier ends the walk as a row
-  // statement that cannot run would.
-  if (!remote && !schema::is_plain_identifier(role)) return RBAC_OK;
+  // The role name becomes a column name; anything but a plain identifier fails as a row statement
+  // naming no column would.
+  if (!remote && !schema::is_plain_identifier(role)) return SQLITE_ERROR;
   if (*pos == INT_MAX) return RBAC_OK;  // no ROWID left to read
   db::Statement rows(conn, remote ? db::Query{kRemoteRows} : db::Query{kBuiltinRows, role}, {*pos});
   for (;;) {
-    // A row that cannot be read, a ROWID without a `cli` row, or a row without a `mof` row: the
-    // walk is over.
-    if (rows.step() != SQLITE_ROW) return RBAC_OK;
+    // No further row, a ROWID without a `cli` row, or a row without a `mof` row: the walk is
+    // over.  A row that cannot be read is the statement's failure, never the end of the walk.
+    int rc = rows.step();
+    if (rc == SQLITE_DONE) return RBAC_OK;
+    if (rc != SQLITE_ROW) return rc;
     long long rowid = rows.number(kBRowid);
     if (rowid <= *pos) continue;  // a further `mof` row of a ROWID already judged: the first decides
     if (rowid != *pos + 1LL || rows.number(kBJoined) == 0) return RBAC_OK;
-    int rc = SQLITE_OK;
+    rc = SQLITE_OK;
     const char *cell = rows.text(kBCell, &rc), *hidden = rows.text(kBHidden, &rc);
     const char *requested = rows.text(kBRequested, &rc), *functional_area = rows.text(kBArea, &rc);
-    if (rc != SQLITE_OK) return RBAC_OK;
+    if (rc != SQLITE_OK) return rc;
     bool accepted = !schema::starts_with(hidden, 'Y') &&
                     (remote ? std::strchr(or_empty(cell), 'A') != nullptr : admits(cell, requested)) &&
                     in_area(functional_area, area);
@@ -183,7 +185,8 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
       if (!pass_over(pos)) return RBAC_OK;
       continue;
     }
-    if (take_row(help, rows, kBuiltinLayout) != SQLITE_OK) return RBAC_OK;
+    rc = take_row(help, rows, kBuiltinLayout);
+    if (rc != SQLITE_OK) return rc;
     rc = rbac_help_skip(help, pos, conn);
     if (rc != SQLITE_OK) return rc;
     if (schema::starts_with(help->privileged_mode, 'Y')) rbac_priv_elevate();
@@ -225,12 +228,10 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
     const char *requested = rows.text(kURequested, &rc), *hidden = rows.text(kUHidden, &rc);
     const char *functional_area = rows.text(kUArea, &rc);
     if (rc != SQLITE_OK) return rc;
-    // A null class or property equals no `udrole` row.
+    // A null class or property is looked up as the empty text, as in the user-defined check.
     bool accepted = false;
-    if (cls != nullptr && prop != nullptr) {
-      rc = udrole_admits(rec->dyn_db, column, cls, prop, requested, hidden, functional_area, area, &accepted);
-      if (rc != SQLITE_OK) return rc;
-    }
+    rc = udrole_admits(rec->dyn_db, column, cls, prop, requested, hidden, functional_area, area, &accepted);
+    if (rc != SQLITE_OK) return rc;
     if (!accepted) {
       if (!pass_over(pos)) return RBAC_OK;
       continue;

@@ -41,7 +41,12 @@ INSERT INTO cli VALUES
   ('ud_any',        'a',     'Port',     '',       'O',  'N',  'Allowed', 'Available'),
   ('ud_any',        'b',     'Ghost',    '',       'O',  'Y',  'Allowed', 'Available'),
   ('ud_any2',       '',      'Port',     'Speed',  'M',  'Y',  'Allowed', 'Available'),
-  ('ud_any2',       'b',     'Ghost',    '',       'O',  'Y',  'Allowed', 'Available');
+  ('ud_any2',       'b',     'Ghost',    '',       'O',  'Y',  'Allowed', 'Available'),
+  ('ghost_n',       '',      'Ghost',    '',       'N',  'Y',  'Allowed', 'Available'),
+  ('ghost_empty',   '',      'Ghost',    '',       '',   'Y',  'Allowed', 'Available'),
+  ('ghost_null',    '',      'Ghost',    '',       NULL, 'Y',  'Allowed', 'Available'),
+  ('ghost_any',     '',      'Ghost',    '',       'N',  'Y',  'Allowed', 'Available'),
+  ('ghost_any',     'x',     'Port',     'Speed',  'M',  'Y',  'Allowed', 'Available');
 CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, switchadmin TEXT,
                  basicuser TEXT, auditor TEXT);
 INSERT INTO mof VALUES

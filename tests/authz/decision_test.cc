@@ -106,7 +106,9 @@ using authz::Lookup;
 const UdroleCase kUdrole[] = {
     {"failed_lookup_is_a_query_failure", Lookup::kFailed, "OM", "M", "Y", -6},
     {"no_udrole_row_permits_with_elevation", Lookup::kNoRow, nullptr, "O", "N", 0},
-    {"no_udrole_row_permits_even_a_request_n", Lookup::kNoRow, nullptr, "N", "", 0},
+    {"no_udrole_row_refuses_a_request_n", Lookup::kNoRow, nullptr, "N", "Y", -1},
+    {"no_udrole_row_refuses_an_empty_request", Lookup::kNoRow, nullptr, "", "Y", -1},
+    {"no_udrole_row_refuses_a_null_request", Lookup::kNoRow, nullptr, nullptr, "Y", -1},
     {"om_grants_m_with_privilege", Lookup::kFound, "OM", "M", "Y", 0},
     {"om_grants_m_without_privilege", Lookup::kFound, "OM", "M", "N", kNoElevate},
     {"empty_privilege_means_none", Lookup::kFound, "OM", "M", "", kNoElevate},

@@ -73,6 +73,11 @@ const DecisionCase kUserDefined[] = {
     {"option_row", 702, "portshow", "all", false, 0, true},
     {"empty_privilege_grants_without_elevation", 702, "portcfg", "speed", false, 0, false},
     {"no_udrole_row_permits_with_elevation", 701, "orphan", nullptr, false, 0, true},
+    // A row that requests no access is run by no role, whether or not udrole lists its class.
+    {"no_udrole_row_refuses_a_request_n", 701, "ghost_n", nullptr, false, -1, false},
+    {"no_udrole_row_refuses_an_empty_request", 701, "ghost_empty", nullptr, false, -1, false},
+    {"no_udrole_row_refuses_a_null_request", 701, "ghost_null", nullptr, false, -1, false},
+    {"any_no_udrole_row_request_n_then_refused", 701, "ghost_any", nullptr, true, -1, false},
     {"request_n_is_refused", 701, "switchdisable", nullptr, false, -1, false},
     {"null_cell_refuses", 701, "auditdump", nullptr, false, -1, false},
     {"no_column_for_the_role", 710, "portshow", nullptr, false, -6, false},

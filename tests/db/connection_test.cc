@@ -1,6 +1,8 @@
 // Per-thread connection records: reuse, isolation between threads, release at thread exit, and
 // the failure paths of opening.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -104,6 +106,69 @@ TEST_F(ConnectionTest, CloseReleasesTheRecordAndAFreshOneFollows) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh->db, nullptr);
   EXPECT_EQ(fresh->dyn_db, nullptr);
+}
+
+// What a child forked in the middle of use saw, sent to the parent over a pipe.
+struct ChildView {
+  int fresh_record;            // its first request gave a record other than the inherited one
+  int fresh_connection;        // ... with a connection other than the inherited one
+  int answer;                  // the answer of a query through its connection
+  int static_during;           // descriptors of the static database while it held its own
+  int static_after_close;      // ... after its rbac_close: the inherited one, still open
+  int inherited_still_usable;  // not closed by the child: the inherited handle is still valid
+};
+
+// 1 when the statement helper reads the one row of t on `conn` (the statement is kept in the
+// calling thread's record).
+int first_value(sqlite3 *conn) {
+  static constexpr char kRow[] = "SELECT a FROM t;";
+  db::Table rows;
+  if (db::get_table(conn, rows, nullptr, {kRow}) != SQLITE_OK) return 0;
+  return rows.rows() == 1 && std::string(rows.at(0, 0)) == "one" ? 1 : 0;
+}
+
+TEST_F(ConnectionTest, ForkedChildOpensItsOwnConnectionsAndLeavesTheInheritedAlone) {
+  rbac_db_t *parent = rbac_get_db();
+  ASSERT_NE(parent, nullptr);
+  ASSERT_EQ(first_value(parent->db), 1);
+  sqlite3 *parent_handle = parent->db;
+  sqlite3_stmt *kept = sqlite3_next_stmt(parent_handle, nullptr);
+  ASSERT_NE(kept, nullptr);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    ChildView v{};
+    rbac_db_t *mine = rbac_get_db();
+    v.fresh_record = mine != nullptr && mine != parent;
+    v.fresh_connection = mine != nullptr && mine->db != parent_handle;
+    v.answer = mine != nullptr ? first_value(mine->db) : -1;
+    v.static_during = open_descriptors_of(db::paths::kStaticDb);
+    rbac_close();
+    v.static_after_close = open_descriptors_of(db::paths::kStaticDb);
+    v.inherited_still_usable = sqlite3_db_filename(parent_handle, "main") != nullptr;
+    _exit(write(report[1], &v, sizeof v) == sizeof v ? 0 : 1);
+  }
+  close(report[1]);
+  ASSERT_GT(pid, 0);
+  ChildView v{};
+  ASSERT_EQ(read(report[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(v.fresh_record, 1) << "the child forgot the inherited record";
+  EXPECT_EQ(v.fresh_connection, 1);
+  EXPECT_EQ(v.answer, 1) << "and reads through a connection of its own";
+  EXPECT_EQ(v.static_during, 2) << "the inherited descriptor and its own";
+  EXPECT_EQ(v.static_after_close, 1) << "its close left the inherited descriptor alone";
+  EXPECT_EQ(v.inherited_still_usable, 1);
+  // The parent goes on with its record, its connection and the statement it kept.
+  EXPECT_EQ(rbac_get_db(), parent);
+  EXPECT_EQ(parent->db, parent_handle);
+  EXPECT_EQ(first_value(parent->db), 1);
+  EXPECT_EQ(sqlite3_next_stmt(parent_handle, nullptr), kept);
 }
 
 TEST(InitTest, BoundIsFourComparedUnsigned) {

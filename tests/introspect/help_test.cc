@@ -667,11 +667,12 @@ TEST_F(HelpTest, UserDefinedStatementFailuresPassTheSqliteCodeOnAndReleaseTheLoc
   EXPECT_EQ(pos, 0);
 }
 
-TEST_F(HelpTest, BuiltInRowThatCannotBeReadEndsTheWalk) {
+// A failed walk is never taken for a finished one: the row statement's code is passed on.
+TEST_F(HelpTest, BuiltInRowThatCannotBeReadFailsTheCall) {
   int pos = 0;
   // No `mof` column for the role.
   set_role("switchadmin");
-  EXPECT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
+  EXPECT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), SQLITE_ERROR);
   EXPECT_EQ(cursor_.table, nullptr);
   EXPECT_EQ(pos, 0);
   // A role name that is no plain identifier is never placed into the statement.
@@ -680,7 +681,7 @@ TEST_F(HelpTest, BuiltInRowThatCannotBeReadEndsTheWalk) {
   rbac_test::StatementLog log(rec->db);
   for (const char *role : {"'OM'", "fabadmin,Root", "Root FROM cli,mof --"}) {
     set_role(role);
-    EXPECT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0) << role;
+    EXPECT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), SQLITE_ERROR) << role;
   }
   EXPECT_TRUE(log.texts().empty());
   EXPECT_EQ(cursor_.table, nullptr);

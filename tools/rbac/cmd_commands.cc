@@ -18,9 +18,10 @@ int run_commands(const Args &args, Io &io) {
   if (!area_from(args, &area, &error)) return usage_error(io, error);
   HelpListing listing = list_help(area);
   // The walk ends as after its last command at a row it cannot read: a database that cannot be
-  // read at all would pass for an empty listing.
+  // read at all would pass for an empty listing.  A walk that failed is told why as well (a
+  // database that cannot be opened fails the walk's first call).
   std::optional<std::string> unusable;
-  if (listing.result == 0 && !listing.stuck) unusable = static_database_problem();
+  if (!listing.stuck) unusable = static_database_problem();
   bool failed = listing.result != 0 || listing.stuck || unusable;
   if (args.json()) {
     Json commands = Json::array();
@@ -53,7 +54,10 @@ int run_commands(const Args &args, Io &io) {
   text_only.json = false;
   if (listing.stuck)
     return fail(text_only, "the walk handed a command back without moving on; stopped there");
-  if (listing.result != 0) return listing_failed(listing.result, listing.printed, text_only);
+  if (listing.result != 0) {
+    if (unusable) warn(text_only, *unusable);
+    return listing_failed(listing.result, listing.printed, text_only);
+  }
   if (unusable) return fail(text_only, *unusable + "; the listing is not complete");
   return kExitYes;
 }

@@ -1,0 +1,89 @@
+// A NULL read back from a database and placed into a later statement reads as the empty text in
+// every family: the SNMP check's udrole lookup, the help walks' udrole lookups and the counts of a
+// command's later rows, as in the user-defined command check.
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr const char *kCli =
+    "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT, "
+    "Requested_Access_Mode "
+    "TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT, Analytics_Mode_Available TEXT DEFAULT "
+    "'A', "
+    "Hidden TEXT DEFAULT 'N', Functional_Area TEXT DEFAULT 'Zoning', Help TEXT DEFAULT 'h', "
+    "Standby_Available "
+    "TEXT DEFAULT 'Y', Platform_Type TEXT DEFAULT 'all', Version TEXT DEFAULT '1');"
+    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);"
+    "INSERT INTO mof VALUES ('Zone','','OM','OM'), ('','','OM','OM');"
+    "CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT);"
+    "INSERT INTO snmp VALUES ('nullEntry', 1, NULL, NULL);";
+constexpr const char *kRows =
+    "INSERT INTO cli(rowid, Command_Name, Option, MOF_Class, MOF_Property, Requested_Access_Mode, "
+    "RBAC_Privileged_Mode, Remote_Domain_Execution) VALUES";
+// Role1 (udr_first, 701): the class '' with property '' is refused, Zone '' is granted.
+constexpr const char *kUdrole =
+    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
+    "INSERT INTO udrole VALUES ('empty', '', '', 1, 'N'), ('z', 'Zone', '', 2, 'O');";
+
+// A whole walk: "command[ option]@position" per command handed back, "<null>" for a NULL name (the
+// cursor's table tells that a command was handed back).
+std::string walk() {
+  std::string out;
+  rbac_cli_help_t help{};
+  int pos = 0;
+  while (rbac_cli_next_help_get(&help, &pos, 0) == RBAC_OK && help.table != nullptr) {
+    std::string entry = help.command_name != nullptr ? help.command_name : "<null>";
+    if (help.option != nullptr && help.option[0] != '\0') entry += std::string(" ") + help.option;
+    out += (out.empty() ? "" : ", ") + entry + "@" + std::to_string(pos);
+    rbac_cli_free_help(&help);
+  }
+  rbac_cli_free_help(&help);
+  return out;
+}
+
+struct NullCase {
+  const char *name;
+  const char *rows;  // cli rows, or none
+  const char *role;
+  std::string (*ask)();
+  std::string want;
+};
+
+const NullCase kNulls[] = {
+    // The class '' is refused to Role1; a NULL class read from snmp is that class.
+    {"snmp_null_class_is_the_empty_class", nullptr, "udr_first",
+     [] { return std::to_string(rbac_snmp_check("nullEntry", 1, 1, 0)); }, "-1"},
+    // The user-defined command check already read it so: the reference.
+    {"user_defined_check_null_class_is_the_empty_class", "(1, 'cmd', '', NULL, NULL, 'O', 'N', 'A')",
+     "udr_first", [] { return std::to_string(rbac_udrole_check_permission(701, "cmd", nullptr)); }, "-1"},
+    // Zone with a NULL property is Zone '', which Role1 may read.
+    {"user_defined_walk_null_property_is_the_empty_property",
+     "(1, 'zoneshow', '', 'Zone', NULL, 'O', 'N', 'A')", "udr_first", walk, "zoneshow@1"},
+    // The count of the command's later rows looks for class Zone, property '': row 2 is one.
+    {"user_defined_walk_counts_later_rows_of_the_empty_property",
+     "(1, 'zoneshow', '', 'Zone', NULL, 'O', 'N', 'A'), (2, 'zoneshow', '--all', 'Zone', '', 'O', 'N', 'A')",
+     "udr_first", walk, "zoneshow@2"},
+    // A NULL command name: the later rows counted are those of the command ''.
+    {"built_in_walk_counts_later_rows_of_the_empty_command",
+     "(1, NULL, '', 'Zone', '', 'O', 'N', 'A'), (2, '', '--x', 'Zone', '', 'O', 'N', 'A'), (3, 'after', '', "
+     "'Zone', "
+     "'', 'O', 'N', 'A')",
+     "fabadmin", walk, "<null>@2, after@3"},
+};
+
+class NullKeyTest : public rbac_test::RbacTest, public ::testing::WithParamInterface<NullCase> {};
+
+TEST_P(NullKeyTest, ReadsAsTheEmptyText) {
+  const NullCase &c = GetParam();
+  write_static(std::string(kCli) + (c.rows != nullptr ? std::string(kRows) + c.rows + ";" : ""));
+  write_dynamic(kUdrole);
+  set_role(c.role);
+  EXPECT_EQ(c.ask(), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, NullKeyTest, ::testing::ValuesIn(kNulls), rbac_test::case_name<NullCase>);
+
+}  // namespace
