@@ -1,4 +1,7 @@
 // The statement helper: quoting, error messages, result tables.
+#include <string>
+
+#include "db/record.h"
 #include "fixture.h"
 
 namespace {
@@ -75,6 +78,66 @@ TEST_F(SqlTest, FailedTableLeavesNothingBehind) {
   EXPECT_EQ(db::get_table(rec_->db, t, &err, {kMissingTable}), SQLITE_ERROR);
   EXPECT_EQ(t.data(), nullptr);
   EXPECT_TRUE(err);
+}
+
+}  // namespace
+
+namespace {
+
+int statements_of(sqlite3 *conn) {
+  int n = 0;
+  for (sqlite3_stmt *s = sqlite3_next_stmt(conn, nullptr); s != nullptr; s = sqlite3_next_stmt(conn, s)) ++n;
+  return n;
+}
+
+constexpr char kOptionsOf[] = "SELECT Option FROM cli WHERE Command_Name=? ORDER BY Option;";
+
+// A row callback that asks the same statement again while it runs (as a callback calling back into
+// the library would): the inner use gets a copy of its own, and both read their rows.
+TEST_F(SqlTest, AStatementUsedWhileInUseGetsACopyOfItsOwn) {
+  struct Nested {
+    sqlite3 *conn;
+    int outer = 0, inner = 0;
+  } n{rec_->db};
+  auto cb = [](void *ctx, int, char **val, char **) -> int {
+    auto *s = static_cast<Nested *>(ctx);
+    if (val == nullptr) return 0;
+    ++s->outer;
+    db::Table t;
+    if (db::get_table(s->conn, t, nullptr, {kOptionsOf}, {"zonecfg"}) == SQLITE_OK) s->inner += t.rows();
+    return 0;
+  };
+  ASSERT_EQ(db::exec(rec_->db, cb, &n, nullptr, {kOptionsOf}, {"zonecfg"}), SQLITE_OK);
+  EXPECT_EQ(n.outer, 2);
+  EXPECT_EQ(n.inner, 4);
+  EXPECT_EQ(statements_of(rec_->db), 1) << "the copy was finalized, the kept statement stays";
+}
+
+// One statement text for many columns (roles): each column is a statement of its own, the least
+// recently used are replaced once the connection keeps as many as it may, and every answer stays
+// right.
+TEST_F(SqlTest, ManyColumnsKeepABoundedNumberOfStatements) {
+  constexpr int kColumns = 2 * db::kCachedStatements;
+  std::string create = "CREATE TABLE wide(", insert = "INSERT INTO wide VALUES(";
+  for (int c = 0; c < kColumns; ++c) {
+    create += std::string(c ? "," : "") + "c" + std::to_string(c) + " TEXT";
+    insert += std::string(c ? "," : "") + "'v" + std::to_string(c) + "'";
+  }
+  rbac_close();
+  write_static(create + ");" + insert + ");");
+  rec_ = rbac_get_db();
+  ASSERT_NE(rec_, nullptr);
+  static constexpr char kColumn[] = "SELECT %s FROM wide;";
+  for (int round = 0; round < 2; ++round) {
+    for (int c = 0; c < kColumns; ++c) {
+      std::string column = "c" + std::to_string(c);
+      db::Table t;
+      ASSERT_EQ(db::get_table(rec_->db, t, nullptr, {kColumn, column.c_str()}), SQLITE_OK) << column;
+      ASSERT_EQ(t.rows(), 1);
+      EXPECT_EQ(std::string(t.at(0, 0)), "v" + std::to_string(c));
+    }
+  }
+  EXPECT_EQ(statements_of(rec_->db), db::kCachedStatements);
 }
 
 }  // namespace

@@ -18,11 +18,15 @@ int run_commands(const Args &args, Io &io) {
   if (!area_from(args, &area, &error)) return usage_error(io, error);
   HelpListing listing = list_help(area);
   // The walk ends as after its last command at a row it cannot read: a database that cannot be
-  // read at all would pass for an empty listing.  A walk that failed is told why as well (a
-  // database that cannot be opened fails the walk's first call).
+  // read at all would pass for an empty listing.
+  // A walk that fails at its first row is named by what is wrong with the database, when that
+  // can be told.
   std::optional<std::string> unusable;
   if (!listing.stuck) unusable = static_database_problem();
   bool failed = listing.result != 0 || listing.stuck || unusable;
+  std::string why = listing.stuck ? "the walk handed a command back without moving on; stopped there"
+                    : unusable    ? *unusable + "; the listing is not complete"
+                                  : "the listing failed: " + result_name(listing.result);
   if (args.json()) {
     Json commands = Json::array();
     for (const HelpEntry &e : listing.entries)
@@ -41,7 +45,7 @@ int run_commands(const Args &args, Io &io) {
                      {"complete", !failed},
                      {"commands", commands},
                      {"count", listing.entries.size()}};
-    if (unusable) document["error"] = *unusable;
+    if (failed) document["error"] = why;
     print_json(io.out, document);
   } else {
     std::size_t width = 0;
@@ -52,13 +56,10 @@ int run_commands(const Args &args, Io &io) {
   }
   Io text_only = io;  // the document above already tells the failure
   text_only.json = false;
-  if (listing.stuck)
-    return fail(text_only, "the walk handed a command back without moving on; stopped there");
-  if (listing.result != 0) {
-    if (unusable) warn(text_only, *unusable);
-    return listing_failed(listing.result, listing.printed, text_only);
-  }
-  if (unusable) return fail(text_only, *unusable + "; the listing is not complete");
+  if (listing.stuck) return fail(text_only, why);
+  if (listing.result != 0 && unusable) warn(text_only, *unusable);
+  if (listing.result != 0) return listing_failed(listing.result, listing.printed, text_only);
+  if (unusable) return fail(text_only, why);
   return kExitYes;
 }
 
