@@ -491,10 +491,12 @@ class Teller {
   void elevation(const TraceEvent &e) {
     switch (e.elevation) {
       case trace::Elevation::kRealUid99:
-        fact("privilege", "permitted; the real user id is 99, so the user id is not raised");
+        fact("privilege", "permitted; the real user id is " + number(authz::kExemptUid) +
+                              ", so the user id is not raised");
         break;
       case trace::Elevation::kEffectiveUid99:
-        fact("privilege", "permitted; the effective user id is 99, so the user id is not raised");
+        fact("privilege", "permitted; the effective user id is " + number(authz::kExemptUid) +
+                              ", so the user id is not raised");
         break;
       case trace::Elevation::kReported:
         fact("privilege",
