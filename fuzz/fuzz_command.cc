@@ -16,7 +16,7 @@ const char *const kRoles[] = {"fabadmin", "basicuser", "root", "udr_first", "", 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   rbac_fuzz::write_databases();
   // The analysis prints refusal reasons; keep the fuzzer's output readable.
-  if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  rbac_fuzz::silence_stdout();
   return 0;
 }
 

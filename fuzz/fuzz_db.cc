@@ -1,11 +1,13 @@
 #include "fuzz_db.h"
 
+#include <ftw.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "db/db.h"
 
@@ -35,7 +37,15 @@ CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, R
 INSERT INTO udrole VALUES('p','Port','','1','O'),('z','Zone','Member','2','OM');
 )sql";
 
-void mkdirs(std::string dir) {
+char g_root[4096];
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return std::remove(path); }
+
+void remove_root() {
+  if (g_root[0] != '\0') nftw(g_root, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void mkdirs(const std::string &dir) {
   std::string partial;
   for (std::size_t i = 0; i < dir.size(); ++i) {
     partial += dir[i];
@@ -43,12 +53,16 @@ void mkdirs(std::string dir) {
   }
 }
 
-void write(const char *path, const char *sql) {
+void make_dir_of(const char *path) {
   std::string p(path);
   mkdirs(p.substr(0, p.rfind('/')));
+}
+
+void write(const char *path, const char *sql) {
   unlink(path);
   sqlite3 *conn = nullptr;
-  if (sqlite3_open(path, &conn) != SQLITE_OK || sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_open(path, &conn) != SQLITE_OK ||
+      sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "cannot write %s\n", path);
     std::abort();
   }
@@ -57,14 +71,33 @@ void write(const char *path, const char *sql) {
 
 }  // namespace
 
+void enter_private_root() {
+  if (g_root[0] != '\0') return;
+  if (db::paths::kStaticDb[0] == '/') {
+    std::fprintf(stderr, "this fuzz build keeps absolute fixed paths: workers would share them\n");
+    std::abort();
+  }
+  mkdirs(RBAC_FUZZ_SCRATCH);
+  int n = std::snprintf(g_root, sizeof g_root, "%s/worker.XXXXXX", RBAC_FUZZ_SCRATCH);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof g_root || mkdtemp(g_root) == nullptr ||
+      chdir(g_root) != 0) {
+    std::fprintf(stderr, "cannot make a private directory under %s\n", RBAC_FUZZ_SCRATCH);
+    std::abort();
+  }
+  std::atexit(remove_root);
+  make_dir_of(db::paths::kStaticDb);
+  make_dir_of(db::paths::kDynamicDb);
+  make_dir_of(db::paths::kLockFile);
+  make_dir_of(db::paths::kAgMarker);
+}
+
 void write_databases() {
   static bool done = false;
   if (done) return;
   done = true;
+  enter_private_root();
   write(db::paths::kStaticDb, kStatic);
   write(db::paths::kDynamicDb, kDynamic);
-  std::string lock(db::paths::kLockFile);
-  mkdirs(lock.substr(0, lock.rfind('/')));
 }
 
 std::vector<std::string> split(const uint8_t *data, std::size_t size, std::size_t n) {
@@ -78,6 +111,10 @@ std::vector<std::string> split(const uint8_t *data, std::size_t size, std::size_
     parts[k].push_back(static_cast<char>(data[i]));
   }
   return parts;
+}
+
+void silence_stdout() {
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
 }
 
 }  // namespace rbac_fuzz

@@ -55,6 +55,12 @@
  * Process-wide effects
  *   A grant of a privileged command raises the whole process to user id 0.  Re-execution in
  *   chassis context writes the environment and replaces the process image with execvp.
+ *
+ * What is written after all
+ *   The library changes no database content.  SQLite's own recovery may still write to the
+ *   database files: opening a database that a crashed writer left with a hot journal rolls that
+ *   journal back, and a connection that closes a database in WAL mode may checkpoint the log
+ *   into it.  The first lock ever taken creates the lock file "/tmp/.__rbacdblock".
  */
 #ifndef RBAC_H
 #define RBAC_H
@@ -124,7 +130,11 @@ RBAC_EXPORT int rbac_close(void) RBAC_NOEXCEPT;
  * that holds the lock (give it to rbac_db_unlock), or RBAC_EDENIED (-1).
  * The lock belongs to the returned descriptor, so two threads of one process exclude each other
  * as two processes do, and programs that take classic fcntl record locks on the same file are
- * excluded too.  A thread that holds the lock must not take it again: it would wait for itself. */
+ * excluded too.  Writers go first: once a caller waits for the exclusive lock, later shared
+ * requests wait behind it (byte 0 of the file serves as the turnstile).  A thread that holds the
+ * lock must not take it again, not even shared: it would wait for itself or for a waiting writer.
+ * In a child process the descriptors inherited from the parent no longer hold or release the
+ * parent's lock; rbac_db_unlock only closes them. */
 RBAC_EXPORT int rbac_db_lock(int exclusive) RBAC_NOEXCEPT;
 
 /* Releases a lock taken by rbac_db_lock and closes its descriptor.  A negative descriptor is

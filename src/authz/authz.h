@@ -8,8 +8,10 @@
 
 #include "db/db.h"
 
-// Group id of the group named `role`, or -1 for a null name or no such group.  Answered from the
-// process's group cache while groups come from the group file alone and it has not changed.
+// Group id of the group named `role`, or -1 for a null name or no such group, or
+// kRoleGidNoMemory when the lookup ran out of memory (not the same as having no group).  Answered
+// from the process's group cache while groups come from the group file alone and it has not changed.
+inline constexpr int kRoleGidNoMemory = -2;
 int rbac_role_gid(const char *role);
 // True when ROLE_ID is set and begins with "remotedomain" (authz::kRemoteDomainPrefix).
 bool rbac_is_remote_domain();

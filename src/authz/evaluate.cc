@@ -206,6 +206,8 @@ Decision command_decision(const char *cmd, const char *opt, bool any) {
     }
     return udrole_command_decision(role_id, cmd, opt, any);
   }
+  // A lookup that ran out of memory is no memory, not a missing group.
+  if (role_id == kRoleGidNoMemory) return refuse(RBAC_ENOCONN, Reason::kNoConnection);
   if (role_id < 0) {
     trace::caller(trace::Caller::kNoRole, role, -1, nullptr);
     return refuse(RBAC_ENOROLE, Reason::kNoGroup);

@@ -225,7 +225,8 @@ authz::Group lookup_group(Lookup lookup, Visit visit) {
     int rc = lookup(&gr, buf, size, &found);
     // Some group services answer -1 with errno in place of the error number.
     bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
-    authz::Group out = authz::Group::kMissing;
+    bool no_memory = rc == ENOMEM || (rc != 0 && errno == ENOMEM);
+    authz::Group out = no_memory ? authz::Group::kNoMemory : authz::Group::kMissing;
     if (rc == 0 && found != nullptr) out = visit(*found);
     std::free(buf);
     // A group too large for the buffer: try again with twice the room, up to a limit.
@@ -262,12 +263,15 @@ int rbac_role_gid(const char *role) {
   bool keep = false;
   if (ask_cache(true, role, 0, &group, &keep, [&gid](const Entry &e) { gid = static_cast<int>(e.gid); }))
     return gid;
-  lookup_group([role](struct group *gr, char *buf, std::size_t size,
-                      struct group **found) { return getgrnam_r(role, gr, buf, size, found); },
-               [&gid](const struct group &found) {
-                 gid = static_cast<int>(found.gr_gid);
-                 return authz::Group::kFound;
-               });
+  authz::Group g = lookup_group(
+      [role](struct group *gr, char *buf, std::size_t size, struct group **found) {
+        return getgrnam_r(role, gr, buf, size, found);
+      },
+      [&gid](const struct group &found) {
+        gid = static_cast<int>(found.gr_gid);
+        return authz::Group::kFound;
+      });
+  if (g == authz::Group::kNoMemory) return kRoleGidNoMemory;
   if (keep && gid >= 0) remember(group, true, role, static_cast<gid_t>(gid));
   return gid;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
-#include <string>
 
 #include "authz/authz.h"
 
@@ -55,7 +54,7 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   // property is looked up as the empty text.
   schema::RoleColumn column(role_id);
   std::optional<db::Statement> cell;
-  std::string text;
+  db::SqlText text;
   db::open_rows(cell, text, dyn, {kUdroleLookup, column.name()}, "ROWID", {cls, prop});
   int step = cell->step();
   if (step == SQLITE_DONE) {

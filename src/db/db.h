@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/platform.h"
 #include "rbac.h"
@@ -354,7 +353,7 @@ int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, co
                    Values values = {});
 // One use of `query` in `stmt`: under the trace, of its form that also reads `rows` when that
 // form prepares (`text` then holds it), else of the statement itself.
-void open_rows(std::optional<Statement> &stmt, std::string &text, sqlite3 *conn, const Query &query,
+void open_rows(std::optional<Statement> &stmt, SqlText &text, sqlite3 *conn, const Query &query,
                const char *rows, Values values = {});
 // The message of a statement that named a column its table lacks.
 bool missing_column(const SqlText &err);
@@ -418,6 +417,12 @@ class DynamicReadLock {
   int sec_handle_ = -1;
   int fd_ = -1;
 };
+
+// For a child's fork handler only (the lock registers its own on first use; calling it again is
+// harmless): every lock descriptor inherited from the parent is replaced by a placeholder that
+// rbac_db_unlock only closes, so the child neither releases nor keeps alive its parent's lock.
+// Async-signal-safe.  Called anywhere else it would drop this process's own locks.
+void lock_forget_after_fork() noexcept;
 
 }  // namespace db
 

@@ -5,14 +5,33 @@
 // be readable and writable by every user (other programs take the same lock), without touching
 // the process-wide file-creation mask: it is created under a unique temporary name, given mode
 // 0666, and linked into place, so it never exists at the lock path with a narrower mode.
+//
+// Writer preference.  Record locks are granted in no order: a shared request is granted whenever
+// no exclusive lock is held, so readers that keep overlapping would keep a waiting writer out for
+// as long as the load lasts.  Byte 0 of the file is therefore a turnstile.  A writer locks the
+// turnstile exclusively before it waits for the rest of the file; a reader asks for the whole file
+// shared, which it cannot get while a writer holds or waits at the turnstile, and at once lets the
+// turnstile go, keeping bytes 1 to the end.  So a waiting writer waits only for the readers already
+// inside, and ends up holding the whole file, as before.  A peer that locks the whole file with
+// classic or open-file-description locks still conflicts exactly as it did: its range covers both.
+//
+// Fork.  An open-file-description lock is shared by every descriptor that refers to the open
+// file, and fork copies descriptors: a child's unlock would release its parent's lock, and a
+// child that merely keeps its copy keeps the lock alive after the parent is gone.  Every
+// descriptor this library hands out is therefore noted in a table, and a fork child handler puts a
+// harmless descriptor in place of each one it inherited.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "db/db.h"
 
@@ -20,6 +39,67 @@ namespace {
 
 constexpr mode_t kLockMode = 0666;
 constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+constexpr char kTempSuffix[] = ".XXXXXX";
+
+// The turnstile is byte 0; readers hold from byte 1 to the end of the file, however long.
+constexpr off_t kTurnstile = 0;
+constexpr off_t kReadersFrom = 1;
+
+// ---- Descriptors handed out, for the fork child handler ----
+//
+// One bit per descriptor number below kTrackedFds (numbers at or above it are not followed: a
+// child could then still release its parent's lock through them).  `g_held`: handed out by
+// rbac_db_lock and not yet given back.  `g_inherited`: placeholders put in a child in place of
+// inherited ones, which rbac_db_unlock closes without any record-lock call.
+constexpr int kTrackedFds = 1 << 16;
+constexpr int kWordBits = 64;
+std::atomic<uint64_t> g_held[kTrackedFds / kWordBits];
+std::atomic<uint64_t> g_inherited[kTrackedFds / kWordBits];
+
+bool tracked(int fd) { return fd >= 0 && fd < kTrackedFds; }
+uint64_t bit_of(int fd) { return uint64_t{1} << (fd % kWordBits); }
+
+void mark(std::atomic<uint64_t> *set, int fd) {
+  if (tracked(fd)) set[fd / kWordBits].fetch_or(bit_of(fd));
+}
+// Clears the descriptor's bit; true when it was set.
+bool unmark(std::atomic<uint64_t> *set, int fd) {
+  return tracked(fd) && (set[fd / kWordBits].fetch_and(~bit_of(fd)) & bit_of(fd)) != 0;
+}
+
+// No child may inherit a lock descriptor that is not yet in the table: a thread counts itself in
+// `g_opening` from before it opens a lock descriptor until the descriptor is noted, and the fork
+// prepare handler, having raised `g_forking`, waits until no thread is counted.  Each side raises
+// its own counter before it reads the other's, so at least one of them sees the other.  Atomics
+// only: the child handler must be async-signal-safe, and a lock taken in the parent could not be
+// released in the child under the child's new thread id.
+std::atomic<int> g_opening{0};
+std::atomic<int> g_forking{0};  // forks in progress (several threads may fork at once)
+pthread_once_t g_atfork_once = PTHREAD_ONCE_INIT;
+
+void enter_opening() {
+  for (;;) {
+    while (g_forking.load() != 0) sched_yield();
+    g_opening.fetch_add(1);
+    if (g_forking.load() == 0) return;
+    g_opening.fetch_sub(1);
+  }
+}
+void leave_opening() { g_opening.fetch_sub(1); }
+
+extern "C" void fork_prepare() {
+  g_forking.fetch_add(1);
+  while (g_opening.load() != 0) sched_yield();
+}
+extern "C" void fork_parent() { g_forking.fetch_sub(1); }
+extern "C" void fork_child() {
+  db::lock_forget_after_fork();
+  g_opening.store(0);
+  g_forking.store(0);  // the child's one thread is the only one left
+}
+extern "C" void register_fork_handlers() { pthread_atfork(fork_prepare, fork_parent, fork_child); }
+
+// ---- The lock file ----
 
 // Opens the existing lock file; -1 with errno set otherwise (ELOOP for a symbolic link,
 // EINVAL for anything but a regular file).
@@ -39,72 +119,139 @@ int open_existing(const char *path) {
 }
 
 // Creates the lock file with mode 0666 under a temporary name and links it into place; an
-// existing file at the lock path wins.  Returns 0, or -1 with errno set.
+// existing file at the lock path wins.  Returns 0, or -1 with errno set.  Allocates nothing, so
+// that no allocation failure can turn into anything but this result.
 int create_lock_file(const char *path) {
-  std::string tmp = std::string(path) + ".XXXXXX";
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  char tmp[PATH_MAX];
+  std::size_t len = std::strlen(path);
+  if (len + sizeof kTempSuffix > sizeof tmp) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(tmp, path, len);
+  std::memcpy(tmp + len, kTempSuffix, sizeof kTempSuffix);
+  int fd = mkostemp(tmp, O_CLOEXEC);
   if (fd < 0) return -1;
   int rc = fchmod(fd, kLockMode);
-  if (rc == 0 && link(tmp.c_str(), path) != 0 && errno != EEXIST) rc = -1;
+  if (rc == 0 && link(tmp, path) != 0 && errno != EEXIST) rc = -1;
   int err = errno;
-  unlink(tmp.c_str());
+  unlink(tmp);
   close(fd);
   errno = err;
   return rc;
 }
 
+// Opens (creating if need be) the lock file and notes the descriptor; -1 with errno set.
 int open_lock_file(const char *path) {
+  enter_opening();
   int fd = open_existing(path);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  if (create_lock_file(path) != 0) return -1;
-  return open_existing(path);
+  if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path);
+  int err = errno;
+  mark(g_held, fd);
+  leave_opening();
+  errno = err;
+  return fd;
 }
 
-struct flock whole_file(short type) {
+// Forgets and closes a descriptor from open_lock_file; the note goes first, so that the number,
+// once free, is never mistaken for a lock descriptor.
+void close_lock_file(int fd) {
+  unmark(g_held, fd);
+  close(fd);
+}
+
+struct flock byte_range(short type, off_t start, off_t len) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 0;  // to the end of the file, however long
-  fl.l_pid = 0;  // required for open-file-description locks
+  fl.l_start = start;
+  fl.l_len = len;  // 0: to the end of the file, however long
+  fl.l_pid = 0;    // required for open-file-description locks
   return fl;
+}
+
+int wait_for(int fd, struct flock fl) {
+  int status;
+  do {
+    status = fcntl(fd, F_OFD_SETLKW, &fl);
+  } while (status < 0 && errno == EINTR);
+  return status;
+}
+
+// Takes the lock on `fd` by the turnstile protocol above; fcntl's status.
+int acquire(int fd, bool exclusive) {
+  if (exclusive) {
+    int status = wait_for(fd, byte_range(F_WRLCK, kTurnstile, 1));
+    if (status < 0) return status;
+    return wait_for(fd, byte_range(F_WRLCK, 0, 0));
+  }
+  int status = wait_for(fd, byte_range(F_RDLCK, 0, 0));
+  if (status < 0) return status;
+  // Shrinking a held range needs no new lock record, so this does not fail in practice; if it
+  // did, the reader would only keep writers waiting a little longer.
+  struct flock leave = byte_range(F_UNLCK, kTurnstile, kReadersFrom - kTurnstile);
+  fcntl(fd, F_OFD_SETLK, &leave);
+  return status;
 }
 
 }  // namespace
 
 namespace db {
 
+void lock_forget_after_fork() noexcept {
+  int placeholder = -1;
+  for (int w = 0; w < kTrackedFds / kWordBits; ++w) {
+    uint64_t bits = g_held[w].exchange(0);
+    while (bits != 0) {
+      int fd = w * kWordBits + __builtin_ctzll(bits);
+      bits &= bits - 1;
+      if (placeholder < 0) placeholder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      // dup3 drops this process's reference to the open file without unlocking it and keeps the
+      // number taken.  Without a placeholder the copy stays, but is still never unlocked here.
+      if (placeholder >= 0) dup3(placeholder, fd, O_CLOEXEC);
+      mark(g_inherited, fd);
+    }
+  }
+  if (placeholder >= 0) close(placeholder);
+}
+
+}  // namespace db
+
+namespace db {
+
 int lock_file(int exclusive) {
-  int lockfd = open_lock_file(db::paths::kLockFile);
+  pthread_once(&g_atfork_once, register_fork_handlers);
+  int lockfd = open_lock_file(paths::kLockFile);
   if (lockfd < 0) {
     report::assertion("lockfd >= 0", __LINE__, errno);
     return RBAC_EDENIED;
   }
   // Open-file-description locks: each descriptor holds its own lock, so threads of one process
   // exclude each other, and one thread's release never drops another's.
-  struct flock fl = whole_file(exclusive == 0 ? F_RDLCK : F_WRLCK);
-  int status;
-  do {
-    status = fcntl(lockfd, F_OFD_SETLKW, &fl);
-  } while (status < 0 && errno == EINTR);
+  int status = acquire(lockfd, exclusive != 0);
   if (status >= 0) return lockfd;
   int err = errno;
   if (report::assertion("status >= 0", __LINE__, status, err) != 0) return lockfd;
   report::print("Getting lock failed ");
-  close(lockfd);
+  close_lock_file(lockfd);
   return RBAC_EDENIED;
 }
 
 void unlock_file(int fd) {
   if (fd < 0) return;
-  struct flock fl = whole_file(F_UNLCK);
+  // In a child, the placeholder of a lock its parent holds: the parent's lock is not ours to drop.
+  if (unmark(g_inherited, fd)) {
+    close(fd);
+    return;
+  }
+  struct flock fl = byte_range(F_UNLCK, 0, 0);
   int status = fcntl(fd, F_OFD_SETLK, &fl);
   if (status < 0) {
     int err = errno;
     report::assertion("status >= 0", __LINE__, status, err);
   }
-  close(fd);
+  close_lock_file(fd);
 }
 
 DynamicReadLock::DynamicReadLock() {

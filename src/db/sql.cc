@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <string>
 
 #include "db/record.h"
 
@@ -290,15 +289,16 @@ void trace_failure(int rc, const Statement &stmt) {
 }
 
 // Under the trace a statement may also read `rows`, columns that name the rows it reads (their
-// ROWIDs), placed after its own columns: its text with them, or empty when it has no FROM.  The
-// text is used only when it prepares, so a table without ROWIDs keeps the statement as it is and
-// the trace never changes an answer.
-std::string with_rows(const char *text, const char *rows) {
+// ROWIDs), placed after its own columns: its text with them, or null when it has no FROM (or no
+// memory).  The text is used only when it prepares, so a table without ROWIDs keeps the statement
+// as it is and the trace never changes an answer.  Allocates through SQLite only: nothing here may
+// throw.
+SqlText with_rows(const char *text, const char *rows) {
   const char *from = std::strstr(text, " FROM ");
   const char *lower = std::strstr(text, " from ");
   if (from == nullptr || (lower != nullptr && lower < from)) from = lower;
-  if (from == nullptr) return {};
-  return std::string(text, static_cast<std::size_t>(from - text)) + "," + rows + from;
+  if (from == nullptr) return nullptr;
+  return SqlText(sqlite3_mprintf("%.*s,%s%s", static_cast<int>(from - text), text, rows, from));
 }
 
 void set_error(SqlText *err, int rc, const Statement &stmt) {
@@ -350,12 +350,12 @@ int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Value
   return fill(out, err, stmt);
 }
 
-void open_rows(std::optional<Statement> &stmt, std::string &text, sqlite3 *conn, const Query &query,
+void open_rows(std::optional<Statement> &stmt, SqlText &text, sqlite3 *conn, const Query &query,
                const char *rows, Values values) {
   if (rows != nullptr && trace::on()) {
     text = with_rows(query.text, rows);
-    if (!text.empty()) {
-      stmt.emplace(conn, Query{text.c_str(), query.name, false}, values);
+    if (text) {
+      stmt.emplace(conn, Query{text.get(), query.name, false}, values);
       if (stmt->status() == SQLITE_OK) return;
     }
   }
@@ -365,7 +365,7 @@ void open_rows(std::optional<Statement> &stmt, std::string &text, sqlite3 *conn,
 int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const Query &query,
               Values values) {
   std::optional<Statement> stmt;
-  std::string text;
+  SqlText text;
   open_rows(stmt, text, conn, query, rows, values);
   int rc = run(*stmt, cb, ctx);
   set_error(err, rc, *stmt);
@@ -376,7 +376,7 @@ int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlTex
 int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const Query &query,
                    Values values) {
   std::optional<Statement> stmt;
-  std::string text;
+  SqlText text;
   open_rows(stmt, text, conn, query, rows, values);
   return fill(out, err, *stmt);
 }

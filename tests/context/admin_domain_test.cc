@@ -152,9 +152,9 @@ TEST_F(ContextTest, AdLookupErrorIsPrintedAndNothingAsked) {
 TEST_F(ContextTest, OxliHandlerAlwaysLetsRunAndTouchesNothing) {
   write_cli({CliRow{"tool", "", "Allowed", "N/A", "N/A", "N", "N"}});
   rbac_close();
-  for (auto [cmd, opt] :
+  for (auto args :
        {std::pair<const char *, const char *>{nullptr, nullptr}, {"tool", nullptr}, {"tool", "-x"}}) {
-    auto r = run([&] { return rbac_oxli_type_handler(cmd, opt); });
+    auto r = run([&] { return rbac_oxli_type_handler(args.first, args.second); });
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.output.out, "");
     EXPECT_EQ(r.output.err, "");

@@ -1,15 +1,22 @@
 // The cross-process lock: sharing and exclusion between processes and threads, interplay with
-// classic record locks, the lock file's safety and mode, and the lock order.
+// classic record locks, the lock file's safety and mode, the lock order, a writer's turn under
+// load, and what a forked child may do with the descriptors it inherits.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "fixture.h"
 #include "process.h"
@@ -24,6 +31,15 @@ constexpr int kMustWaitMs = 300;
 constexpr int kPromptMs = 10000;
 
 class LockTest : public rbac_test::RbacTest {};
+
+// A writer in another process gets in only once `fd` is unlocked (which this does).
+void expect_held_until_unlocked(int fd, const char *why) {
+  LockChild writer(LockKind::kExclusive);
+  EXPECT_FALSE(writer.holds_within(kMustWaitMs)) << why;
+  rbac_db_unlock(fd);
+  EXPECT_TRUE(writer.holds_within(kPromptMs)) << "the writer never got the lock";
+  EXPECT_TRUE(writer.release());
+}
 
 TEST_F(LockTest, TwoSharedHoldersDoNotWait) {
   int fd = rbac_db_lock(0);
@@ -64,6 +80,9 @@ const ExclusionCase kExclusion[] = {
     {"classic_writer_waits_for_our_shared", LockKind::kShared, LockKind::kClassicWrite},
     {"our_shared_waits_for_classic_writer", LockKind::kClassicWrite, LockKind::kShared},
     {"our_exclusive_waits_for_classic_reader", LockKind::kClassicRead, LockKind::kExclusive},
+    {"classic_reader_waits_for_our_exclusive", LockKind::kExclusive, LockKind::kClassicRead},
+    {"our_exclusive_waits_for_classic_writer", LockKind::kClassicWrite, LockKind::kExclusive},
+    {"exclusive_waits_for_exclusive", LockKind::kExclusive, LockKind::kExclusive},
 };
 INSTANTIATE_TEST_SUITE_P(Processes, ExclusionTest, ::testing::ValuesIn(kExclusion),
                          rbac_test::case_name<ExclusionCase>);
@@ -92,11 +111,7 @@ TEST_F(LockTest, OneThreadsReleaseKeepsAnotherThreadsLock) {
   ASSERT_GE(mine, 0);
   ASSERT_GE(theirs, 0);
   rbac_db_unlock(theirs);
-  LockChild writer(LockKind::kExclusive);
-  EXPECT_FALSE(writer.holds_within(kMustWaitMs)) << "releasing one descriptor dropped the other's lock";
-  rbac_db_unlock(mine);
-  EXPECT_TRUE(writer.holds_within(kPromptMs));
-  EXPECT_TRUE(writer.release());
+  expect_held_until_unlocked(mine, "releasing one descriptor dropped the other's lock");
 }
 
 TEST_F(LockTest, LockFileIsWorldWritableWhateverTheMaskAndTheMaskIsKept) {
@@ -114,8 +129,7 @@ TEST_F(LockTest, LockFileIsWorldWritableWhateverTheMaskAndTheMaskIsKept) {
   // No temporary names left behind in the lock's directory.
   std::filesystem::path lock(db::paths::kLockFile);
   for (const auto &entry : std::filesystem::directory_iterator(lock.parent_path()))
-    EXPECT_EQ(entry.path().filename().string().rfind(".__rbacdblock.", 0), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().rfind(".__rbacdblock.", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(LockTest, ExistingLockFileIsUsedAsItIs) {
@@ -181,16 +195,18 @@ TEST_P(PlantedPathTest, IsRefusedAndItsTargetUntouched) {
 }
 
 const PlantedCase kPlanted[] = {
-    {"symbolic_link", [](const std::string &lock, const std::string &t) { ASSERT_EQ(symlink(t.c_str(), lock.c_str()), 0); },
+    {"symbolic_link",
+     [](const std::string &lock, const std::string &t) { ASSERT_EQ(symlink(t.c_str(), lock.c_str()), 0); },
      ELOOP},
     {"dangling_symbolic_link",
      [](const std::string &lock, const std::string &t) {
        ASSERT_EQ(symlink((t + ".missing").c_str(), lock.c_str()), 0);
      },
      ELOOP},
-    {"fifo", [](const std::string &lock, const std::string &) { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); }, EINVAL},
-    {"directory", [](const std::string &lock, const std::string &) { ASSERT_EQ(mkdir(lock.c_str(), 0777), 0); },
-     EISDIR},
+    {"fifo", [](const std::string &lock, const std::string &) { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); },
+     EINVAL},
+    {"directory",
+     [](const std::string &lock, const std::string &) { ASSERT_EQ(mkdir(lock.c_str(), 0777), 0); }, EISDIR},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, PlantedPathTest, ::testing::ValuesIn(kPlanted),
                          rbac_test::case_name<PlantedCase>);
@@ -216,6 +232,42 @@ TEST_F(LockTest, FailedReleaseIsReportedAndTheDescriptorClosedAnyway) {
   EXPECT_EQ(calls[0].args[4], std::to_string(EBADF));
 }
 
+// True while some process holds or waits with an exclusive lock on byte 0, the writers' turnstile.
+bool turnstile_taken() {
+  int fd = open(db::paths::kLockFile, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  bool taken = fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+  close(fd);
+  return taken;
+}
+
+// The order of turns, shown with one reader at a time: a reader that asks while a writer waits is
+// let in after that writer, not before it.
+TEST_F(LockTest, ReaderArrivingWhileAWriterWaitsGoesAfterIt) {
+  int first = rbac_db_lock(0);
+  ASSERT_GE(first, 0);
+  LockChild writer(LockKind::kExclusive);
+  // The writer is seen at the turnstile (the child's pipe is polled in the meantime, so a writer
+  // that wrongly got the lock at once ends the wait too).
+  for (int i = 0; i < kPromptMs / 10 && !turnstile_taken(); ++i)
+    ASSERT_FALSE(writer.holds_within(10)) << "the writer got in while a reader held the lock";
+  ASSERT_TRUE(turnstile_taken());
+  LockChild later(LockKind::kShared);
+  EXPECT_FALSE(later.holds_within(kMustWaitMs)) << "a later reader overtook the waiting writer";
+  rbac_db_unlock(first);
+  EXPECT_TRUE(writer.holds_within(kPromptMs));
+  EXPECT_FALSE(later.holds_within(kMustWaitMs)) << "the later reader shares the writer's lock";
+  EXPECT_TRUE(writer.release());
+  EXPECT_TRUE(later.holds_within(kPromptMs));
+  EXPECT_TRUE(later.release());
+}
+
 // ---- The lock order around reads of the dynamic database ----
 
 TEST_F(LockTest, OrderTakesSecurityLockThenFileLockAndReleasesInReverse) {
@@ -229,8 +281,8 @@ TEST_F(LockTest, OrderTakesSecurityLockThenFileLockAndReleasesInReverse) {
     EXPECT_TRUE(writer.holds_within(kPromptMs));
     EXPECT_TRUE(writer.release());
   }
-  EXPECT_EQ(kestos_sim::calls(), (std::vector<kestos_sim::Call>{{"secAcctDbLock", {"0"}},
-                                                                {"secAcctDbUnlock", {"7"}}}));
+  EXPECT_EQ(kestos_sim::calls(),
+            (std::vector<kestos_sim::Call>{{"secAcctDbLock", {"0"}}, {"secAcctDbUnlock", {"7"}}}));
 }
 
 TEST_F(LockTest, OrderStopsWhenTheSecurityLockIsRefused) {
@@ -253,6 +305,261 @@ TEST_F(LockTest, OrderReleasesTheSecurityLockWhenTheFileLockFails) {
   }
   EXPECT_EQ(kestos_sim::count("secAcctDbUnlock"), 1u) << "released twice";
   EXPECT_EQ(kestos_sim::calls().back(), (kestos_sim::Call{"secAcctDbUnlock", {"3"}}));
+}
+
+// ---- A writer's turn while many threads read ----
+
+// For readers under load: one command that role 701 may run and one it may not, and in front of
+// them 48 commands of a class that udrole does not list, which a help walk passes over, one udrole
+// lookup each, before it hands back the first command (so a walk holds the lock for a while).
+constexpr const char *kReaderStatic = R"sql(
+CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
+                 Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Help TEXT,
+                 Standby_Available TEXT, Platform_Type TEXT, Hidden TEXT, Version TEXT,
+                 Functional_Area TEXT, Analytics_Mode_Available TEXT);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48)
+  INSERT INTO cli SELECT 'unlisted' || i, '', 'Unlisted', '', 'O', 'N', '', 'Y', '', 'N', '1', '', ''
+  FROM n;
+INSERT INTO cli VALUES
+  ('portshow', '', 'Port', '', 'O', 'N', 'Show ports', 'Y', '', 'N', '1', '', ''),
+  ('portcfg', '', 'Port', 'Speed', 'M', 'N', 'Set speed', 'Y', '', 'N', '1', '', '');
+)sql";
+constexpr const char *kReaderDynamic = R"sql(
+CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
+INSERT INTO udrole VALUES ('Port', 'Port', '', '1', 'O'), ('Port', 'Port', 'Speed', '2', 'O');
+)sql";
+
+// One reader's question, by its number: a check of either command, or a help walk's first step.
+// The answer as a number, so that it can be compared with the answer given without load.
+int reader_question(long n) {
+  switch (n % 3) {
+    case 0:
+      return rbac_udrole_check_permission(701, "portshow", nullptr);
+    case 1:
+      return rbac_udrole_check_permission(701, "portcfg", nullptr);
+    default: {
+      rbac_cli_help_t help{};
+      int pos = 0;
+      int rc = rbac_udrole_get_help("Role1", &help, &pos, 0);
+      int answer = rc * 1000 + pos;
+      if (help.command_name == nullptr || std::strcmp(help.command_name, "portshow") != 0) answer = -999;
+      rbac_cli_free_help(&help);
+      return answer;
+    }
+  }
+}
+
+// Reads a whole record from a pipe; false at end of file or on error.
+template <class T>
+bool read_record(int fd, T *out) {
+  auto *p = reinterpret_cast<char *>(out);
+  std::size_t got = 0;
+  while (got < sizeof *out) {
+    ssize_t n = read(fd, p + got, sizeof *out - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+template <class T>
+bool write_record(int fd, const T &rec) {
+  return write(fd, &rec, sizeof rec) == static_cast<ssize_t>(sizeof rec);
+}
+
+class WriterTurnTest : public LockTest {
+ protected:
+  void SetUp() override {
+    LockTest::SetUp();
+    write_static(kReaderStatic);
+    write_dynamic(kReaderDynamic);
+  }
+};
+
+// What the writer process reports for one turn: whether it got the lock, and how many reader
+// calls finished between its request and the grant.
+struct WriterTurn {
+  int got;
+  long calls_while_waiting;
+};
+
+// 32 threads read the dynamic database without pause (checks and help walks of a user-defined
+// role); a writer in another process asks for the exclusive lock again and again.  It must be let
+// in while the load goes on: the reader calls that finish while it waits are the ones already
+// inside their lock (at most one per thread) and the few that slip in before it reaches the
+// turnstile, never the stream of later arrivals, which without writer preference keeps it out
+// until the load stops.  The bound counts calls, not time, and leaves room for a loaded machine
+// that keeps the writer itself off the processor for a while.  No reader's answer changes.
+TEST_F(WriterTurnTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
+  constexpr int kReaders = 32;
+  constexpr int kTurns = 9;
+  constexpr long kWarmCalls = 8;          // each reader's calls before the first turn
+  constexpr long kLoadCap = 20000;        // the load stops after this many calls in all
+  constexpr long kBound = 16 * kReaders;  // calls that may finish while the writer waits
+  const int want[3] = {reader_question(0), reader_question(1), reader_question(2)};
+  ASSERT_EQ(want[0], RBAC_OK);
+  ASSERT_EQ(want[1], RBAC_EDENIED);
+  ASSERT_EQ(want[2], 49) << "the walk hands back the 49th row and moves past it";
+  rbac_close();
+
+  // Reader calls finished, shared with the writer process.
+  void *page =
+      mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  auto *calls = new (page) std::atomic<long>(0);
+  static_assert(std::atomic<long>::is_always_lock_free, "shared between processes");
+
+  int go[2], report[2];
+  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  // The writer is forked before any reader thread exists.
+  pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(go[1]);
+    close(report[0]);
+    char c;
+    while (read_record(go[0], &c)) {
+      long before = calls->load();
+      int fd = rbac_db_lock(1);
+      WriterTurn turn{fd >= 0, calls->load() - before};
+      rbac_db_unlock(fd);
+      if (!write_record(report[1], turn)) _exit(3);
+    }
+    _exit(0);
+  }
+  close(go[0]);
+  close(report[1]);
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> changed{0};
+  std::latch warm(kReaders);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kReaders; ++t) {
+    readers.emplace_back([&, t] {
+      long n = 0;
+      for (; !stop.load() && calls->load() < kLoadCap; ++n) {
+        if (reader_question(n + t) != want[(n + t) % 3]) changed.fetch_add(1);
+        long done = calls->fetch_add(1) + 1;
+        if (n + 1 == kWarmCalls) warm.count_down();
+        if (done % 1024 == 0) kestos_sim::clear_calls();  // the call log would grow without end
+      }
+      if (n < kWarmCalls) warm.count_down();  // the load ran out first: never leave main waiting
+      rbac_close();
+    });
+  }
+  warm.wait();
+  std::vector<WriterTurn> turns;
+  for (int i = 0; i < kTurns; ++i) {
+    char c = 'W';
+    WriterTurn turn{};
+    if (!write_record(go[1], c) || !read_record(report[0], &turn)) break;
+    turns.push_back(turn);
+  }
+  bool load_ran_out = calls->load() >= kLoadCap;
+  stop.store(true);
+  for (std::thread &t : readers) t.join();
+  close(go[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  close(report[0]);
+  munmap(page, sizeof(std::atomic<long>));
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(turns.size(), static_cast<std::size_t>(kTurns)) << "the writer stopped answering";
+  EXPECT_FALSE(load_ran_out) << "the writer got its turns only once the readers had stopped";
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    EXPECT_TRUE(turns[i].got) << "turn " << i;
+    EXPECT_LE(turns[i].calls_while_waiting, kBound) << "turn " << i << ": " << turns[i].calls_while_waiting
+                                                    << " reader calls finished while the writer waited";
+  }
+  EXPECT_EQ(changed.load(), 0) << "answers changed under the writer's turns";
+}
+
+// ---- Fork: a child never releases, or keeps alive, what its parent holds ----
+
+// What a forked child saw: its descriptors of the lock file before its own unlock, whether the
+// inherited descriptor was closed by that unlock, and a check's answer.
+struct ChildReport {
+  int lock_descriptors;
+  int closed_by_unlock;
+  int answer;
+};
+
+TEST_F(WriterTurnTest, ChildsUnlockLeavesTheParentsLockHeldAndItsChecksAnswer) {
+  int want = rbac_udrole_check_permission(701, "portshow", nullptr);
+  ASSERT_EQ(want, RBAC_OK);
+  int fd = rbac_db_lock(0);  // the host is in the middle of its own use of the lock
+  ASSERT_GE(fd, 0);
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    ChildReport r{};
+    r.lock_descriptors = rbac_test::open_descriptors_of(db::paths::kLockFile);
+    rbac_db_unlock(fd);
+    r.closed_by_unlock = fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    r.answer = rbac_udrole_check_permission(701, "portshow", nullptr);
+    _exit(write_record(report[1], r) ? 0 : 3);
+  }
+  close(report[1]);
+  ChildReport r{};
+  ASSERT_TRUE(read_record(report[0], &r));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(r.lock_descriptors, 0) << "the child still shares the parent's lock descriptor";
+  EXPECT_TRUE(r.closed_by_unlock);
+  EXPECT_EQ(r.answer, want);
+
+  expect_held_until_unlocked(fd, "the child's unlock released the parent's lock");
+}
+
+// A process takes the exclusive lock, forks a child that keeps everything it inherited, and dies
+// without unlocking: the lock must die with it.
+TEST_F(LockTest, ChildKeepingItsInheritedDescriptorsDoesNotKeepADeadParentsLock) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the grandchild is reaped here
+  int report[2], command[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(command, O_CLOEXEC), 0);
+  pid_t parent = fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    close(report[0]);
+    close(command[1]);
+    int fd = rbac_db_lock(1);
+    int forked[2];
+    if (fd < 0 || pipe2(forked, O_CLOEXEC) != 0) _exit(2);
+    pid_t child = fork();
+    if (child == 0) {
+      char c = 'K';
+      if (!write_record(forked[1], c)) _exit(3);
+      (void)read_record(command[0], &c);  // until the test process closes the pipe
+      _exit(0);
+    }
+    char c;
+    if (child < 0 || !read_record(forked[0], &c) || !write_record(report[1], child)) _exit(3);
+    _exit(0);  // dies holding the lock
+  }
+  close(report[1]);
+  close(command[0]);
+  pid_t grandchild = -1;
+  ASSERT_TRUE(read_record(report[0], &grandchild));
+  int status = 0;
+  ASSERT_EQ(waitpid(parent, &status, 0), parent);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  LockChild writer(LockKind::kExclusive);
+  EXPECT_TRUE(writer.holds_within(kPromptMs)) << "the child kept its dead parent's lock alive";
+  EXPECT_TRUE(writer.release());
+  close(command[1]);
+  close(report[0]);
+  EXPECT_EQ(waitpid(grandchild, &status, 0), grandchild);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

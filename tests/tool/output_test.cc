@@ -103,7 +103,9 @@ TEST(OutputTest, JsonReplacesInvalidUtf8) {
       {"\xed\xa0\x80", "\"" + kReplacement + kReplacement + kReplacement + "\""},  // a surrogate
   };
   for (const auto &[in, want] : kTexts) {
-    std::string text = captured([&in](std::FILE *out) { rbac_tool::print_json(out, rbac_tool::Json(in)); });
+    const std::string &text_in = in;  // clang 14 cannot capture a structured binding
+    std::string text =
+        captured([&text_in](std::FILE *out) { rbac_tool::print_json(out, rbac_tool::Json(text_in)); });
     EXPECT_EQ(text, want + "\n");
     EXPECT_TRUE(rbac_tool::Json::accept(text)) << text;
   }
