@@ -4,6 +4,7 @@
 #include "bench_support.h"
 #include "db/db.h"
 #include "rbac.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -25,6 +26,26 @@ void BM_CommandCheck(benchmark::State &state) {
   rbac_close();
 }
 BENCHMARK(BM_CommandCheck)->Setup(bench::setup_checks);
+
+// The same check with a trace sink set, as the rbac tool asks it: what following every step costs.
+// The check above runs with no sink, where each step costs one test of a global count.
+class CountingSink final : public trace::Sink {
+ public:
+  void step(const trace::Event &) override { ++steps; }
+  long steps = 0;
+};
+
+void BM_CommandCheckTraced(benchmark::State &state) {
+  bench::set_role("fabadmin");
+  CountingSink sink;
+  trace::Scope scope(&sink);
+  expect(state, rbac_cli_cmd_check(bench::kCommand), "the command check failed");
+  for (auto _ : state) benchmark::DoNotOptimize(rbac_cli_cmd_check(bench::kCommand));
+  state.counters["steps"] =
+      benchmark::Counter(static_cast<double>(sink.steps), benchmark::Counter::kAvgIterations);
+  rbac_close();
+}
+BENCHMARK(BM_CommandCheckTraced)->Setup(bench::setup_checks);
 
 // The command's class row, the file lock, the role's udrole cell.
 void BM_UdroleStatementsPrepared(benchmark::State &state) {

@@ -30,6 +30,7 @@ std::vector<Ratio> ratios() {
   std::vector<Ratio> r = {
       {"built-in command check / cached prepared join", "BM_CommandCheck", "BM_CommandJoinPrepared", false,
        1.3},
+      {"built-in command check, traced / untraced", "BM_CommandCheckTraced", "BM_CommandCheck", false, 0},
       {"user-defined-role check / its two statements prepared, file lock", "BM_UdroleCheck",
        "BM_UdroleStatementsPrepared", false, 1.4},
       {"SNMP check / its statement prepared", "BM_SnmpCheck", "BM_SnmpStatementPrepared", false, 1.3},

@@ -4,7 +4,6 @@
 namespace audit {
 
 namespace {
-constexpr int kRefusalEvent = 0x5600FD;
 constexpr const char *kComponent = "KTS";
 }  // namespace
 
@@ -12,6 +11,7 @@ void refusal(const char *func, int line, const char *cmd) {
   rasevt_hndl_t hndl{};
   rasevt_gethndl_internal(&hndl);
   rasevt_log2(report::kSourceFile, func, line, kComponent, hndl, 0, 1, kRefusalEvent, cmd);
+  trace::audit(func, cmd, kRefusalEvent);
 }
 
 }  // namespace audit

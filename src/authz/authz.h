@@ -13,29 +13,37 @@
 // from the process's group cache while groups come from the group file alone and it has not changed.
 inline constexpr int kRoleGidNoMemory = -2;
 int rbac_role_gid(const char *role);
-// True when ROLE_ID is set and begins with "remotedomain".
+// True when ROLE_ID is set and begins with "remotedomain" (authz::kRemoteDomainPrefix).
 bool rbac_is_remote_domain();
 // Raises the process to user id 0 unless the real or effective user id is 99; prints the
-// platform's code on standard output when the change fails.
+// platform's code on standard output when the change fails.  A copy of the library pointed at
+// other databases (db::paths::redirected) only reports the elevation to the trace.
 void rbac_priv_elevate();
 // A malloc'd copy of `text` with every byte through tolower; null for a null text or no memory.
 char *rbac_str_tolower(const char *text);
 
-// May the caller run `cmd` (lower-case base name) with `opt` (null: the row without option), or,
-// with `any` non-zero, with at least one of its options?  0, -1, -2, -4, -5, -6, -7, or the
-// positive SQLite code of a built-in-role query that could not run.  A grant of a privileged
-// command raises the process to user id 0.  Never returns -17.
-int rbac_cli_check_permission(const char *cmd, const char *opt, int any);
-// Row callbacks of the built-in-role query (columns Class, Property, Requested_Access_Mode, the
-// role's cell, RBAC_Privileged_Mode); the context is an int result.  rbac_opt_cb: the last row
-// decides.  rbac_any_opt_cb: a 0 sticks, anything else is replaced by a later row.  Both store -2
-// for the empty-result call and return -1 (abort) only for a null context.
+// Row callbacks of the built-in-role join (columns Class, Property, Requested_Access_Mode, the
+// role's cell, RBAC_Privileged_Mode; under the trace also the ROWIDs of the cli and mof rows and
+// the option); the context is an authz::JoinRows.  rbac_opt_cb: the last row decides.
+// rbac_any_opt_cb: a grant with elevation sticks, anything else is replaced by a later row.
+// Both store a not-found decision for the empty-result call and return -1 (abort) only for a
+// null context.
 int rbac_opt_cb(void *ctx, int ncol, char **val, char **names);
 int rbac_any_opt_cb(void *ctx, int ncol, char **val, char **names);
-// As the exported rbac_udrole_check_permission, for at least one of the command's options.
-int rbac_udrole_any_opt_check(int role_id, const char *cmd);
 
 namespace authz {
+
+using trace::Decision;
+using trace::Reason;
+
+// The board model of the analytics platform, on which only commands marked for it run.
+inline constexpr int kAnalyticsBoard = 157;
+// Real or effective user id that is never raised to user id 0.
+inline constexpr uid_t kExemptUid = 99;
+// ROLE_ID of a remote-domain caller begins with this.
+inline constexpr char kRemoteDomainPrefix[] = "remotedomain";
+// Whether a role name (or ROLE_ID) names a remote-domain caller.
+bool is_remote_domain_name(const char *name);
 
 // The name of group `gid` as a malloc'd copy in *name (kFound), from the group cache as
 // rbac_role_gid does; kMissing for no such group, kNoMemory when no copy could be made.
@@ -47,8 +55,24 @@ unsigned long long group_cache_hits();
 // it call this).
 void group_sources_changed();
 
-// Internal result: permitted without privilege elevation.  Never leaves the library.
-inline constexpr int kGrantNoElevate = -17;
+// Statements whose plans the rbac tool's lint inspects (the rest stay with the code that runs them).
+// The built-in join for the row without option: the role's column fills the %s; the command.
+inline constexpr char kJoinNoOption[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
+// Every cli row of a command, for user-defined roles: the command.
+inline constexpr char kClassAny[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=?;";
+// A user-defined role's cell: its column fills the %s; the class, the property.
+inline constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
+
+// A grant, with or without the elevation; a refusal or failure for every other result.
+constexpr Decision grant(bool elevate, Reason reason) { return {RBAC_OK, elevate, reason}; }
+constexpr Decision refuse(int code, Reason reason) { return {code, false, reason}; }
+// The reason a result code gives when nothing more precise is known: a lock, a connection, an
+// argument, a statement.
+Reason failure_reason(int code);
 
 // The environment as far as it may grant authority: in a secure-execution process (set-user-ID,
 // set-group-ID, raised capabilities) the environment comes from a less privileged caller, so
@@ -61,24 +85,47 @@ bool service_execution();
 // points into it ("/" for a path of slashes only, "." for the empty text).
 const char *base_name(char *path);
 
-// The decisions over one row's values (null texts count as empty), giving 0 (permitted with
-// elevation), kGrantNoElevate or -1.
+// The decisions over one row's values (null texts count as empty).
 // Built-in roles: the role's cell must contain the requested access; "N" or empty requests
-// never run; privilege unless RBAC_Privileged_Mode is "N..." or empty.
-int access_test(const char *requested, const char *cell, const char *privileged);
-// Remote-domain callers: Remote_Domain_Execution "A..." allows; privilege only for "Y...".
-int remote_domain_test(const char *remote_execution, const char *privileged);
-// User-defined roles: as access_test on the role's udrole cell, except that a failed lookup
-// gives -6 and a class and property without a udrole row are permitted with elevation, unless the
-// row requests no access ("N" or empty), which is refused first.
+// never run; elevation unless RBAC_Privileged_Mode is "N..." or empty.
+Decision access_decision(const char *requested, const char *cell, const char *privileged);
+// Remote-domain callers: Remote_Domain_Execution "A..." allows; elevation only for "Y...".
+Decision remote_domain_decision(const char *remote_execution, const char *privileged);
+// User-defined roles: as access_decision on the role's udrole cell, except that a failed lookup
+// is a statement failure (RBAC_EDB) and a class and property without a udrole row are permitted
+// with elevation, unless the row requests no access ("N" or empty), which is refused first.
 enum class Lookup { kFailed, kNoRow, kFound };
-int udrole_test(Lookup lookup, const char *cell, const char *requested, const char *privileged);
+Decision udrole_decision(Lookup lookup, const char *cell, const char *requested, const char *privileged);
+
+// The state the built-in join's row callbacks share: the decision so far, and the role's column
+// and the command for the trace.  One option starts from a grant with elevation, any option from a refusal.
+struct JoinRows {
+  Decision decision;
+  const char *column;  // "mof.<role>", for the trace; may be null
+  const char *cmd;     // the command looked up, for the trace; may be null
+};
+
+// May the caller run `cmd` (lower-case base name) with `opt` (null: the row without option), or,
+// with `any`, with at least one of its options?  The caller kinds in their fixed order, the
+// analytics-platform restriction, user-defined roles and remote-domain callers, then the
+// built-in join.  Decides only: the caller elevates (apply) and audits.
+Decision command_decision(const char *cmd, const char *opt, bool any);
+// The user-defined-role and remote-domain decisions for role id `role_id`: for `opt` (null: the
+// row without option), or with `any` for at least one of the command's options.
+Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, bool any);
+
+// Under the trace: the command (and option, unless `any`) has no cli row.
+void trace_no_command_row(const char *cmd, const char *opt, bool any);
+
+// Raises the process when the decision grants with elevation; returns the decision's code.
+int apply(const Decision &decision);
 
 }  // namespace authz
 
 namespace audit {
-// Raises the refusal event 0x5600FD (component "KTS") naming the command as passed; `func` and
-// `line` say where in the library the refusal was decided.
+inline constexpr int kRefusalEvent = 0x5600FD;
+// Raises the refusal event kRefusalEvent (component "KTS") naming the command as passed; `func`
+// and `line` say where in the library the refusal was decided.
 void refusal(const char *func, int line, const char *cmd);
 }  // namespace audit
 

@@ -1,5 +1,6 @@
 // The check entry points of the command-line tools: the name as invoked becomes its lower-case
-// base name, the decision is asked for, and every answer but a permission is audited.
+// base name, the decision is made, its elevation performed, and every answer but a permission is
+// audited.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,17 +9,27 @@
 
 namespace {
 
-// The shared steps of rbac_cli_opt_check and rbac_cli_any_opt_check; `func` names the entry
-// point in the event, `line` is where it asked.
-int check(const char *cmd, const char *opt, int any, const char *func, int line) {
-  if (cmd == nullptr) return RBAC_EINVAL;
+// The shared steps of the command entry points: `entry` is the function called (for the
+// trace), `func` the entry point the event names, `line` where it asked.
+int check(const char *entry, const char *cmd, const char *opt, bool any, const char *func, int line) {
+  trace::call(entry, cmd, opt);
+  if (cmd == nullptr) {
+    trace::result(entry, RBAC_EINVAL, trace::Reason::kBadArgument);
+    return RBAC_EINVAL;
+  }
   db::CString lowered(rbac_str_tolower(cmd));
-  if (!lowered) return RBAC_ENOCONN;
-  int rc = rbac_cli_check_permission(authz::base_name(lowered.get()), opt, any);
+  if (!lowered) {
+    trace::result(entry, RBAC_ENOCONN, trace::Reason::kNoConnection);
+    return RBAC_ENOCONN;
+  }
+  const char *base = authz::base_name(lowered.get());
+  trace::command(base, any ? nullptr : opt);
+  authz::Decision d = authz::command_decision(base, opt, any);
   lowered.reset();
-  if (rc == RBAC_OK) return RBAC_OK;
-  audit::refusal(func, line, cmd);
-  return rc > 0 ? RBAC_EDB : rc;
+  int rc = authz::apply(d);
+  if (rc != RBAC_OK) audit::refusal(func, line, cmd);
+  trace::result(entry, rc, d.reason);
+  return rc;
 }
 
 }  // namespace
@@ -39,22 +50,25 @@ const char *base_name(char *path) {
 extern "C" {
 
 RBAC_EXPORT int rbac_cli_opt_check(const char *cmd, const char *opt) noexcept {
-  return check(cmd, opt, 0, "rbac_cli_opt_check", __LINE__);
+  return check("rbac_cli_opt_check", cmd, opt, false, "rbac_cli_opt_check", __LINE__);
 }
 
-RBAC_EXPORT int rbac_cli_cmd_check(const char *cmd) noexcept { return rbac_cli_opt_check(cmd, nullptr); }
+// Reported as rbac_cli_opt_check, the check the tools' own library has always named.
+RBAC_EXPORT int rbac_cli_cmd_check(const char *cmd) noexcept {
+  return check("rbac_cli_cmd_check", cmd, nullptr, false, "rbac_cli_opt_check", __LINE__);
+}
 
 RBAC_EXPORT int rbac_cli_optchar_check(const char *cmd, char opt) noexcept {
   const char text[2] = {opt, '\0'};
-  return rbac_cli_opt_check(cmd, text);
+  return check("rbac_cli_optchar_check", cmd, text, false, "rbac_cli_opt_check", __LINE__);
 }
 
 RBAC_EXPORT int rbac_cli_any_opt_check(const char *cmd) noexcept {
-  return check(cmd, nullptr, 1, "rbac_cli_any_opt_check", __LINE__);
+  return check("rbac_cli_any_opt_check", cmd, nullptr, true, "rbac_cli_any_opt_check", __LINE__);
 }
 
 RBAC_EXPORT int rbac_cli_cmd_any_option_check(const char *cmd) noexcept {
-  return rbac_cli_any_opt_check(cmd);
+  return check("rbac_cli_cmd_any_option_check", cmd, nullptr, true, "rbac_cli_any_opt_check", __LINE__);
 }
 
 RBAC_EXPORT int rbac_api_check(void) noexcept { return RBAC_OK; }

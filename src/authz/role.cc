@@ -8,23 +8,23 @@
 
 #include "authz/authz.h"
 
-namespace {
-constexpr uid_t kExemptUid = 99;
-constexpr char kRemoteDomainPrefix[] = "remotedomain";
-}  // namespace
-
 bool rbac_is_remote_domain() {
   const char *role_id = authz::trusted_env("ROLE_ID");
-  return role_id != nullptr &&
-         std::strncmp(role_id, kRemoteDomainPrefix, sizeof kRemoteDomainPrefix - 1) == 0;
+  bool held = authz::is_remote_domain_name(role_id);
+  trace::environment("ROLE_ID", role_id, held);
+  return held;
 }
 
 void rbac_priv_elevate() {
-  if (getuid() == kExemptUid) return;
-  if (geteuid() == kExemptUid) return;
+  if (getuid() == authz::kExemptUid) return trace::elevation(trace::Elevation::kRealUid99, 0);
+  if (geteuid() == authz::kExemptUid) return trace::elevation(trace::Elevation::kEffectiveUid99, 0);
+  // Another permission database is not this switch's: what it grants is shown, never done.
+  if (db::paths::redirected()) return trace::elevation(trace::Elevation::kReported, 0);
   int rc = zorv_setuid(0);
+  trace::elevation(trace::Elevation::kPerformed, rc);
   if (rc != 0)
-    std::printf("ERROR: UID change error:%d: Command may face permission issues on proceeding further\n", rc);
+    report::printf_line(
+        "ERROR: UID change error:%d: Command may face permission issues on proceeding further", rc);
 }
 
 char *rbac_str_tolower(const char *text) {
@@ -37,11 +37,17 @@ char *rbac_str_tolower(const char *text) {
 
 namespace authz {
 
+bool is_remote_domain_name(const char *name) {
+  return name != nullptr && std::strncmp(name, kRemoteDomainPrefix, sizeof kRemoteDomainPrefix - 1) == 0;
+}
+
 const char *trusted_env(const char *name) { return secure_getenv(name); }
 
 bool service_execution() {
   const char *flag = trusted_env("SVCEXEC_FLAG");
-  return flag != nullptr && std::strcmp(flag, "1") == 0;
+  bool held = flag != nullptr && std::strcmp(flag, "1") == 0;
+  trace::environment("SVCEXEC_FLAG", flag, held);
+  return held;
 }
 
 }  // namespace authz

@@ -1,10 +1,15 @@
 // User-defined roles (the dynamic database's udrole table, read under the two locks) and
 // remote-domain callers (the command's own Remote_Domain_Execution), for one option or any.
 #include <cstdio>
+#include <iterator>
+#include <optional>
 
 #include "authz/authz.h"
 
 namespace {
+
+using authz::Decision;
+using authz::Reason;
 
 constexpr char kRemoteOption[] =
     "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=? AND Option=?;";
@@ -18,122 +23,164 @@ constexpr char kClassOption[] =
 constexpr char kClassNoOption[] =
     "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
     "Command_Name=? AND Option='';";
-constexpr char kClassAny[] =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
-    "Command_Name=?;";
+using authz::kClassAny;
 // The role's column ("Role<role id - 700>") fills the %s.
-constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
+using authz::kUdroleLookup;
 
-// Columns of the remote-domain rows and of the class rows.
-constexpr int kRemoteExecution = 0, kRemotePrivileged = 1;
-constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3;
+// Columns of the remote-domain rows and of the class rows; under the trace both also read the
+// row's ROWID and option.
+constexpr int kRemoteExecution = 0, kRemotePrivileged = 1, kRemoteRowid = 2, kRemoteOptionColumn = 3;
+constexpr int kClass = 0, kProperty = 1, kRequested = 2, kPrivileged = 3, kClassRowid = 4,
+              kClassOptionColumn = 5;
+constexpr const char *kCliRows = "ROWID,Option";
 
-// The user-defined test for class row `r` of `rows`: the role's udrole cell for that row's class
-// and property, read on the dynamic connection (the locks are the caller's).
-int udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
-  // Computed wide: a role id near the bottom of the int range must not overflow.
-  char column[32];
-  std::snprintf(column, sizeof column, "Role%lld", static_cast<long long>(role_id) - RBAC_UDROLE_BASE);
-  // A null class or property is looked up as the empty text, as every NULL placed into a statement.
-  db::Statement cell(dyn, {kUdroleLookup, column}, {rows.at(r, kClass), rows.at(r, kProperty)});
+const char *or_empty(const char *text) { return text != nullptr ? text : ""; }
+const char *column_or_null(const db::Table &t, int r, int c) { return c < t.cols() ? t.at(r, c) : nullptr; }
+
+// The user-defined decision for class row `r` of `rows`: the role's udrole cell for that row's
+// class and property, read on the dynamic connection (the locks are the caller's).
+Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
+  const char *cls = or_empty(rows.at(r, kClass)), *prop = or_empty(rows.at(r, kProperty));
   const char *requested = rows.at(r, kRequested), *privileged = rows.at(r, kPrivileged);
-  int step = cell.step();
-  if (step == SQLITE_DONE) return authz::udrole_test(authz::Lookup::kNoRow, nullptr, requested, privileged);
+  if (trace::on()) {
+    const trace::Value v[] = {{"Option", column_or_null(rows, r, kClassOptionColumn)},
+                              {"MOF_Class", rows.at(r, kClass)},
+                              {"MOF_Property", rows.at(r, kProperty)},
+                              {"Requested_Access_Mode", requested},
+                              {"RBAC_Privileged_Mode", privileged}};
+    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
+  }
+  // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
+  // property is looked up as the empty text.
+  schema::RoleColumn column(role_id);
+  std::optional<db::Statement> cell;
+  db::SqlText text;
+  db::open_rows(cell, text, dyn, {kUdroleLookup, column.name()}, "ROWID", {cls, prop});
+  int step = cell->step();
+  if (step == SQLITE_DONE) {
+    if (trace::on()) {
+      const trace::Value key[] = {{"Class", cls}, {"Property", prop}};
+      trace::no_rows(trace::Database::kDynamic, schema::kUdrole, key, std::size(key));
+    }
+    return authz::udrole_decision(authz::Lookup::kNoRow, nullptr, requested, privileged);
+  }
   int rc = step == SQLITE_ROW ? SQLITE_OK : step;
-  const char *value = rc == SQLITE_OK ? cell.text(0, &rc) : nullptr;
-  int result = authz::udrole_test(authz::Lookup::kFound, value, requested, privileged);
+  const char *value = rc == SQLITE_OK ? cell->text(0, &rc) : nullptr;
+  Decision d = authz::udrole_decision(authz::Lookup::kFound, value, requested, privileged);
+  if (rc == SQLITE_OK && trace::on()) {
+    int rowid_rc = SQLITE_OK;
+    const char *rowid = cell->columns() > 1 ? cell->text(1, &rowid_rc) : nullptr;
+    const trace::Value v[] = {{"Class", cls}, {"Property", prop}, {column.name(), value}};
+    trace::row(trace::Database::kDynamic, schema::kUdrole, rowid, v, std::size(v));
+    char name[48];
+    std::snprintf(name, sizeof name, "%s.%s", schema::kUdrole, column.name());
+    trace::cell(name, value, requested, privileged, d);
+  }
   // The first row decides; a statement that fails on a later row fails the lookup.
-  if (rc == SQLITE_OK) rc = db::finish(cell);
-  return rc == SQLITE_OK ? result
-                         : authz::udrole_test(authz::Lookup::kFailed, nullptr, requested, privileged);
+  if (rc == SQLITE_OK) rc = db::finish(*cell);
+  if (rc == SQLITE_OK) return d;
+  db::SqlText err = cell->error();
+  trace::statement_failed(rc, err ? err.get() : sqlite3_errstr(rc));
+  d = authz::udrole_decision(authz::Lookup::kFailed, nullptr, requested, privileged);
+  if (db::missing_column(err)) d.reason = Reason::kNoRoleColumn;
+  return d;
 }
 
-// 0 grants with elevation, kGrantNoElevate without; the result as the caller sees it.
-int grant(int result) {
-  if (result == RBAC_OK) {
-    rbac_priv_elevate();
-    return RBAC_OK;
+// The remote-domain decision for row `r`.
+Decision remote_row(const db::Table &rows, int r) {
+  if (trace::on()) {
+    const trace::Value v[] = {{"Option", column_or_null(rows, r, kRemoteOptionColumn)},
+                              {"Remote_Domain_Execution", rows.at(r, kRemoteExecution)},
+                              {"RBAC_Privileged_Mode", rows.at(r, kRemotePrivileged)}};
+    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kRemoteRowid), v,
+               std::size(v));
   }
-  return result == authz::kGrantNoElevate ? RBAC_OK : result;
+  Decision d = authz::remote_domain_decision(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
+  trace::decision("Remote_Domain_Execution", 0, d);
+  return d;
+}
+
+// The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
+// end with, or a grant (code 0) to go on.
+Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *opt, bool any,
+                      db::Table &rows) {
+  int rc;
+  if (any)
+    rc = db::get_table_rows(conn, kCliRows, rows, nullptr, {remote ? kRemoteAny : kClassAny}, {cmd});
+  else if (remote)
+    rc = opt != nullptr ? db::get_table_rows(conn, kCliRows, rows, nullptr, {kRemoteOption}, {cmd, opt})
+                        : db::get_table_rows(conn, kCliRows, rows, nullptr, {kRemoteNoOption}, {cmd});
+  else
+    rc = opt != nullptr ? db::get_table_rows(conn, kCliRows, rows, nullptr, {kClassOption}, {cmd, opt})
+                        : db::get_table_rows(conn, kCliRows, rows, nullptr, {kClassNoOption}, {cmd});
+  if (rc != SQLITE_OK) return authz::refuse(RBAC_EDB, Reason::kDatabaseError);
+  if (rows.rows() == 0) {
+    authz::trace_no_command_row(cmd, opt, any);
+    return authz::refuse(RBAC_ENOENT, Reason::kNoRow);
+  }
+  return authz::grant(false, Reason::kNone);
 }
 
 }  // namespace
 
 namespace authz {
 
-int remote_domain_test(const char *remote_execution, const char *privileged) {
-  if (!schema::starts_with(remote_execution, 'A')) return RBAC_EDENIED;
-  return schema::starts_with(privileged, 'Y') ? RBAC_OK : kGrantNoElevate;
+Decision remote_domain_decision(const char *remote_execution, const char *privileged) {
+  if (!schema::starts_with(remote_execution, 'A')) return refuse(RBAC_EDENIED, Reason::kRemoteRefused);
+  return grant(schema::starts_with(privileged, 'Y'), Reason::kRemoteAllowed);
 }
 
-int udrole_test(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
-  if (lookup == Lookup::kFailed) return RBAC_EDB;
+Decision udrole_decision(Lookup lookup, const char *cell, const char *requested, const char *privileged) {
+  if (lookup == Lookup::kFailed) return refuse(RBAC_EDB, Reason::kDatabaseError);
   // A row that requests no access is run by no role, whether or not udrole lists its class: the
   // permission for classes udrole leaves out would otherwise run it as user id 0.
-  if (schema::is_empty(requested) || schema::starts_with(requested, 'N')) return RBAC_EDENIED;
-  if (lookup == Lookup::kNoRow) return RBAC_OK;
-  return access_test(requested, cell, privileged);
+  if (schema::is_empty(requested) || schema::starts_with(requested, 'N'))
+    return refuse(RBAC_EDENIED, Reason::kRequestedNone);
+  if (lookup == Lookup::kNoRow) return grant(true, Reason::kUdroleNoRow);
+  return access_decision(requested, cell, privileged);
+}
+
+Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, bool any) {
+  if (cmd == nullptr) return refuse(RBAC_EINVAL, Reason::kBadArgument);
+  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  if (pdb == nullptr) return refuse(RBAC_ENOCONN, Reason::kNoConnection);
+  bool remote = rbac_is_remote_domain();
+  db::Table rows;
+  Decision d = command_rows(pdb->db, remote, cmd, opt, any, rows);
+  if (d.code != RBAC_OK) return d;
+
+  if (remote) {
+    // One option: the first row decides.  Any option: the first row that grants with elevation
+    // wins; otherwise the last row decides.
+    for (int r = 0; r < rows.rows(); ++r) {
+      d = remote_row(rows, r);
+      if (!any || (d.code == RBAC_OK && d.elevate)) break;
+    }
+    return d;
+  }
+
+  db::DynamicReadLock lock;
+  if (!lock.held()) return refuse(RBAC_ELOCK, Reason::kLockNotObtained);
+  rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  if (dyn == nullptr)
+    return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
+  // One option: the first row decides.  Any option: the first row that grants, with or without
+  // elevation, wins; otherwise the last row decides.
+  for (int r = 0; r < rows.rows(); ++r) {
+    d = udrole_row(dyn->dyn_db, role_id, rows, r);
+    if (!any || d.code == RBAC_OK) break;
+  }
+  lock.release();
+  return d;
 }
 
 }  // namespace authz
 
 extern "C" RBAC_EXPORT int rbac_udrole_check_permission(int role_id, const char *cmd,
                                                         const char *opt) noexcept {
-  if (cmd == nullptr) return RBAC_EINVAL;
-  rbac_db_t *pdb = rbac_get_db();
-  if (pdb == nullptr) return RBAC_ENOCONN;
-  bool remote = rbac_is_remote_domain();
-  db::Table rows;
-  int rc;
-  if (remote)
-    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, {kRemoteOption}, {cmd, opt})
-                        : db::get_table(pdb->db, rows, nullptr, {kRemoteNoOption}, {cmd});
-  else
-    rc = opt != nullptr ? db::get_table(pdb->db, rows, nullptr, {kClassOption}, {cmd, opt})
-                        : db::get_table(pdb->db, rows, nullptr, {kClassNoOption}, {cmd});
-  if (rc != SQLITE_OK) return RBAC_EDB;
-  if (rows.rows() == 0) return RBAC_ENOENT;
-  if (remote)
-    return grant(authz::remote_domain_test(rows.at(0, kRemoteExecution), rows.at(0, kRemotePrivileged)));
-
-  db::DynamicReadLock lock;
-  if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *dyn = rbac_get_dyn_db();
-  if (dyn == nullptr) return RBAC_ENOCONN;  // the lock's destructor releases both locks
-  int result = udrole_row(dyn->dyn_db, role_id, rows, 0);
-  lock.release();
-  return grant(result);
-}
-
-int rbac_udrole_any_opt_check(int role_id, const char *cmd) {
-  if (cmd == nullptr) return RBAC_EINVAL;
-  rbac_db_t *pdb = rbac_get_db();
-  if (pdb == nullptr) return RBAC_ENOCONN;
-  bool remote = rbac_is_remote_domain();
-  db::Table rows;
-  int rc = db::get_table(pdb->db, rows, nullptr, {remote ? kRemoteAny : kClassAny}, {cmd});
-  if (rc != SQLITE_OK) return RBAC_EDB;
-  if (rows.rows() == 0) return RBAC_ENOENT;
-
-  int result = RBAC_EDENIED;
-  if (remote) {
-    // The first row that grants with privilege wins; otherwise the last row decides.
-    for (int r = 0; r < rows.rows(); ++r) {
-      result = authz::remote_domain_test(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
-      if (result == RBAC_OK) break;
-    }
-    return grant(result);
-  }
-
-  db::DynamicReadLock lock;
-  if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *dyn = rbac_get_dyn_db();
-  if (dyn == nullptr) return RBAC_ENOCONN;
-  // The first row that grants, with or without privilege, wins; otherwise the last row decides.
-  for (int r = 0; r < rows.rows(); ++r) {
-    result = udrole_row(dyn->dyn_db, role_id, rows, r);
-    if (result == RBAC_OK || result == authz::kGrantNoElevate) break;
-  }
-  lock.release();
-  return grant(result);
+  trace::call("rbac_udrole_check_permission", cmd, opt);
+  Decision d = authz::udrole_command_decision(role_id, cmd, opt, false);
+  int rc = authz::apply(d);
+  trace::result("rbac_udrole_check_permission", rc, d.reason);
+  return rc;
 }

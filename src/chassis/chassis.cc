@@ -18,14 +18,13 @@
 #include <memory>
 
 #include "authz/authz.h"
+#include "context/context.h"
 
 namespace chassis {
 
 long read_number(const char *text) { return std::strtol(text, nullptr, 10); }
 
 namespace {
-
-constexpr long kChassisVf = 255;
 
 // The two operations differ only in these texts and in whether CURRENT_SWITCH is written.
 struct Variant {
@@ -36,21 +35,25 @@ struct Variant {
   void (*exec_failed)(const char *cmd, int rc, int err);
 };
 
+const char *or_null(const char *text) { return text != nullptr ? text : "(null)"; }
+
 const Variant kSetChassis = {
     true,
-    [](const char *cmd) { std::fprintf(stderr, "%s:Chassis RoleId environment variable missing.\n", cmd); },
-    [](const char *cmd) { std::fprintf(stderr, "%s:Invalid Chassis Role.\n", cmd); },
-    [](const char *cmd) { std::fprintf(stderr, "%s: Invalid Chassis Role Id.\n", cmd); },
-    [](const char *, int, int) { std::puts("Command not found"); },
+    [](const char *cmd) {
+      report::printf_error("%s:Chassis RoleId environment variable missing.", or_null(cmd));
+    },
+    [](const char *cmd) { report::printf_error("%s:Invalid Chassis Role.", or_null(cmd)); },
+    [](const char *cmd) { report::printf_error("%s: Invalid Chassis Role Id.", or_null(cmd)); },
+    [](const char *, int, int) { report::print("Command not found"); },
 };
 
 const Variant kRbacSetChassis = {
     false,
-    [](const char *) { std::fputs("Permission for chassis context doesn't exist\n", stderr); },
-    [](const char *) { std::fputs("Permission for chassis context doesn't exist\n", stderr); },
-    [](const char *) { std::fputs("Invalid chassis role ID\n", stderr); },
+    [](const char *) { report::print_error("Permission for chassis context doesn't exist"); },
+    [](const char *) { report::print_error("Permission for chassis context doesn't exist"); },
+    [](const char *) { report::print_error("Invalid chassis role ID"); },
     [](const char *cmd, int rc, int err) {
-      std::printf("cmd :%s, Command not found, rc:%d, errno:%d\n", cmd, rc, err);
+      report::printf_line("cmd :%s, Command not found, rc:%d, errno:%d", or_null(cmd), rc, err);
     },
 };
 
@@ -65,20 +68,22 @@ void set_number(const char *name, int value) {
 // caller gave it, for messages.
 int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const char *opt,
               char *const argv[]) {
-  int code = rbac_vf_type_get(lookup_cmd, opt);
+  int code = context::attribute(context::Attribute::kContextType, lookup_cmd, opt);
   if (code < 0) {
-    std::fprintf(stderr, "Error finding VF type: %d\n", code);
+    report::printf_error("Error finding VF type: %d", code);
     return 0;
   }
   if (code != schema::kChassisContext) return 0;
 
   const char *current_vf = std::getenv("CURRENT_VF");
+  trace::environment("CURRENT_VF", current_vf, current_vf != nullptr);
   if (current_vf == nullptr) return RBAC_EDENIED;
-  if (read_number(current_vf) == kChassisVf) return 0;
+  if (read_number(current_vf) == schema::kChassisVf) return 0;
 
   // The chassis role names the identity the command is re-run under: never taken from the
   // environment of a less privileged caller.
   const char *role_id = authz::trusted_env("CHASSIS_ROLEID");
+  trace::environment("CHASSIS_ROLEID", role_id, role_id != nullptr);
   if (role_id == nullptr) {
     v.missing_role_id(cmd);
     return RBAC_EDENIED;
@@ -89,7 +94,7 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
     return RBAC_EDENIED;
   }
   // A number beyond the range of a group id is held at its end, never wrapped onto another id.
-  db::CString role(getRoleFromGId(static_cast<int>(std::min<long>(gid, INT_MAX))));
+  db::CString role(platform::role_of_gid(static_cast<int>(std::min<long>(gid, INT_MAX))));
   if (!role) {
     v.no_role(cmd);
     return RBAC_EDENIED;
@@ -102,14 +107,14 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
   pthread_sigmask(SIG_SETMASK, &empty, nullptr);
   if (v.record_switch) {
     char buf[10];  // a longer number is cut to its first nine characters
-    std::snprintf(buf, sizeof buf, "%d", getMySwitch());
+    std::snprintf(buf, sizeof buf, "%d", platform::my_switch());
     setenv("CURRENT_SWITCH", buf, 1);
   }
   set_number("KESTOS_SWITCHNO", -1);
-  set_number("CURRENT_VF", static_cast<int>(kChassisVf));
+  set_number("CURRENT_VF", schema::kChassisVf);
   setenv("ROLE_ID", role.get(), 1);
-  ipcExit();
-  kestos_exit();
+  trace::platform("ipcExit", ipcExit());
+  trace::platform("kestos_exit", kestos_exit());
   int rc = execvp(argv[0], argv);
   int err = errno;
   v.exec_failed(cmd, rc, err);
@@ -126,12 +131,12 @@ RBAC_EXPORT int set_chassis_context(const char *cmd, const char *opt, int /*argc
   if (rbac_is_remote_domain()) return 0;
   db::CString lowered(rbac_str_tolower(cmd));
   if (cmd != nullptr && !lowered) return RBAC_ENOCONN;
-  if (scf_get_vf() == 0) return 0;
+  if (platform::vf_enabled() == 0) return 0;
   return chassis::reexecute(chassis::kSetChassis, cmd, lowered.get(), opt, argv);
 }
 
 RBAC_EXPORT int rbac_set_chassis_context(const char *cmd, int /*argc*/, char *const argv[]) noexcept {
-  if (scf_get_vf() == 0) return 0;
+  if (platform::vf_enabled() == 0) return 0;
   return chassis::reexecute(chassis::kRbacSetChassis, cmd, cmd, nullptr, argv);
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t kPathMax = 4096;  // the terminating NUL included
 constexpr int kMayRun = 1, kRefused = 0;
+constexpr int kAvailable = 1;  // rbac_ag_get: AG_Available begins with "Y"
 
 // Whether the marker of `instance` exists.  A path that does not fit is not the marker's and
 // counts as absent, like a marker that cannot be reached.
@@ -16,18 +17,33 @@ bool marker_exists(int instance) {
   char path[kPathMax];
   int n = std::snprintf(path, sizeof path, "%s.%d", db::paths::kAgMarker, instance);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof path) return false;
-  return access(path, F_OK) == 0;
+  bool exists = access(path, F_OK) == 0;
+  trace::file(path, exists);
+  return exists;
 }
 
 }  // namespace
 
+namespace context {
+
+Verdict ag_verdict(const char *cmd, const char *opt) {
+  if (!marker_exists(platform::my_switch())) return {{RBAC_OK, false, trace::Reason::kNoAgMarker}};
+  if (attribute(Attribute::kAgAvailable, cmd, opt) == kAvailable)
+    return {{RBAC_OK, false, trace::Reason::kAgAvailable}};
+  return {{RBAC_EDENIED, false, trace::Reason::kAgRefused}, Message::kAgUnsupported};
+}
+
+}  // namespace context
+
 extern "C" {
 
 RBAC_EXPORT int rbac_ag_handler(const char *cmd, const char *opt) noexcept {
-  if (!marker_exists(getMySwitch())) return kMayRun;
-  if (rbac_ag_get(cmd, opt) == 1) return kMayRun;
-  std::printf("Error: This command is not supported in AG mode\n");
-  return kRefused;
+  trace::call("rbac_ag_handler", cmd, opt);
+  context::Verdict v = context::ag_verdict(cmd, opt);
+  context::print(v, cmd, opt);
+  int rc = v.decision.code == RBAC_OK ? kMayRun : kRefused;
+  trace::result("rbac_ag_handler", rc, v.decision.reason);
+  return rc;
 }
 
 }  // extern "C"

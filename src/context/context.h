@@ -38,6 +38,75 @@ int rbac_option_context_cb(void *ctx, int ncol, char **val, char **names);
 
 namespace context {
 
+using trace::Decision;
+
+// The single-attribute lookups of the exported getters (rbac_vf_type_get reads CONTEXT_Type,
+// rbac_switch_type_get VF_Type, rbac_ad_type_get AD_Type, rbac_ag_get AG_Available), with their
+// results.
+enum class Attribute { kContextType, kVfType, kAdType, kAgAvailable };
+int attribute(Attribute which, const char *cmd, const char *opt);
+// The lookup of CONTEXT_Type for a command and option (the command, the option); the rbac tool's
+// lint inspects its plan.
+inline constexpr char kContextOption[] = "SELECT CONTEXT_Type FROM cli WHERE Command_Name=? AND Option=?;";
+
+// ---- Context decisions ---------------------------------------------------------------------------
+// The rules are pure decisions: they ask the platform what they need, in the order the rules
+// name, and return the result with the message to print.  The command handlers print it once,
+// after deciding (print); the SNMP handlers, whose agent reports refusals itself, never do.
+
+// What a refusal prints.
+enum class Message : uint8_t {
+  kNone,
+  kVfLookupFailed,      // "Error finding VF type: <code>"
+  kAdLookupFailed,      // "Error finding AD type: <code>"
+  kContextUnavailable,  // "Context unavailable", "Environment information is not available"
+  kFabricDeleted,       // "<fid> VF ID is deleted"
+  kFabricChanged,       // "VF ID of switch instance is changed, Please logout"
+  kNotInVfEnvironment,  // "Not allowed to execute in VF environment"
+  kContextNotKnown,     // "Context is not known"
+  kOnlyVfContext,       // "<cmd> [with option <opt> ]should be executed in only VF context"
+  kOnlyBaseSwitch,      // "<cmd> [with option <opt> ]should be executed only in base switch"
+  kOnlyDefaultSwitch,   // "<cmd> [with option <opt> ]should be executed only in default switch"
+  kAdDeactivated,       // "Current AD has been deactivated. Please Logout."
+  kAdDeleted,           // "Current AD has been deleted. Please Logout."
+  kAdSwitchMember,      // "Operation allowed only if the local switch is part of the current AD"
+  kAdDisallowed,        // "Operation not allowed in AD1-AD254 context"
+  kAdPhysFabricOnly,    // "Operation allowed only in AD255 context"
+  kAd0Disallowed,       // "Operation allowed only in AD255 context or AD0 context (if no ADs ...)"
+  kAd0Only,             // "Operation allowed only in AD0 context and if no ADs are configured"
+  kAdUnknown,           // "Unknown AD context"
+  kAgUnsupported,       // "Error: This command is not supported in AG mode"
+};
+
+struct Verdict {
+  Decision decision;
+  Message message = Message::kNone;
+  int number = 0;  // kFabricDeleted: the fabric id; the lookup failures: their result
+};
+
+// Prints the verdict's message for the command `cmd` (as the handler was given it) and `opt`.
+void print(const Verdict &verdict, const char *cmd, const char *opt);
+// The exported handlers' one shape: the decision, its message printed, the result traced as
+// `handler`'s.  Returns the decision's code.
+int handle(const char *handler, Verdict (*decide)(const char *, const char *), const char *cmd,
+           const char *opt);
+
+// The execution-context rule `code`, in chassis context (`in_chassis`) or inside a live fabric
+// that is the caller's.  CHASSIS_CONTEXT runs outside chassis context only with
+// `chassis_outside` (always for commands; for SNMP objects when the agent lets them through).
+// VF_CONTEXT inside the fabric is allowed here; a command then also meets its logical-switch rule.
+Verdict context_rule(int code, bool in_chassis, bool chassis_outside);
+// The logical-switch rule `code` (VF_Type) against the base and the default switch.
+Verdict switch_rule(int code);
+// The admin-domain rule `code` in admin domain `ad` (current_ad), for an active domain.
+Verdict ad_rule(int code, unsigned ad);
+
+// The whole decisions of the exported handlers, without printing.
+Verdict vf_verdict(const char *cmd, const char *opt);      // rbac_vf_type_handler
+Verdict switch_verdict(const char *cmd, const char *opt);  // rbac_switch_type_handler
+Verdict ad_verdict(const char *cmd, const char *opt);      // rbac_ad_type_handler
+Verdict ag_verdict(const char *cmd, const char *opt);      // rbac_ag_handler (RBAC_OK may run)
+
 // Whether this process's switch instance belongs to the caller's current admin domain, asked by
 // its node name (getMySwitch, kestos_fcsw_instances, fgetNodeName, ad_get_switch_access_ng).
 // An instance number without a record in the platform's table is not a member.

@@ -7,14 +7,23 @@ extern "C" {
 // The handlers see (and print) the lower-cased name with its path; the event names the command as
 // the tool gave it.
 RBAC_EXPORT int rbac_context_type_handler(const char *cmd, const char *opt) noexcept {
-  if (rbac_is_remote_domain()) return RBAC_OK;
+  trace::call("rbac_context_type_handler", cmd, opt);
+  if (rbac_is_remote_domain()) {
+    trace::result("rbac_context_type_handler", RBAC_OK, trace::Reason::kRemoteDomain);
+    return RBAC_OK;
+  }
   db::CString lowered(rbac_str_tolower(cmd));
-  if (cmd != nullptr && !lowered) return RBAC_ENOCONN;
-  int rc =
-      scf_get_vf() != 0 ? rbac_vf_type_handler(lowered.get(), opt) : rbac_ad_type_handler(lowered.get(), opt);
+  if (cmd != nullptr && !lowered) {
+    trace::result("rbac_context_type_handler", RBAC_ENOCONN, trace::Reason::kNoConnection);
+    return RBAC_ENOCONN;
+  }
+  context::Verdict v = platform::vf_enabled() != 0 ? context::vf_verdict(lowered.get(), opt)
+                                                   : context::ad_verdict(lowered.get(), opt);
+  context::print(v, lowered.get(), opt);
   lowered.reset();
-  if (rc == RBAC_OK) return RBAC_OK;
-  audit::refusal("rbac_context_type_handler", __LINE__, cmd != nullptr ? cmd : "");
+  int rc = v.decision.code;
+  if (rc != RBAC_OK) audit::refusal("rbac_context_type_handler", __LINE__, cmd != nullptr ? cmd : "");
+  trace::result("rbac_context_type_handler", rc, v.decision.reason);
   return rc;
 }
 

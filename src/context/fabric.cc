@@ -2,41 +2,22 @@
 // current context (CURRENT_VF) and the fabric id of this switch instance, then the logical-switch
 // rule against the base switch and the default switch.
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "context/context.h"
 
 namespace {
 
-constexpr int kChassisContext = 255;
-constexpr int kFirstLiveFid = 1, kLastLiveFid = 128;
-constexpr int kDefaultSwitch = 0;
+using context::Message;
+using context::Verdict;
+using trace::Reason;
 
-// "<cmd> [with option <opt> ]<message>", in the three pieces the tools' output is known by.
-void refusal_line(const char *cmd, const char *opt, const char *message) {
-  std::printf("%s ", cmd);
-  if (opt != nullptr) std::printf("with option %s ", opt);
-  std::printf("%s\n", message);
+Verdict allow() { return {{RBAC_OK, false, Reason::kContextAllows}}; }
+Verdict refuse(Reason reason, Message message, int number = 0) {
+  return {{RBAC_EDENIED, false, reason}, message, number};
 }
-
-int refuse(const char *message) {
-  std::printf("%s\n", message);
-  return RBAC_EDENIED;
-}
-
-// Every rule but VF_CONTEXT is judged alike in chassis context and inside the caller's fabric.
-int rule_beside_vf_context(int code) {
-  switch (code) {
-    case schema::kCtxDisallowed:
-      return refuse("Not allowed to execute in VF environment");
-    case schema::kChassisContext:
-    case schema::kPermitBothContext:
-    case schema::kDeprecated:
-      return RBAC_OK;
-    default:
-      return refuse("Context is not known");
-  }
+Verdict lookup_failed(int code) {
+  return {{code, false, Reason::kLookupFailed}, Message::kVfLookupFailed, code};
 }
 
 // CURRENT_VF read as a decimal number (leading blanks and a sign, up to the first non-digit; no
@@ -44,6 +25,7 @@ int rule_beside_vf_context(int code) {
 // ends rather than wrapped, so no overlong text can read as a fabric id or as chassis context.
 bool current_vf(int *out) {
   const char *text = std::getenv("CURRENT_VF");
+  trace::environment("CURRENT_VF", text, text != nullptr);
   if (text == nullptr) return false;
   long v = std::strtol(text, nullptr, 10);
   if (v > INT_MAX) v = INT_MAX;
@@ -54,62 +36,80 @@ bool current_vf(int *out) {
 
 }  // namespace
 
-extern "C" {
+namespace context {
 
-RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) noexcept {
-  int code = rbac_vf_type_get(cmd, opt);
-  if (code < 0) {
-    std::printf("Error finding VF type: %d\n", code);
-    return code;
+Verdict context_rule(int code, bool in_chassis, bool chassis_outside) {
+  switch (code) {
+    case schema::kVfContext:
+      if (in_chassis) return refuse(Reason::kContextRefused, Message::kOnlyVfContext);
+      return allow();
+    case schema::kCtxDisallowed:
+      return refuse(Reason::kContextRefused, Message::kNotInVfEnvironment);
+    case schema::kChassisContext:
+      if (in_chassis || chassis_outside) return allow();
+      return refuse(Reason::kContextRefused, Message::kNone);
+    case schema::kPermitBothContext:
+    case schema::kDeprecated:
+      return allow();
+    default:  // N/A and anything unknown
+      return refuse(Reason::kContextRefused, Message::kContextNotKnown);
   }
-  int vf = 0;
-  if (!current_vf(&vf) || vf < 0) {
-    std::printf("Context unavailable\n");
-    return refuse("Environment information is not available");
-  }
-
-  if (vf == kChassisContext) {
-    if (code == schema::kVfContext) {
-      refusal_line(cmd, opt, "should be executed in only VF context");
-      return RBAC_EDENIED;
-    }
-    return rule_beside_vf_context(code);
-  }
-
-  int fid = scf_get_fid(getMySwitch());
-  if (fid < kFirstLiveFid || fid > kLastLiveFid) {
-    std::printf("%d ", fid);
-    return refuse("VF ID is deleted");
-  }
-  if (fid != vf) return refuse("VF ID of switch instance is changed, Please logout");
-
-  if (code == schema::kVfContext) return rbac_switch_type_handler(cmd, opt);
-  return rule_beside_vf_context(code);
 }
 
-RBAC_EXPORT int rbac_switch_type_handler(const char *cmd, const char *opt) noexcept {
-  int code = rbac_switch_type_get(cmd, opt);
-  if (code < 0) {
-    std::printf("Error finding VF type: %d\n", code);
-    return code;
-  }
+Verdict switch_rule(int code) {
   switch (code) {
     case schema::kVfNA:
     case schema::kAllSwitches:
-      return RBAC_OK;
+      return allow();
     case schema::kBaseSwitchOnly: {
-      int base = ls_mgr_get_bs();
-      if (base == getMySwitch()) return RBAC_OK;
-      refusal_line(cmd, opt, "should be executed only in base switch");
-      return RBAC_EDENIED;
+      int base = platform::base_switch();
+      if (base == platform::my_switch()) return allow();
+      return refuse(Reason::kSwitchRefused, Message::kOnlyBaseSwitch);
     }
     case schema::kDefaultSwitchOnly:
-      if (getMySwitch() == kDefaultSwitch) return RBAC_OK;
-      refusal_line(cmd, opt, "should be executed only in default switch");
-      return RBAC_EDENIED;
+      if (platform::my_switch() == schema::kDefaultSwitch) return allow();
+      return refuse(Reason::kSwitchRefused, Message::kOnlyDefaultSwitch);
     default:
-      return refuse("Context is not known");
+      return refuse(Reason::kContextRefused, Message::kContextNotKnown);
   }
+}
+
+Verdict switch_verdict(const char *cmd, const char *opt) {
+  int code = attribute(Attribute::kVfType, cmd, opt);
+  if (code < 0) return lookup_failed(code);
+  Verdict v = switch_rule(code);
+  trace::decision("VF_Type", code, v.decision);
+  return v;
+}
+
+Verdict vf_verdict(const char *cmd, const char *opt) {
+  int code = attribute(Attribute::kContextType, cmd, opt);
+  if (code < 0) return lookup_failed(code);
+  int vf = 0;
+  if (!current_vf(&vf) || vf < 0) return refuse(Reason::kContextUnavailable, Message::kContextUnavailable);
+
+  bool in_chassis = vf == schema::kChassisVf;
+  if (!in_chassis) {
+    int fid = platform::fabric_id(platform::my_switch());
+    if (!schema::live_fabric(fid)) return refuse(Reason::kFabricDeleted, Message::kFabricDeleted, fid);
+    if (fid != vf) return refuse(Reason::kFabricChanged, Message::kFabricChanged);
+  }
+  Verdict v = context_rule(code, in_chassis, /*chassis_outside=*/true);
+  trace::decision("CONTEXT_Type", code, v.decision);
+  if (!in_chassis && code == schema::kVfContext) return switch_verdict(cmd, opt);
+  return v;
+}
+
+}  // namespace context
+
+extern "C" {
+
+RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) noexcept {
+  return context::handle("rbac_vf_type_handler", context::vf_verdict, cmd, opt);
+}
+
+RBAC_EXPORT int rbac_switch_type_handler(const char *cmd, const char *opt) noexcept {
+  return context::handle("rbac_switch_type_handler", context::switch_verdict, cmd, opt);
 }
 
 }  // extern "C"

@@ -51,7 +51,7 @@ struct Statements {
   const char *with_option, *without_option;
 };
 
-constexpr char kContextOption[] = "SELECT CONTEXT_Type FROM cli WHERE Command_Name=? AND Option=?;";
+using context::kContextOption;
 constexpr char kContextNoOption[] = "SELECT CONTEXT_Type FROM cli WHERE Command_Name=?  AND Option='';";
 constexpr char kVfOption[] = "SELECT VF_Type FROM cli WHERE Command_Name=? AND Option=?;";
 constexpr char kVfNoOption[] = "SELECT VF_Type FROM cli WHERE Command_Name=?  AND Option='';";
@@ -71,22 +71,50 @@ constexpr Statements kOxli = {kOxliOption, kOxliNoOption};
 
 constexpr char kOptionContexts[] = "SELECT Option, CONTEXT_Type FROM cli WHERE Command_Name=?;";
 
+// Under the trace, a lookup's callback also reports each row (with the ROWID the statement then
+// reads) and the code it decoded.
+struct TracedLookup {
+  db::RowCallback decode;
+  void *code;
+  const char *table;
+};
+
+int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
+  auto *t = static_cast<TracedLookup *>(ctx);
+  int rc = t->decode(t->code, ncol, val, names);
+  const char *column = names != nullptr && ncol >= 1 ? names[0] : "";
+  if (val == nullptr || ncol < 1) {
+    trace::no_rows(trace::Database::kStatic, t->table, nullptr, 0);
+    if (t->code != nullptr) trace::rule(column, nullptr, *static_cast<int *>(t->code));
+  } else if (t->code != nullptr) {
+    const trace::Value v[] = {{column, val[0]}};
+    trace::row(trace::Database::kStatic, t->table, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::rule(column, val[0], *static_cast<int *>(t->code));
+  }
+  return rc;
+}
+
 // Reads one attribute of the row of `cmd` (lower-cased base name) and `opt`.  With `column` (the
 // caller-named column of rbac_oxli_get, possibly null), the name is checked to be a plain
 // identifier after the command name and the connection, and fills the statements' %s.
 int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallback cb,
            std::optional<const char *> column = std::nullopt) {
   int result = 0;
-  rbac_db_t *rec = rbac_get_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
   if (cmd == nullptr) return RBAC_EINVAL;
   if (rec == nullptr) return RBAC_ENOCONN;
   if (column && !schema::is_plain_identifier(*column)) return RBAC_EINVAL;
   db::CString lowered(rbac_str_tolower(cmd));
   if (!lowered) return RBAC_ENOCONN;
   const char *base = authz::base_name(lowered.get());
+  trace::command(base, opt);
   const char *name = column ? *column : nullptr;
-  int rc = opt != nullptr ? db::exec(rec->db, cb, &result, nullptr, {sql.with_option, name}, {base, opt})
-                          : db::exec(rec->db, cb, &result, nullptr, {sql.without_option, name}, {base});
+  TracedLookup traced{cb, &result, schema::kCli};
+  void *ctx = trace::on() ? static_cast<void *>(&traced) : &result;
+  if (trace::on()) cb = traced_lookup_cb;
+  int rc = opt != nullptr
+               ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, {sql.with_option, name}, {base, opt})
+               : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, {sql.without_option, name}, {base});
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 
@@ -145,22 +173,40 @@ int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   return 0;
 }
 
+namespace context {
+
+int attribute(Attribute which, const char *cmd, const char *opt) {
+  switch (which) {
+    case Attribute::kContextType:
+      return lookup(cmd, opt, kContextType, rbac_context_type_cb);
+    case Attribute::kVfType:
+      return lookup(cmd, opt, kVfType, rbac_switch_type_cb);
+    case Attribute::kAdType:
+      return lookup(cmd, opt, kAdType, rbac_ad_type_cb);
+    case Attribute::kAgAvailable:
+      break;
+  }
+  return lookup(cmd, opt, kAgAvailable, rbac_ag_available_cb);
+}
+
+}  // namespace context
+
 extern "C" {
 
 RBAC_EXPORT int rbac_vf_type_get(const char *cmd, const char *opt) noexcept {
-  return lookup(cmd, opt, kContextType, rbac_context_type_cb);
+  return context::attribute(context::Attribute::kContextType, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_switch_type_get(const char *cmd, const char *opt) noexcept {
-  return lookup(cmd, opt, kVfType, rbac_switch_type_cb);
+  return context::attribute(context::Attribute::kVfType, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_ad_type_get(const char *cmd, const char *opt) noexcept {
-  return lookup(cmd, opt, kAdType, rbac_ad_type_cb);
+  return context::attribute(context::Attribute::kAdType, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_ag_get(const char *cmd, const char *opt) noexcept {
-  return lookup(cmd, opt, kAgAvailable, rbac_ag_available_cb);
+  return context::attribute(context::Attribute::kAgAvailable, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_oxli_get(const char *cmd, const char *opt, const char *column) noexcept {
@@ -169,7 +215,7 @@ RBAC_EXPORT int rbac_oxli_get(const char *cmd, const char *opt, const char *colu
 
 RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
   if (map == nullptr) return RBAC_EINVAL;
-  rbac_db_t *rec = rbac_get_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   // The name is the caller's fixed field: never read past it.
   if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;

@@ -102,8 +102,10 @@ int rbac_db_open(const char *path, sqlite3 **slot) {
   return ret;
 }
 
+void rbac_key_ensure() { pthread_once(&rbac_db_once, key_create_once); }
+
 rbac_db_t *rbac_db_get(int which) {
-  rbac_init(2);
+  rbac_key_ensure();
   db::Record *rec = thread_record();
   if (rec == nullptr) {
     rec = static_cast<db::Record *>(std::calloc(1, sizeof(db::Record)));
@@ -119,8 +121,8 @@ rbac_db_t *rbac_db_get(int which) {
     }
   }
   rbac_db_t *pdb = &rec->pub;
-  int ret = which == db::RBAC_DB_STATIC ? rbac_db_open(db::paths::kStaticDb, &pdb->db)
-                                        : rbac_db_open(db::paths::kDynamicDb, &pdb->dyn_db);
+  int ret = which == db::RBAC_DB_STATIC ? rbac_db_open(db::paths::static_db(), &pdb->db)
+                                        : rbac_db_open(db::paths::dynamic_db(), &pdb->dyn_db);
   if (ret == 0) return pdb;
   // Code 14 (cannot open) and every other failure alike: the record is gone, never hand it out.
   rbac_db_release(pdb);
@@ -130,7 +132,7 @@ rbac_db_t *rbac_db_get(int which) {
 extern "C" {
 
 RBAC_EXPORT int rbac_init(unsigned int n) noexcept {
-  pthread_once(&rbac_db_once, key_create_once);
+  rbac_key_ensure();
   return n <= kMaxInitArg ? 0 : RBAC_EINVAL;
 }
 

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "platform/platform.h"
 #include "rbac.h"
+#include "trace/trace.h"
 
 // ---- Fixed paths ---------------------------------------------------------------------------
 // Development and test builds relocate all of them under RBAC_PATH_PREFIX (set at build time
@@ -31,6 +33,21 @@ inline constexpr const char *kAgMarker = RBAC_PATH_PREFIX "/etc/kestos/ag_platfo
 // entries only while these are unchanged (tests relocate them with the rest).
 inline constexpr const char *kNsswitch = RBAC_PATH_PREFIX "/etc/nsswitch.conf";
 inline constexpr const char *kGroupFile = RBAC_PATH_PREFIX "/etc/group";
+
+// The databases this copy of the library opens.  In librbac they are always kStaticDb and
+// kDynamicDb (src/db/paths.cc is compiled without a setter).  Only the copy embedded in the rbac
+// tool may be pointed at other files (src/db/embedded.h), so that an admin can ask questions of
+// a database before it ships.
+const char *static_db();
+const char *dynamic_db();
+// True when this copy reads other databases than the fixed ones: a grant then reports its
+// elevation to the trace instead of performing it.  Always false in librbac.
+bool redirected();
+// The fixed paths as this copy was built with them, for code compiled apart from the library
+// (the rbac tool) that must not bake a prefix of its own into itself.
+const char *fixed_static_db();
+const char *fixed_dynamic_db();
+const char *ag_marker();
 }  // namespace db::paths
 
 // ---- Assertion reports -----------------------------------------------------------------------
@@ -47,9 +64,73 @@ constexpr uint32_t code_word(int line, unsigned extras) {
 template <class... Extra>
 int assertion(const char *cond, int line, Extra... extra) {
   static_assert(sizeof...(Extra) <= 2, "the service takes at most two extra integers");
-  return do_assert(cond, kSourceFile, code_word(line, sizeof...(Extra)), static_cast<int>(extra)...);
+  int answer = do_assert(cond, kSourceFile, code_word(line, sizeof...(Extra)), static_cast<int>(extra)...);
+  trace::assertion(cond, answer);
+  return answer;
 }
+
+// The one way the library prints: `line` and a newline on standard output (print) or standard
+// error (print_error), as one write of the stream.  Every line the library's contract names goes
+// through here, after the decision it reports has been made.
+void print(const char *line);
+void print_error(const char *line);
+// printf-style, for the lines that carry a number or a name.
+void printf_line(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void printf_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace report
+
+// ---- Platform answers --------------------------------------------------------------------------
+// The platform calls whose answers decisions rest on, each reported to the trace with its answer.
+// Nothing else calls them.
+namespace platform {
+// An answer, reported to the trace with the call's name and its integer arguments.
+inline int answer(const char *call, int v) {
+  trace::platform(call, v);
+  return v;
+}
+inline int answer(const char *call, int arg, int v) {
+  trace::platform(call, arg, v);
+  return v;
+}
+inline int answer(const char *call, int arg0, int arg1, int v) {
+  trace::platform(call, arg0, arg1, v);
+  return v;
+}
+
+inline const char *role() {
+  const char *r = geps_role();
+  trace::platform_text("geps_role", r);
+  return r;
+}
+// malloc'd (the caller frees), or null.
+inline char *role_of_gid(int gid) {
+  char *r = getRoleFromGId(gid);
+  trace::platform_text("getRoleFromGId", gid, r);
+  return r;
+}
+inline int board_model() { return answer("sysconHwBoardModel", sysconHwBoardModel()); }
+inline int vf_enabled() { return answer("scf_get_vf", scf_get_vf()); }
+inline int my_switch() { return answer("getMySwitch", getMySwitch()); }
+inline int base_switch() { return answer("ls_mgr_get_bs", ls_mgr_get_bs()); }
+inline int fabric_id(int instance) { return answer("scf_get_fid", instance, scf_get_fid(instance)); }
+inline int ad_code() { return answer("geps_ad_code", geps_ad_code()); }
+inline int ad_activated(uint8_t ad, int how) {
+  return answer("adIsActivated", ad, how, adIsActivated(ad, how));
+}
+inline int ad_created(int ad, int how) { return answer("adIsCreated", ad, how, adIsCreated(ad, how)); }
+inline int ad_feature_active() { return answer("adFeatureActive", adFeatureActive()); }
+inline int ad_disallowed() { return answer("ad_is_disallowed", ad_is_disallowed()); }
+inline int sec_lock(int how) {
+  int v = secAcctDbLock(how);
+  trace::lock("secAcctDbLock", how, v);
+  return v;
+}
+inline int sec_unlock(int handle) {
+  int v = secAcctDbUnlock(handle);
+  trace::lock("secAcctDbUnlock", handle, v);
+  return v;
+}
+}  // namespace platform
 
 // ---- Schema ----------------------------------------------------------------------------------
 namespace schema {
@@ -95,6 +176,11 @@ int context_code(const char *name);
 // Functional area n (1..11) or null outside that range.
 const char *area_name(int n);
 
+// The access modes, by number: 0 "N", 1 "O", 2 "M", 3 "OM".
+inline constexpr const char *kCellModes[] = {"N", "O", "M", "OM"};
+// A udrole cell that gives the role no entry of its own.
+inline constexpr const char *kNoEntry = "I";
+
 // Access cells.  A cell grants every requested text that it contains (substring test).
 bool cell_grants(const char *cell, const char *requested);
 // Exact decoding for listings: "N" 0, "O" 1, "M" 2, "OM" 3, anything else 0.
@@ -106,6 +192,34 @@ inline bool is_empty(const char *text) { return text == nullptr || text[0] == '\
 
 // ASCII letters, digits and underscores, at least one character: safe to place as an identifier.
 bool is_plain_identifier(const char *name);
+
+// The udrole column of role id `role_id`: "Role<n>" with n = role_id - RBAC_UDROLE_BASE, computed
+// wide so that no role id overflows.  Always a plain identifier or "Role-<n>".
+class RoleColumn {
+ public:
+  explicit RoleColumn(long long role_id);
+  const char *name() const { return text_; }
+
+ private:
+  char text_[32];
+};
+// The role id a udrole column stands for: RBAC_UDROLE_BASE + n, n read from the fifth character
+// on as strtol reads it (no digits: 0; a name shorter than "Role" reads as no digits).  False
+// when the sum is no role id (negative, beyond int, or n out of range).
+bool role_column_id(const char *column, long long *role_id);
+
+// ---- Context values ------------------------------------------------------------------------------
+// CURRENT_VF of a caller working in chassis context.
+inline constexpr int kChassisVf = 255;
+// AD255, the admin domain of the physical fabric and the last one: geps_ad_code above it
+// (compared as unsigned) counts as AD0.
+inline constexpr unsigned kPhysicalFabricAd = 255;
+inline constexpr unsigned kAd0 = 0;
+// Fabric ids of live virtual fabrics.
+inline constexpr int kFirstLiveFid = 1, kLastLiveFid = 128;
+inline constexpr bool live_fabric(int fid) { return fid >= kFirstLiveFid && fid <= kLastLiveFid; }
+// The default logical switch's instance.
+inline constexpr int kDefaultSwitch = 0;
 }  // namespace schema
 
 // ---- SQL -----------------------------------------------------------------------------------
@@ -146,6 +260,9 @@ using Values = std::initializer_list<Value>;
 struct Query {
   const char *text;
   const char *name = nullptr;
+  // False for a text made for one use (the trace's form of a statement): prepared for that use
+  // and finalized after it, never kept, since its address names nothing lasting.
+  bool keep = true;
 };
 
 // One use of a statement on a connection: the thread's prepared copy when `conn` is one of the
@@ -227,6 +344,19 @@ int finish(Statement &stmt);
 // As exec, into a result table as sqlite3_get_table makes it on the library's connections: the
 // header row is there even when no row is.  On failure the table is empty.
 int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Values values = {});
+// As exec and get_table; under the trace the statement also reads `rows` (for example
+// "ROWID,Option"), columns placed after its own that tell the trace which rows it read.  Without
+// the trace, or where those columns cannot be read, the statement runs as it is.
+int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const Query &query,
+              Values values = {});
+int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const Query &query,
+                   Values values = {});
+// One use of `query` in `stmt`: under the trace, of its form that also reads `rows` when that
+// form prepares (`text` then holds it), else of the statement itself.
+void open_rows(std::optional<Statement> &stmt, SqlText &text, sqlite3 *conn, const Query &query,
+               const char *rows, Values values = {});
+// The message of a statement that named a column its table lacks.
+bool missing_column(const SqlText &err);
 
 // ---- Connections ----------------------------------------------------------------------------
 inline constexpr int RBAC_DB_STATIC = 0;
@@ -238,13 +368,35 @@ inline constexpr int kBusyTimeoutMs = 3000;
 
 }  // namespace db
 
-// The internal names of the connection layer.
+// ---- The connection layer ------------------------------------------------------------------------
+// Each thread has one record (rbac_db_t) under one process-wide key, created on the thread's first
+// request.  A record belongs to its thread: nothing here may be called with another thread's
+// record.  The key's destructor releases a thread's record when the thread ends.
+
+// Creates the key; run once per process through rbac_db_once.  A failure is reported to the
+// assertion service and leaves the key unset (every later lookup then finds no record).
 void rbac_key_create();
+// Makes sure the key exists (rbac_db_once); safe from any thread, any number of times.
+void rbac_key_ensure();
+// Closes the record's static then dynamic connection, frees the record, and clears this thread's
+// slot whatever `pdb` was (null included).  Returns pthread_setspecific's result.
 int rbac_db_release(rbac_db_t *pdb);
+// Opens `path` into *slot unless it already holds a connection, with empty-result callbacks on.
+// 0 on success (or an open slot); -1 for a null argument; otherwise SQLite's code, with *slot
+// left for the caller's release to close unless the assertion service let it go on.
 int rbac_db_open(const char *path, sqlite3 **slot);
+// This thread's record with connection `which` (RBAC_DB_STATIC or RBAC_DB_DYNAMIC) open, the
+// record created on first use.  Null when the record cannot be made or the database cannot be
+// opened; the thread's record is then released entirely, never handed out half open.
 rbac_db_t *rbac_db_get(int which);
 extern pthread_key_t rbac_db_key;
 extern pthread_once_t rbac_db_once;
+
+namespace db {
+// The file lock of the exported rbac_db_lock / rbac_db_unlock.
+int lock_file(int exclusive);
+void unlock_file(int fd);
+}  // namespace db
 
 namespace db {
 

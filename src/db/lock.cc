@@ -218,11 +218,11 @@ void lock_forget_after_fork() noexcept {
 
 }  // namespace db
 
-extern "C" {
+namespace db {
 
-RBAC_EXPORT int rbac_db_lock(int exclusive) noexcept {
+int lock_file(int exclusive) {
   pthread_once(&g_atfork_once, register_fork_handlers);
-  int lockfd = open_lock_file(db::paths::kLockFile);
+  int lockfd = open_lock_file(paths::kLockFile);
   if (lockfd < 0) {
     report::assertion("lockfd >= 0", __LINE__, errno);
     return RBAC_EDENIED;
@@ -233,12 +233,12 @@ RBAC_EXPORT int rbac_db_lock(int exclusive) noexcept {
   if (status >= 0) return lockfd;
   int err = errno;
   if (report::assertion("status >= 0", __LINE__, status, err) != 0) return lockfd;
-  std::fputs("Getting lock failed \n", stdout);
+  report::print("Getting lock failed ");
   close_lock_file(lockfd);
   return RBAC_EDENIED;
 }
 
-RBAC_EXPORT void rbac_db_unlock(int fd) noexcept {
+void unlock_file(int fd) {
   if (fd < 0) return;
   // In a child, the placeholder of a lock its parent holds: the parent's lock is not ours to drop.
   if (unmark(g_inherited, fd)) {
@@ -254,16 +254,13 @@ RBAC_EXPORT void rbac_db_unlock(int fd) noexcept {
   close_lock_file(fd);
 }
 
-}  // extern "C"
-
-namespace db {
-
 DynamicReadLock::DynamicReadLock() {
-  sec_handle_ = secAcctDbLock(0);
+  sec_handle_ = platform::sec_lock(0);
   if (sec_handle_ < 0) return;
-  fd_ = rbac_db_lock(0);
+  fd_ = lock_file(0);
+  trace::lock("rbac_db_lock", 0, fd_);
   if (fd_ < 0) {
-    secAcctDbUnlock(sec_handle_);
+    platform::sec_unlock(sec_handle_);
     return;
   }
   held_ = true;
@@ -272,8 +269,17 @@ DynamicReadLock::DynamicReadLock() {
 void DynamicReadLock::release() {
   if (!held_) return;
   held_ = false;
-  rbac_db_unlock(fd_);
-  secAcctDbUnlock(sec_handle_);
+  unlock_file(fd_);
+  trace::lock("rbac_db_unlock", fd_, 0);
+  platform::sec_unlock(sec_handle_);
 }
 
 }  // namespace db
+
+extern "C" {
+
+RBAC_EXPORT int rbac_db_lock(int exclusive) noexcept { return db::lock_file(exclusive); }
+
+RBAC_EXPORT void rbac_db_unlock(int fd) noexcept { db::unlock_file(fd); }
+
+}  // extern "C"

@@ -1,5 +1,10 @@
 // Name table, name-list decoders and access-cell helpers.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "db/db.h"
 
@@ -14,9 +19,8 @@ const char *const kNames[32] = {
     // Execution-context rules.
     "N/A", "DISALLOWED", "VF_CONTEXT", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED",
     // Functional areas, selected by index 1..11 in this order.
-    "N/A", "Diagnostics", "Zoning", "Security", "FabricRouting", "PortConfig", "SwitchConfig",
-    "Licensing", "Logging", "Monitoring", "Firmware", "Accounts",
-    "N/A"};
+    "N/A", "Diagnostics", "Zoning", "Security", "FabricRouting", "PortConfig", "SwitchConfig", "Licensing",
+    "Logging", "Monitoring", "Firmware", "Accounts", "N/A"};
 
 namespace {
 // Position of `name` within the slice [base+1, base+count); 0 when absent.
@@ -39,11 +43,26 @@ bool cell_grants(const char *cell, const char *requested) {
 }
 
 int cell_mode(const char *cell) {
-  static constexpr const char *kModes[] = {"N", "O", "M", "OM"};
   if (cell == nullptr) return 0;
-  for (int i = 0; i < 4; ++i)
-    if (std::strcmp(cell, kModes[i]) == 0) return i;
+  for (int i = 0; i < static_cast<int>(std::size(kCellModes)); ++i)
+    if (std::strcmp(cell, kCellModes[i]) == 0) return i;
   return 0;
+}
+
+RoleColumn::RoleColumn(long long role_id) {
+  std::snprintf(text_, sizeof text_, "Role%lld", role_id - RBAC_UDROLE_BASE);
+}
+
+bool role_column_id(const char *column, long long *role_id) {
+  constexpr std::size_t kPrefix = 4;  // "Role"
+  if (column == nullptr) column = "";
+  errno = 0;
+  long n = std::strtol(column + strnlen(column, kPrefix), nullptr, 10);
+  if (errno == ERANGE) return false;
+  long long id = static_cast<long long>(n) + RBAC_UDROLE_BASE;
+  if (id < 0 || id > INT_MAX) return false;
+  *role_id = id;
+  return true;
 }
 
 bool is_plain_identifier(const char *name) {

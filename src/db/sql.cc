@@ -4,6 +4,7 @@
 // exists.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "db/record.h"
 
@@ -88,7 +89,7 @@ Statement::Statement(sqlite3 *conn, const Query &query, Values values) : conn_(c
     rc_ = SQLITE_MISUSE;
     return;
   }
-  if (StatementCache *cache = statement_cache(conn); cache != nullptr) {
+  if (StatementCache *cache = query.keep ? statement_cache(conn) : nullptr; cache != nullptr) {
     slot_ = acquire(conn, *cache, query, &rc_);
     if (slot_ != nullptr) {
       slot_->in_use = true;
@@ -279,6 +280,27 @@ int run(Statement &stmt, RowCallback cb, void *ctx) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Reports a failed statement to the trace, with the message the caller gets.
+void trace_failure(int rc, const Statement &stmt) {
+  if (rc == SQLITE_OK || !trace::on()) return;
+  SqlText message =
+      rc == SQLITE_ABORT || rc == SQLITE_NOMEM ? copy_message(sqlite3_errstr(rc)) : stmt.error();
+  trace::statement_failed(rc, message ? message.get() : sqlite3_errstr(rc));
+}
+
+// Under the trace a statement may also read `rows`, columns that name the rows it reads (their
+// ROWIDs), placed after its own columns: its text with them, or null when it has no FROM (or no
+// memory).  The text is used only when it prepares, so a table without ROWIDs keeps the statement
+// as it is and the trace never changes an answer.  Allocates through SQLite only: nothing here may
+// throw.
+SqlText with_rows(const char *text, const char *rows) {
+  const char *from = std::strstr(text, " FROM ");
+  const char *lower = std::strstr(text, " from ");
+  if (from == nullptr || (lower != nullptr && lower < from)) from = lower;
+  if (from == nullptr) return nullptr;
+  return SqlText(sqlite3_mprintf("%.*s,%s%s", static_cast<int>(from - text), text, rows, from));
+}
+
 void set_error(SqlText *err, int rc, const Statement &stmt) {
   if (err == nullptr) return;
   if (rc == SQLITE_OK)
@@ -295,6 +317,7 @@ int exec(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const Query &qu
   Statement stmt(conn, query, values);
   int rc = run(stmt, cb, ctx);
   set_error(err, rc, stmt);
+  trace_failure(rc, stmt);
   return rc;
 }
 
@@ -306,16 +329,58 @@ int finish(Statement &stmt) {
   }
 }
 
-int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Values values) {
+namespace {
+
+int fill(Table &out, SqlText *err, Statement &stmt) {
   out.reset();
-  Statement stmt(conn, query, values);
   int step = stmt.step();
   int rc = step == SQLITE_ROW || step == SQLITE_DONE ? out.start(stmt, stmt.columns()) : step;
   for (; rc == SQLITE_OK && step == SQLITE_ROW; step = stmt.step()) rc = out.add_row(stmt);
   if (rc == SQLITE_OK && step != SQLITE_DONE) rc = step;
   if (rc != SQLITE_OK) out.reset();
   set_error(err, rc, stmt);
+  trace_failure(rc, stmt);
   return rc;
 }
+
+}  // namespace
+
+int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Values values) {
+  Statement stmt(conn, query, values);
+  return fill(out, err, stmt);
+}
+
+void open_rows(std::optional<Statement> &stmt, SqlText &text, sqlite3 *conn, const Query &query,
+               const char *rows, Values values) {
+  if (rows != nullptr && trace::on()) {
+    text = with_rows(query.text, rows);
+    if (text) {
+      stmt.emplace(conn, Query{text.get(), query.name, false}, values);
+      if (stmt->status() == SQLITE_OK) return;
+    }
+  }
+  stmt.emplace(conn, query, values);
+}
+
+int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const Query &query,
+              Values values) {
+  std::optional<Statement> stmt;
+  SqlText text;
+  open_rows(stmt, text, conn, query, rows, values);
+  int rc = run(*stmt, cb, ctx);
+  set_error(err, rc, *stmt);
+  trace_failure(rc, *stmt);
+  return rc;
+}
+
+int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const Query &query,
+                   Values values) {
+  std::optional<Statement> stmt;
+  SqlText text;
+  open_rows(stmt, text, conn, query, rows, values);
+  return fill(out, err, *stmt);
+}
+
+bool missing_column(const SqlText &err) { return err && std::strncmp(err.get(), "no such column", 14) == 0; }
 
 }  // namespace db

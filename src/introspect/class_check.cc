@@ -1,9 +1,11 @@
 // Class and property access check for the caller's own role, and the access-mode letters.
+#include <iterator>
+
+#include "authz/authz.h"
 #include "introspect/introspect.h"
 
 namespace {
 
-constexpr const char *kModeLetters[] = {"N", "O", "M", "OM"};
 constexpr unsigned kRead = 1, kBoth = 3;
 
 // The role's column fills the %s.
@@ -28,30 +30,46 @@ int rbac_class_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   return 0;
 }
 
+namespace {
+
+// Under the trace, the mof row the statement read.
+int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
+  if (val != nullptr && ncol >= 3) {
+    const trace::Value v[] = {
+        {"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
+    trace::row(trace::Database::kStatic, schema::kMof, ncol > 3 ? val[3] : nullptr, v, std::size(v));
+  } else {
+    trace::no_rows(trace::Database::kStatic, schema::kMof, nullptr, 0);
+  }
+  return rbac_class_cb(ctx, ncol, val, names);
+}
+
+}  // namespace
+
 int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) {
-  rbac_db_t *rec = rbac_get_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (cls == nullptr) return RBAC_EINVAL;
   if (mode - kRead > 1u) return RBAC_EINVAL;
-  rbac_class_ctx ctx{RBAC_OK, rbac_mode_str(mode)};
-  const char *role = geps_role();
+  rbac_class_ctx ctx{RBAC_OK, introspect::mode_letters(mode)};
+  const char *role = platform::role();
   if (schema::is_empty(role)) return RBAC_ENOROLE;
   // The role name becomes a column name; anything but a plain identifier could rewrite the
   // statement, so it fails as a statement naming no column would.
   if (!schema::is_plain_identifier(role)) return RBAC_EDB;
-  int rc = prop != nullptr ? db::exec(rec->db, rbac_class_cb, &ctx, nullptr, {kProperty, role}, {cls, prop})
-                           : db::exec(rec->db, rbac_class_cb, &ctx, nullptr, {kClassRow, role}, {cls});
+  db::RowCallback cb = trace::on() ? traced_class_cb : rbac_class_cb;
+  int rc = prop != nullptr
+               ? db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr, {kProperty, role}, {cls, prop})
+               : db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr, {kClassRow, role}, {cls});
   return rc != SQLITE_OK ? RBAC_EDB : ctx.result;
 }
 
-extern "C" {
+namespace introspect {
 
-RBAC_EXPORT const char *rbac_mode_str(unsigned int mode) noexcept {
-  return mode <= kBoth ? kModeLetters[mode] : nullptr;
-}
+const char *mode_letters(unsigned int mode) { return mode <= kBoth ? schema::kCellModes[mode] : nullptr; }
 
-RBAC_EXPORT int rbac_class_check(const char *class_name, rbac_props_t *props, unsigned int mode,
-                                 int *failed_index) noexcept {
+namespace {
+int class_check(const char *class_name, rbac_props_t *props, unsigned int mode, int *failed_index) {
   if (class_name == nullptr) return RBAC_EINVAL;
   if (mode - kRead > 2u) return RBAC_EINVAL;
   if (props == nullptr || props->nprops <= 0) return rbac_class_prop_check(class_name, nullptr, mode);
@@ -64,6 +82,24 @@ RBAC_EXPORT int rbac_class_check(const char *class_name, rbac_props_t *props, un
     }
   }
   return RBAC_OK;
+}
+}  // namespace
+
+}  // namespace introspect
+
+extern "C" {
+
+RBAC_EXPORT const char *rbac_mode_str(unsigned int mode) noexcept { return introspect::mode_letters(mode); }
+
+RBAC_EXPORT int rbac_class_check(const char *class_name, rbac_props_t *props, unsigned int mode,
+                                 int *failed_index) noexcept {
+  trace::call("rbac_class_check", class_name, nullptr);
+  int rc = introspect::class_check(class_name, props, mode, failed_index);
+  trace::result("rbac_class_check", rc,
+                rc == RBAC_OK        ? trace::Reason::kCellGrants
+                : rc == RBAC_EDENIED ? trace::Reason::kCellRefuses
+                                     : authz::failure_reason(rc));
+  return rc;
 }
 
 RBAC_EXPORT int rbac_props_init(rbac_props_t * /*props*/) noexcept { return RBAC_OK; }

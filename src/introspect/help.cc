@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr unsigned kMaxArea = 11;
-constexpr char kRemoteDomainPrefix[] = "remotedomain";
+constexpr unsigned kMaxArea = schema::kAreaCount - 1;
 
 // Columns of the built-in and remote-domain row statement; kCell is the role's `mof` cell or, for
 // a remote-domain caller, Remote_Domain_Execution.  The cursor's table holds the columns before
@@ -118,6 +117,12 @@ void point_texts(rbac_cli_help_t *help, const Layout &l) {
   help->privileged_mode = row[l.privileged];
 }
 
+// Frees the cursor's table and clears it.
+void free_cursor(rbac_cli_help_t *help) {
+  if (help->table != nullptr) sqlite3_free_table(help->table);
+  *help = rbac_cli_help_t{};
+}
+
 // The cursor gives up what it held and takes the accepted row: a result table of its own (header
 // and row, released with sqlite3_free_table) with the layout's columns.  The row statement stays where it is,
 // so that the count of the command's later rows reads in the same transaction.  SQLITE_OK, or SQLITE_NOMEM
@@ -126,7 +131,7 @@ int take_row(rbac_cli_help_t *help, const db::Statement &rows, const Layout &l) 
   db::Table row;
   int rc = row.single_row(rows, l.columns);
   if (rc != SQLITE_OK) return rc;
-  rbac_cli_free_help(help);
+  free_cursor(help);
   help->table = row.release();
   point_texts(help, l);
   return SQLITE_OK;
@@ -257,32 +262,17 @@ int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn) {
   return SQLITE_OK;
 }
 
-extern "C" {
+namespace {
 
-RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) noexcept {
-  if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
-  rbac_db_t *rec = rbac_get_db();
-  if (rec == nullptr) return RBAC_ENOCONN;
-  const char *role = geps_role();
-  if (schema::is_empty(role)) return RBAC_ENOROLE;
-  int gid = rbac_role_gid(role);
-  if (gid > RBAC_UDROLE_BASE) {
-    char column[20];
-    std::snprintf(column, sizeof column, "Role%d", gid - RBAC_UDROLE_BASE);
-    return rbac_udrole_get_help(column, help, pos, area);
-  }
-  bool remote = std::strncmp(role, kRemoteDomainPrefix, sizeof kRemoteDomainPrefix - 1) == 0;
-  return builtin_walk(help, pos, area, rec->db, role, remote);
-}
-
-RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, int *pos,
-                                     unsigned int area) noexcept {
+// The user-defined walk for the role's column, under the dynamic-database locks.
+int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned area) {
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
-  rbac_get_db();  // opens the static connection; the record is checked once the locks are held
+  // Opens the static connection; the record is checked once the locks are held.
+  rbac_db_get(db::RBAC_DB_STATIC);
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *rec = rbac_get_dyn_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (rec == nullptr || rec->db == nullptr || rec->dyn_db == nullptr) return RBAC_ENOCONN;
   bool elevate = false;
   int rc = udrole_walk(column, help, pos, area, rec, &elevate);
@@ -291,10 +281,41 @@ RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, 
   return rc;
 }
 
+int next_help(rbac_cli_help_t *help, int *pos, unsigned area) {
+  if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  if (rec == nullptr) return RBAC_ENOCONN;
+  const char *role = platform::role();
+  if (schema::is_empty(role)) return RBAC_ENOROLE;
+  int gid = rbac_role_gid(role);
+  if (gid > RBAC_UDROLE_BASE) return udrole_help(schema::RoleColumn(gid).name(), help, pos, area);
+  return builtin_walk(help, pos, area, rec->db, role, authz::is_remote_domain_name(role));
+}
+
+trace::Reason help_reason(int rc) { return rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc); }
+
+}  // namespace
+
+extern "C" {
+
+RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) noexcept {
+  trace::call("rbac_cli_next_help_get", nullptr, nullptr);
+  int rc = next_help(help, pos, area);
+  trace::result("rbac_cli_next_help_get", rc, help_reason(rc));
+  return rc;
+}
+
+RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, int *pos,
+                                     unsigned int area) noexcept {
+  trace::call("rbac_udrole_get_help", column, nullptr);
+  int rc = udrole_help(column, help, pos, area);
+  trace::result("rbac_udrole_get_help", rc, help_reason(rc));
+  return rc;
+}
+
 RBAC_EXPORT void rbac_cli_free_help(rbac_cli_help_t *help) noexcept {
   if (help == nullptr) return;
-  if (help->table != nullptr) sqlite3_free_table(help->table);
-  *help = rbac_cli_help_t{};
+  free_cursor(help);
 }
 
 }  // extern "C"

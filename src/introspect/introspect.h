@@ -9,10 +9,14 @@
 
 // ---- Access modes and the cell test (shared) --------------------------------------------------
 
-// Exported (include/rbac.h); repeated here because other subsystems build on it.  Mode 0 "N",
-// 1 "O", 2 "M", 3 "OM"; null for any mode above 3, compared as unsigned.  The texts are constants:
-// never freed, never changed.
-extern "C" const char *rbac_mode_str(unsigned int mode) noexcept;
+namespace introspect {
+// Every row of one class in mof (the class); the rbac tool's lint inspects its plan.
+inline constexpr char kMofClass[] = "SELECT * FROM mof WHERE Class=?;";
+
+// Mode 0 "N", 1 "O", 2 "M", 3 "OM"; null for any mode above 3, compared as unsigned.  The texts
+// are constants: never freed, never changed.  (The exported rbac_mode_str.)
+const char *mode_letters(unsigned int mode);
+}  // namespace introspect
 
 // The state one check hands to rbac_class_cb; it lives on the checking function's stack.
 struct rbac_class_ctx {
@@ -38,11 +42,22 @@ int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode);
 
 // ---- Listings -------------------------------------------------------------------------------
 
-// The accumulator a listing hands to its row callbacks; lives on the listing's stack.  vals is
-// one calloc'd block of exactly the records gathered (grown by one reallocation per row, without
-// spare room, except the zeroed records rbac_udrole_val_cb leaves past nvals for missing groups);
-// each text is a separate strdup.  Released with rbac_val_clean(vals, nvals) and free(vals).
+// The accumulator a listing hands to its row callbacks; lives on the listing's stack and owns
+// what it gathered until release() hands it to the caller.  vals is one calloc'd block of exactly
+// the records gathered (grown by one reallocation per row, without spare room, except the zeroed
+// records rbac_udrole_val_cb leaves past nvals for missing groups); each text is a separate
+// strdup.  Whatever is not released is freed (rbac_val_clean, then free) when the accumulator
+// goes.  The two fields are for reading; only the row callbacks change them.
 struct rbac_val_list {
+  rbac_val_list() = default;
+  rbac_val_list(const rbac_val_list &) = delete;
+  rbac_val_list &operator=(const rbac_val_list &) = delete;
+  ~rbac_val_list() { reset(); }
+  // Hands the records over: *out_vals and *out_nvals receive them, the accumulator is left empty.
+  void release(rbac_val_t **out_vals, int *out_nvals);
+  // Frees every record gathered so far.
+  void reset();
+
   int nvals = 0;
   rbac_val_t *vals = nullptr;
 };

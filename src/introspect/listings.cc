@@ -1,4 +1,5 @@
 // Listings of roles, classes and permissions, handed to the caller as arrays of rbac_val_t.
+#include <grp.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -13,19 +14,17 @@
 
 namespace {
 
-constexpr int kAbort = 1;  // a row callback's non-zero return aborts the statement
-constexpr const char *kExecError = "sqlite3_exec error: %d %s\n";
-constexpr const char *kUdroleExecError = "sqlite3_exec error111: %d %s\n";
-constexpr const char *kNoEntry = "I";         // a udrole cell: the role has no entry of its own here
-constexpr std::size_t kRolePrefixLength = 4;  // "Role" before the number of a udrole column
+constexpr int kAbort = 1;
 
 constexpr char kRoles[] = "SELECT * FROM mof WHERE ROWID=1;";
 constexpr char kClasses[] = "SELECT Class,Property,Root FROM mof WHERE Property='';";
 // The role's column fills the %s.
 constexpr char kMofColumn[] = "SELECT Class,Property,%s FROM mof;";
 constexpr char kUdroleColumn[] = "SELECT Class,Property,%s FROM udrole;";
-constexpr char kMofClass[] = "SELECT * FROM mof WHERE Class=?;";
-constexpr char kUdroleClass[] = "SELECT * FROM udrole WHERE Class=?;";
+constexpr char kUdroleClass[] =
+    "SELECT * FROM udrole WHERE Class=?;";  // a row callback's non-zero return aborts the statement
+constexpr const char *kExecError = "sqlite3_exec error: %d %s";
+constexpr const char *kUdroleExecError = "sqlite3_exec error111: %d %s";
 
 bool name_is(const char *name, const char *want) { return name != nullptr && strcasecmp(name, want) == 0; }
 
@@ -56,37 +55,38 @@ void free_text(char **slot) {
   *slot = nullptr;
 }
 
-// The group id that a "Role<n>" column stands for: 700 + n, n read from the fifth character on as
-// strtol reads it (no digits: 0).  A name shorter than the prefix reads as no digits.  False when
-// the sum is no role id.
-bool role_column_gid(const char *name, gid_t *gid) {
-  if (name == nullptr) name = "";
-  errno = 0;
-  long n = std::strtol(name + strnlen(name, kRolePrefixLength), nullptr, 10);
-  if (errno == ERANGE) return false;
-  long long id = static_cast<long long>(n) + RBAC_UDROLE_BASE;
-  if (id < 0 || id > INT_MAX) return false;
-  *gid = static_cast<gid_t>(id);
-  return true;
-}
-
 // Failure of a listing's statement: the message line, and every record gathered so far freed.
 int listing_failed(const char *line, int rc, const db::SqlText &err, rbac_val_list &list) {
-  std::printf(line, rc, err ? err.get() : sqlite3_errstr(rc));
-  if (list.vals != nullptr) {
-    rbac_val_clean(list.vals, list.nvals);
-    std::free(list.vals);
-  }
-  list = rbac_val_list{};
+  report::printf_line(line, rc, err ? err.get() : sqlite3_errstr(rc));
+  list.reset();
   return RBAC_EDB;
 }
 
-void hand_over(const rbac_val_list &list, rbac_val_t **vals, int *nvals) {
-  *nvals = list.nvals;
-  *vals = list.vals;
+void free_records(rbac_val_t *vals, int nvals) {
+  for (int i = 0; i < nvals; ++i) {
+    free_text(&vals[i].class_name);
+    free_text(&vals[i].property);
+    free_text(&vals[i].role);
+  }
 }
 
 }  // namespace
+
+void rbac_val_list::release(rbac_val_t **out_vals, int *out_nvals) {
+  *out_vals = vals;
+  *out_nvals = nvals;
+  vals = nullptr;
+  nvals = 0;
+}
+
+void rbac_val_list::reset() {
+  if (vals != nullptr) {
+    free_records(vals, nvals);
+    std::free(vals);
+  }
+  vals = nullptr;
+  nvals = 0;
+}
 
 int rbac_val_cb(void *ctx, int ncol, char **val, char **names) {
   auto *list = static_cast<rbac_val_list *>(ctx);
@@ -114,16 +114,17 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
   int n = 0;
   for (int i = 4; i < ncol; ++i) {
     if (val[i] == nullptr) return kAbort;
-    if (std::strcmp(val[i], kNoEntry) != 0) ++n;
+    if (std::strcmp(val[i], schema::kNoEntry) != 0) ++n;
   }
   int next = list->nvals;
   if (!grow(*list, n)) return kAbort;
   for (int i = 4; i < ncol; ++i) {
-    if (std::strcmp(val[i], kNoEntry) == 0) continue;
+    if (std::strcmp(val[i], schema::kNoEntry) == 0) continue;
     char *group = nullptr;
-    gid_t gid = 0;
-    authz::Group g =
-        role_column_gid(names[i], &gid) ? authz::group_name(gid, &group) : authz::Group::kMissing;
+    long long gid = 0;
+    authz::Group g = schema::role_column_id(names[i], &gid)
+                         ? authz::group_name(static_cast<gid_t>(gid), &group)
+                         : authz::Group::kMissing;
     if (g == authz::Group::kNoMemory) return kAbort;
     if (g == authz::Group::kMissing) {
       // Records stay packed: the unused record is left zeroed past the count.
@@ -141,7 +142,7 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
 extern "C" {
 
 RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = rbac_get_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
@@ -152,12 +153,12 @@ RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
     free_text(&list.vals[i].class_name);
     free_text(&list.vals[i].property);
   }
-  hand_over(list, vals, nvals);
+  list.release(vals, nvals);
   return RBAC_OK;
 }
 
 RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = rbac_get_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
@@ -168,7 +169,7 @@ RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
     free_text(&list.vals[i].property);
     free_text(&list.vals[i].role);
   }
-  hand_over(list, vals, nvals);
+  list.release(vals, nvals);
   return RBAC_OK;
 }
 
@@ -179,38 +180,41 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
   db::SqlText err;
   int rc;
   if (gid > RBAC_UDROLE_BASE) {
-    rbac_db_t *rec = rbac_get_dyn_db();
+    rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
     if (rec == nullptr) return RBAC_ENOCONN;
-    char column[20];
-    std::snprintf(column, sizeof column, "Role%d", gid - RBAC_UDROLE_BASE);
-    rc = db::exec(rec->dyn_db, rbac_val_cb, &list, &err, {kUdroleColumn, column});
+    rc = db::exec(rec->dyn_db, rbac_val_cb, &list, &err, {kUdroleColumn, schema::RoleColumn(gid).name()});
   } else {
-    rbac_db_t *rec = rbac_get_db();
+    rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
     if (rec == nullptr) return RBAC_ENOCONN;
     if (!schema::is_plain_identifier(role)) return RBAC_EINVAL;
     rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofColumn, role});
   }
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
-  hand_over(list, vals, nvals);
+  list.release(vals, nvals);
   return RBAC_OK;
 }
 
 RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = rbac_get_db();
+  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofClass}, {class_name});
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {introspect::kMofClass}, {class_name});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
-  // From here on the outputs hold the records; the early ends below leave them to the caller.
-  hand_over(list, vals, nvals);
+  // From here on the outputs name the records; the early ends below leave them to the caller.
+  *vals = list.vals;
+  *nvals = list.nvals;
+  auto keep = [&](int code) {
+    list.release(vals, nvals);
+    return code;
+  };
 
   db::DynamicReadLock lock;
-  if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *dyn = rbac_get_dyn_db();
-  if (dyn == nullptr) return RBAC_ENOCONN;
-  if (dyn->dyn_db == nullptr) return RBAC_EDB;
+  if (!lock.held()) return keep(RBAC_ELOCK);
+  rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  if (dyn == nullptr) return keep(RBAC_ENOCONN);
+  if (dyn->dyn_db == nullptr) return keep(RBAC_EDB);
   rc = db::exec(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});
   if (rc != SQLITE_OK) {
     // The block the outputs name may already have been replaced; none of it survives.
@@ -219,17 +223,13 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
     *nvals = 0;
     return RBAC_EDB;
   }
-  hand_over(list, vals, nvals);
+  list.release(vals, nvals);
   return RBAC_OK;
 }
 
 RBAC_EXPORT int rbac_val_clean(rbac_val_t *vals, int nvals) noexcept {
   if (vals == nullptr) return RBAC_EINVAL;
-  for (int i = 0; i < nvals; ++i) {
-    free_text(&vals[i].class_name);
-    free_text(&vals[i].property);
-    free_text(&vals[i].role);
-  }
+  free_records(vals, nvals);
   return RBAC_OK;
 }
 

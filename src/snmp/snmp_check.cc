@@ -4,6 +4,7 @@
 // a built-in role is judged by its own column of mof, a user-defined role by its column of
 // udrole in the dynamic database, read under the lock order.  Nothing is printed.
 #include <cstdio>
+#include <iterator>
 
 #include "authz/authz.h"
 #include "introspect/introspect.h"
@@ -12,11 +13,15 @@
 namespace snmp {
 namespace {
 
-constexpr unsigned kRead = 1;
+using trace::Decision;
+using trace::Reason;
 
+constexpr unsigned kRead = 1;
 // Role ids whose reads are granted at once when the agent asks for the shortcut.
+constexpr int kShortcutRoleIds[] = {600, 0};
+
 bool read_shortcut(int shortcut, unsigned mode, int gid) {
-  return shortcut == 1 && mode == kRead && (gid == 600 || gid == 0);
+  return shortcut == 1 && mode == kRead && (gid == kShortcutRoleIds[0] || gid == kShortcutRoleIds[1]);
 }
 
 // The role's column fills the %s of the built-in statement; the nominator is placed as its decimal
@@ -24,37 +29,94 @@ bool read_shortcut(int shortcut, unsigned mode, int gid) {
 constexpr char kBuiltin[] =
     "SELECT Class,Property,%s FROM mof,snmp WHERE Family=? AND Nominator IN (?, '') AND "
     "Class=MOF_Class AND Property=MOF_Property ORDER BY Nominator LIMIT 1;";
-constexpr char kObject[] =
-    "SELECT MOF_Class,MOF_Property FROM snmp WHERE Family=? AND Nominator IN (?, '') "
-    "ORDER BY Nominator LIMIT 1;";
 constexpr char kUdroleCell[] = "SELECT %s from udrole where Class=? and Property=?";
 
-int builtin_check(sqlite3 *conn, const char *role, const char *family, const char *nominator,
-                  rbac_class_ctx *ctx) {
-  // The role name becomes a column name: anything but a plain identifier could rewrite the query.
-  if (!schema::is_plain_identifier(role)) return RBAC_EDB;
-  int rc = db::exec(conn, rbac_class_cb, ctx, nullptr, {kBuiltin, role}, {family, nominator});
-  return rc != SQLITE_OK ? RBAC_EDB : ctx->result;
+// Under the trace, the object's rows as the built-in statement read them.
+int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
+  if (val != nullptr && ncol >= 3) {
+    const trace::Value mof[] = {
+        {"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
+    trace::row(trace::Database::kStatic, schema::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
+    const trace::Value snmp[] = {{"MOF_Class", val[0]}, {"MOF_Property", val[1]}};
+    trace::row(trace::Database::kStatic, schema::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
+  }
+  return rbac_class_cb(ctx, ncol, val, names);
 }
 
-int udrole_check(sqlite3 *conn, int gid, const char *family, const char *nominator, const char *letters) {
-  char column[20];
-  std::snprintf(column, sizeof column, "Role%d", gid - RBAC_UDROLE_BASE);
+Decision builtin_check(sqlite3 *conn, const char *role, const char *family, const char *nominator,
+                       rbac_class_ctx *ctx) {
+  // The role name becomes a column name: anything but a plain identifier could rewrite the query.
+  if (!schema::is_plain_identifier(role)) return {RBAC_EDB, false, Reason::kBadRoleName};
+  db::SqlText err;
+  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx,
+                         &err, {kBuiltin, role}, {family, nominator});
+  if (rc != SQLITE_OK)
+    return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
+  Reason reason = ctx->result == RBAC_OK       ? Reason::kCellGrants
+                  : ctx->result == RBAC_ENOENT ? Reason::kNoRow
+                                               : Reason::kCellRefuses;
+  return {ctx->result, false, reason};
+}
+
+Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *nominator,
+                      const char *letters) {
+  schema::RoleColumn column(gid);
   db::Table object;
-  if (db::get_table(conn, object, nullptr, {kObject}, {family, nominator}) != SQLITE_OK) return RBAC_EDB;
-  if (object.rows() == 0) return 0;  // an object snmp does not list is permitted
+  if (db::get_table_rows(conn, "ROWID", object, nullptr, {kObjectLookup}, {family, nominator}) != SQLITE_OK)
+    return {RBAC_EDB, false, Reason::kDatabaseError};
+  // An object snmp does not list is permitted.
+  if (object.rows() == 0) return {RBAC_OK, false, Reason::kNoRow};
+  if (trace::on()) {
+    const trace::Value v[] = {{"MOF_Class", object.at(0, 0)}, {"MOF_Property", object.at(0, 1)}};
+    trace::row(trace::Database::kStatic, schema::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
+               std::size(v));
+  }
 
   db::DynamicReadLock lock;
-  if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *pdb = rbac_get_dyn_db();
-  if (pdb == nullptr) return RBAC_ENOCONN;
+  if (!lock.held()) return {RBAC_ELOCK, false, Reason::kLockNotObtained};
+  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
   db::Table cell;
-  int rc =
-      db::get_table(pdb->dyn_db, cell, nullptr, {kUdroleCell, column}, {object.at(0, 0), object.at(0, 1)});
+  db::SqlText err;
+  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err, {kUdroleCell, column.name()},
+                              {object.at(0, 0), object.at(0, 1)});
   lock.release();
-  if (rc != SQLITE_OK) return RBAC_EDB;
-  if (cell.rows() == 0) return 0;  // a class and property without a udrole row are permitted
-  return schema::cell_grants(cell.at(0, 0), letters) ? 0 : RBAC_EDENIED;
+  if (rc != SQLITE_OK)
+    return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
+  // A class and property without a udrole row are permitted.
+  if (cell.rows() == 0) return {RBAC_OK, false, Reason::kUdroleNoRow};
+  if (trace::on()) {
+    const trace::Value v[] = {
+        {"Class", object.at(0, 0)}, {"Property", object.at(0, 1)}, {column.name(), cell.at(0, 0)}};
+    trace::row(trace::Database::kDynamic, schema::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
+               std::size(v));
+  }
+  bool granted = schema::cell_grants(cell.at(0, 0), letters);
+  return {granted ? RBAC_OK : RBAC_EDENIED, false, granted ? Reason::kCellGrants : Reason::kCellRefuses};
+}
+
+Decision check(const char *family, unsigned nominator, int mode, int shortcut) {
+  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
+  if (family == nullptr) return {RBAC_EINVAL, false, Reason::kBadArgument};
+  auto umode = static_cast<unsigned>(mode);
+  if (umode - 1u > 1u) return {RBAC_EINVAL, false, Reason::kBadArgument};
+  rbac_class_ctx ctx{0, introspect::mode_letters(umode)};
+  const char *role = platform::role();
+  if (schema::is_empty(role)) return {RBAC_ENOROLE, false, Reason::kNoRole};
+  int gid = rbac_role_gid(role);
+  if (read_shortcut(shortcut, umode, gid)) {
+    trace::caller(trace::Caller::kBuiltIn, role, gid, nullptr);
+    return {RBAC_OK, false, Reason::kCellGrants};
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "%u", nominator);
+  if (gid <= RBAC_UDROLE_BASE) {
+    trace::caller(trace::Caller::kBuiltIn, role, gid, nullptr);
+    return builtin_check(pdb->db, role, family, number, &ctx);
+  }
+  trace::caller(trace::Caller::kUserDefined, role, gid, nullptr);
+  return udrole_check(pdb->db, gid, family, number, ctx.mode_str);
 }
 
 }  // namespace
@@ -62,18 +124,8 @@ int udrole_check(sqlite3 *conn, int gid, const char *family, const char *nominat
 
 extern "C" RBAC_EXPORT int rbac_snmp_check(const char *family, unsigned nominator, int mode,
                                            int shortcut) noexcept {
-  rbac_db_t *pdb = rbac_get_db();
-  if (pdb == nullptr) return RBAC_ENOCONN;
-  if (family == nullptr) return RBAC_EINVAL;
-  auto umode = static_cast<unsigned>(mode);
-  if (umode - 1u > 1u) return RBAC_EINVAL;
-  rbac_class_ctx ctx{0, rbac_mode_str(umode)};
-  const char *role = geps_role();
-  if (schema::is_empty(role)) return RBAC_ENOROLE;
-  int gid = rbac_role_gid(role);
-  if (snmp::read_shortcut(shortcut, umode, gid)) return 0;
-  char number[16];
-  std::snprintf(number, sizeof number, "%u", nominator);
-  if (gid <= RBAC_UDROLE_BASE) return snmp::builtin_check(pdb->db, role, family, number, &ctx);
-  return snmp::udrole_check(pdb->db, gid, family, number, ctx.mode_str);
+  trace::call("rbac_snmp_check", family, nullptr);
+  trace::Decision d = snmp::check(family, nominator, mode, shortcut);
+  trace::result("rbac_snmp_check", d.code, d.reason);
+  return d.code;
 }

@@ -1,6 +1,7 @@
 // Where an SNMP object may be served: its execution-context rule against the agent's chassis flag
 // and the switch's fabric, and its admin-domain rule for reading or writing against the caller's
-// admin domain.  Silent: the agent reports refusals itself.
+// admin domain.  The rules are those of the commands (context::context_rule, context::ad_rule);
+// silent: the agent reports refusals itself.
 #include <cstdio>
 
 #include "authz/authz.h"
@@ -11,7 +12,28 @@ namespace snmp {
 
 namespace {
 
-constexpr unsigned kAd255 = 255;
+constexpr int kReadMode = 1;
+
+struct TracedLookup {
+  db::RowCallback decode;
+  int *code;
+};
+
+// Under the trace, the rule's row (with its ROWID) and the code decoded.
+int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
+  auto *t = static_cast<TracedLookup *>(ctx);
+  int rc = t->decode(t->code, ncol, val, names);
+  const char *column = names != nullptr && ncol >= 1 ? names[0] : "";
+  if (val == nullptr || ncol < 1) {
+    trace::no_rows(trace::Database::kStatic, schema::kSnmp, nullptr, 0);
+    trace::rule(column, nullptr, *t->code);
+  } else {
+    const trace::Value v[] = {{column, val[0]}};
+    trace::row(trace::Database::kStatic, schema::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::rule(column, val[0], *t->code);
+  }
+  return rc;
+}
 
 // The rule's column fills the %s; the nominator is placed as its decimal text.
 constexpr char kRule[] =
@@ -20,31 +42,43 @@ constexpr char kRule[] =
 // One rule of one object, decoded by `cb`.  The connection record is tested before the family.
 int lookup(const char *column, db::RowCallback cb, const char *family, unsigned nominator) {
   int result = 0;
-  rbac_db_t *pdb = rbac_get_db();
+  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return RBAC_ENOCONN;
   if (family == nullptr) return RBAC_EINVAL;
   char number[16];
   std::snprintf(number, sizeof number, "%u", nominator);
-  int rc = db::exec(pdb->db, cb, &result, nullptr, {kRule, column}, {family, number});
+  TracedLookup traced{cb, &result};
+  bool on = trace::on();
+  int rc =
+      db::exec_rows(pdb->db, "ROWID", on ? traced_lookup_cb : cb, on ? static_cast<void *>(&traced) : &result,
+                    nullptr, {kRule, column}, {family, number});
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 
-bool live_fabric(int fid) { return fid >= 1 && fid <= 128; }
+int context_type(const char *family, unsigned nominator) {
+  return lookup("CONTEXT_Type", rbac_context_type_cb, family, nominator);
+}
+
+int ad_type(const char *family, unsigned nominator, int mode) {
+  return lookup(mode == kReadMode ? "AD_Type" : "ADWrite_Type", rbac_ad_type_cb, family, nominator);
+}
 
 }  // namespace
 
 int context_decision(int code, bool in_chassis, bool chassis_objects) {
-  switch (code) {
-    case schema::kVfContext:
-      return in_chassis ? RBAC_EDENIED : 0;
-    case schema::kChassisContext:
-      return (in_chassis || chassis_objects) ? 0 : RBAC_EDENIED;
-    case schema::kPermitBothContext:
-    case schema::kDeprecated:
-      return 0;
-    default:  // N/A, DISALLOWED, anything unknown
-      return RBAC_EDENIED;
-  }
+  return context::context_rule(code, in_chassis, chassis_objects).decision.code;
+}
+
+trace::Decision context_handler_decision(const char *family, unsigned nominator, bool in_chassis,
+                                         bool chassis_objects) {
+  int code = context_type(family, nominator);
+  if (code < 0) return {code, false, trace::Reason::kLookupFailed};
+  // Outside chassis context the switch instance must sit in a live fabric.
+  if (!in_chassis && !schema::live_fabric(platform::fabric_id(platform::my_switch())))
+    return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
+  trace::Decision d = context::context_rule(code, in_chassis, chassis_objects).decision;
+  trace::decision("CONTEXT_Type", code, d);
+  return d;
 }
 
 }  // namespace snmp
@@ -52,44 +86,34 @@ int context_decision(int code, bool in_chassis, bool chassis_objects) {
 extern "C" {
 
 RBAC_EXPORT int rbac_snmp_context_get(const char *family, unsigned nominator) noexcept {
-  return snmp::lookup("CONTEXT_Type", rbac_context_type_cb, family, nominator);
+  return snmp::context_type(family, nominator);
 }
 
 RBAC_EXPORT int rbac_snmp_ad_type_get(const char *family, unsigned nominator, int mode) noexcept {
-  return snmp::lookup(mode == 1 ? "AD_Type" : "ADWrite_Type", rbac_ad_type_cb, family, nominator);
+  return snmp::ad_type(family, nominator, mode);
 }
 
 RBAC_EXPORT int rbac_snmp_context_handler(const char *family, unsigned nominator, int chassis,
                                           int chassis_objects) noexcept {
-  int code = rbac_snmp_context_get(family, nominator);
-  if (code < 0) return code;
-  if (chassis != 1 && !snmp::live_fabric(scf_get_fid(getMySwitch()))) return RBAC_EDENIED;
-  return snmp::context_decision(code, chassis == 1, chassis_objects == 1);
+  trace::call("rbac_snmp_context_handler", family, nullptr);
+  trace::Decision d = snmp::context_handler_decision(family, nominator, chassis == snmp::kChassisFlag,
+                                                     chassis_objects == snmp::kChassisFlag);
+  trace::result("rbac_snmp_context_handler", d.code, d.reason);
+  return d.code;
 }
 
 RBAC_EXPORT int rbac_snmp_ad_type_handler(const char *family, unsigned nominator, int mode) noexcept {
+  trace::call("rbac_snmp_ad_type_handler", family, nullptr);
   unsigned ad = context::current_ad();
-  if (ad == snmp::kAd255) return 0;
-  int code = rbac_snmp_ad_type_get(family, nominator, mode);
-  if (code < 0) return code;
-  switch (code) {
-    case schema::kSwitchMember:
-    case schema::kSpecial:
-      return context::switch_is_member() ? 0 : RBAC_EDENIED;
-    case schema::kPortMember:
-    case schema::kAdAllowed:
-      return 0;
-    case schema::kAdDisallowed:
-      return ad_is_disallowed() == 0 ? 0 : RBAC_EDENIED;
-    case schema::kPhysFabricOnly:
-      return geps_ad_code() == 255 ? 0 : RBAC_EDENIED;
-    case schema::kAd0Disallowed:
-      return adFeatureActive() == 0 ? 0 : RBAC_EDENIED;
-    case schema::kAd0Only:
-      return (ad == 0 && adFeatureActive() == 0) ? 0 : RBAC_EDENIED;
-    default:  // N/A, anything unknown
-      return RBAC_EDENIED;
+  if (ad == schema::kPhysicalFabricAd) {
+    trace::result("rbac_snmp_ad_type_handler", RBAC_OK, trace::Reason::kContextAllows);
+    return RBAC_OK;
   }
+  int code = snmp::ad_type(family, nominator, mode);
+  trace::Decision d = code < 0 ? trace::Decision{code, false, trace::Reason::kLookupFailed}
+                               : context::ad_rule(code, ad).decision;
+  trace::result("rbac_snmp_ad_type_handler", d.code, d.reason);
+  return d.code;
 }
 
 }  // extern "C"

@@ -23,6 +23,11 @@ using authz_test::expect_one_event;
 using rbac_test::ScopedEnv;
 using rbac_test::ScopedUids;
 
+// The command decision with its elevation, as the entry points apply it.
+int rbac_cli_check_permission(const char *cmd, const char *opt, int any) {
+  return authz::apply(authz::command_decision(cmd, opt, any != 0));
+}
+
 enum class Entry { kOpt, kAny };
 
 struct CheckCase {
@@ -427,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, StatementTest, ::testing::ValuesIn(kStatements),
 TEST_F(EntryTest, JoinThatCannotRunIsAQueryFailure) {
   write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT);");
   set_role("fabadmin");
-  EXPECT_EQ(rbac_cli_check_permission("portcfg", nullptr, 0), SQLITE_ERROR) << "the SQLite code";
+  EXPECT_EQ(rbac_cli_check_permission("portcfg", nullptr, 0), RBAC_EDB) << "a statement failure";
   kestos_sim::clear_calls();
   EXPECT_EQ(rbac_cli_cmd_check("portcfg"), -6);
   expect_one_event("rbac_cli_opt_check", "portcfg");
@@ -438,8 +443,8 @@ TEST_F(EntryTest, JoinThatCannotRunIsAQueryFailure) {
 TEST_F(EntryTest, RoleNameThatIsNotAnIdentifierIsNeverPlacedInTheStatement) {
   set_role("'OM'");
   EXPECT_EQ(rbac_role_gid("'OM'"), 620) << "the group exists";
-  EXPECT_EQ(rbac_cli_check_permission("switchdisable", nullptr, 0), SQLITE_ERROR);
-  EXPECT_EQ(rbac_cli_check_permission("portcfg", nullptr, 1), SQLITE_ERROR);
+  EXPECT_EQ(rbac_cli_check_permission("switchdisable", nullptr, 0), RBAC_EDB);
+  EXPECT_EQ(rbac_cli_check_permission("portcfg", nullptr, 1), RBAC_EDB);
   EXPECT_EQ(elevations(), 0u);
 }
 

@@ -15,7 +15,14 @@ auto operator<<(std::ostream &os, const Case &c) -> decltype(c.name, os) {
   return os << c.name;
 }
 
-constexpr int kNoElevate = authz::kGrantNoElevate;
+// The tables write a decision as one number: 0 granted with elevation, kNoElevate granted
+// without, or the refusal's result code.
+constexpr int kNoElevate = -17;
+int code_of(const authz::Decision &d) { return d.code == 0 && !d.elevate ? kNoElevate : d.code; }
+authz::Decision decision_of(int code) {
+  return code == kNoElevate ? authz::grant(false, authz::Reason::kCellGrants)
+                            : authz::Decision{code, code == 0, authz::Reason::kNone};
+}
 
 struct AccessCase {
   const char *name, *requested, *cell, *priv;
@@ -26,7 +33,7 @@ class AccessTest : public ::testing::TestWithParam<AccessCase> {};
 
 TEST_P(AccessTest, DecidesOneRow) {
   const AccessCase &c = GetParam();
-  EXPECT_EQ(authz::access_test(c.requested, c.cell, c.priv), c.want);
+  EXPECT_EQ(code_of(authz::access_decision(c.requested, c.cell, c.priv)), c.want);
 }
 
 const AccessCase kAccess[] = {
@@ -62,7 +69,7 @@ class RemoteDomainRowTest : public ::testing::TestWithParam<RemoteCase> {};
 
 TEST_P(RemoteDomainRowTest, DecidesOneRow) {
   const RemoteCase &c = GetParam();
-  EXPECT_EQ(authz::remote_domain_test(c.remote_execution, c.priv), c.want);
+  EXPECT_EQ(code_of(authz::remote_domain_decision(c.remote_execution, c.priv)), c.want);
 }
 
 const RemoteCase kRemote[] = {
@@ -92,7 +99,7 @@ class UdroleRowTest : public ::testing::TestWithParam<UdroleCase> {};
 
 TEST_P(UdroleRowTest, DecidesOneRow) {
   const UdroleCase &c = GetParam();
-  EXPECT_EQ(authz::udrole_test(c.lookup, c.cell, c.requested, c.priv), c.want);
+  EXPECT_EQ(code_of(authz::udrole_decision(c.lookup, c.cell, c.requested, c.priv)), c.want);
 }
 
 using authz::Lookup;
@@ -128,7 +135,7 @@ const Row kNoRow = {nullptr, nullptr, nullptr, true};
 
 // Feeds the rows to `cb` as sqlite3_exec would, starting from `start`.
 int deliver(db::RowCallback cb, int start, const std::vector<Row> &rows) {
-  int result = start;
+  authz::JoinRows result{decision_of(start), nullptr, nullptr};
   char *names[] = {const_cast<char *>("Class"), const_cast<char *>("Property"),
                    const_cast<char *>("Requested_Access_Mode"), const_cast<char *>("fabadmin"),
                    const_cast<char *>("RBAC_Privileged_Mode")};
@@ -137,7 +144,7 @@ int deliver(db::RowCallback cb, int start, const std::vector<Row> &rows) {
                    const_cast<char *>(r.cell), const_cast<char *>(r.priv)};
     EXPECT_EQ(cb(&result, 5, r.none ? nullptr : val, names), 0) << "the callback must not abort";
   }
-  return result;
+  return code_of(result.decision);
 }
 
 struct OrderCase {
@@ -182,9 +189,9 @@ TEST(CallbackTest, NullContextAbortsTheQuery) {
 
 TEST(CallbackTest, RowWithoutTheRoleCellGrantsNothing) {
   char *val[] = {const_cast<char *>("Port"), const_cast<char *>("")};
-  int result = 0;
+  authz::JoinRows result{decision_of(0), nullptr, nullptr};
   EXPECT_EQ(rbac_opt_cb(&result, 2, val, nullptr), 0);
-  EXPECT_EQ(result, -1);
+  EXPECT_EQ(code_of(result.decision), -1);
 }
 
 // ---- Base name ----------------------------------------------------------------------------

@@ -31,6 +31,11 @@ using rbac_test::StatementLog;
 constexpr int kMustWaitMs = 300;
 constexpr int kPromptMs = 10000;
 
+// The any-option decision of a role id with its elevation, as the command check applies it.
+int rbac_udrole_any_opt_check(int role_id, const char *cmd) {
+  return authz::apply(authz::udrole_command_decision(role_id, cmd, nullptr, true));
+}
+
 struct DecisionCase {
   const char *name;
   int role_id;

@@ -31,11 +31,13 @@ bool all_zero(const rbac_val_t &v) {
 }
 
 void release(rbac_val_list &list) {
-  if (list.vals != nullptr) {
-    EXPECT_EQ(rbac_val_clean(list.vals, list.nvals), 0);
-    std::free(list.vals);
+  rbac_val_t *vals = nullptr;
+  int nvals = 0;
+  list.release(&vals, &nvals);
+  if (vals != nullptr) {
+    EXPECT_EQ(rbac_val_clean(vals, nvals), 0);
+    std::free(vals);
   }
-  list = rbac_val_list{};
 }
 
 // ---- rbac_val_cb -----------------------------------------------------------------------------

@@ -37,9 +37,7 @@ const char *const kVariables[] = {"KESTOS_SIM_ROLE",
                                   "CURRENT_VF",
                                   "SVCEXEC_FLAG"};
 
-std::string marker_of(const char *instance) {
-  return std::string(rbac_tool::paths::kAgMarker) + "." + instance;
-}
+std::string marker_of(const char *instance) { return std::string(db::paths::ag_marker()) + "." + instance; }
 
 bool exists(const std::string &path) {
   struct stat st;
@@ -240,48 +238,54 @@ TEST_F(FrameworkTest, SubcommandHelpListsOwnOptionsThenSimulatorSettings) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(
       r.out,
-      "Usage: rbac probe [OPTIONS] [FIRST] [SECOND]\n"
-      "\n"
-      "Records what it was given.\n"
-      "\n"
-      "Options:\n"
-      "  --value FILE  a value\n"
-      "  --flag        a flag\n"
-      "                over two lines\n"
-      "  --json        print the result as JSON\n"
-      "  --help        show this help and exit\n"
-      "\n"
-      "Simulated platform (development build; each sets a KESTOS_SIM_* variable):\n"
-      "  --role NAME               the caller's role as the platform reports it; an empty\n"
-      "                            NAME is an empty role name; absent: no role (KESTOS_SIM_ROLE)\n"
-      "  --board N                 hardware board model (157: the analytics platform) (KESTOS_SIM_BOARD)\n"
-      "  --vf 0|1                  virtual fabrics disabled (0) or enabled (1) (KESTOS_SIM_VF)\n"
-      "  --fid N|I:N,...           fabric id of every switch instance, or of instance I\n"
-      "                            (default 128) (KESTOS_SIM_FID)\n"
-      "  --switch N                this process's switch instance, 0 to 15 (KESTOS_SIM_SWITCH)\n"
-      "  --base-switch N           the base switch's instance, 0 to 15 (KESTOS_SIM_BASE_SWITCH)\n"
-      "  --ad N                    current admin-domain number (KESTOS_SIM_AD)\n"
-      "  --ad-activated 0|1        the admin domain is active (default 1) (KESTOS_SIM_AD_ACTIVATED)\n"
-      "  --ad-created 0|1          the admin domain exists (default 1) (KESTOS_SIM_AD_CREATED)\n"
-      "  --ad-feature 0|1          admin domains are configured (default 0) (KESTOS_SIM_AD_FEATURE)\n"
-      "  --ad-disallowed 0|1       the admin domain refuses Disallowed operations "
-      "(KESTOS_SIM_AD_DISALLOWED)\n"
-      "  --switch-access N         switch-membership answer (4: the switch is in the domain) "
-      "(KESTOS_SIM_SWITCH_ACCESS)\n"
-      "  --ag 0|1                  access-gateway mode of this switch instance: 1 creates the\n"
-      "                            marker file for this run, 0 requires it to be absent\n"
-      "  --seclock N               result of the security-account lock (negative: not taken) "
-      "(KESTOS_SIM_SECLOCK)\n"
-      "  --setuid N                result of the user id change (0: success) (KESTOS_SIM_SETUID)\n"
-      "  --gid-roles GID:NAME,...  role names the platform gives group ids (chassis roles) "
-      "(KESTOS_SIM_GID_ROLES)\n"
-      "  --sim-log FILE            append assertion reports and audit events to FILE (KESTOS_SIM_LOG)\n"
-      "  --role-id TEXT            ROLE_ID of the caller (\"remotedomain\": a remote-domain caller) "
-      "(ROLE_ID)\n"
-      "  --current-vf N            CURRENT_VF of the caller: the virtual fabric it works in (CURRENT_VF)\n"
-      "  --svcexec                 run as a service execution (SVCEXEC_FLAG=1) (SVCEXEC_FLAG)\n"
-      "\n"
-      "Exit status: 1 always.\n");
+      std::string("Usage: rbac probe [OPTIONS] [FIRST] [SECOND]\n"
+                  "\n"
+                  "Records what it was given.\n"
+                  "\n"
+                  "Options:\n"
+                  "  --value FILE    a value\n"
+                  "  --flag          a flag\n"
+                  "                  over two lines\n"
+                  "  --static FILE   the static database (default ") +
+          db::paths::fixed_static_db() + ")\n  --dynamic FILE  the dynamic database (default " +
+          db::paths::fixed_dynamic_db() +
+          ")\n"
+          "  --json          print the result as JSON\n"
+          "  --help          show this help and exit\n"
+          "\n"
+          "Simulated platform (development build; each sets a KESTOS_SIM_* variable):\n"
+          "  --role NAME               the caller's role as the platform reports it; an empty\n"
+          "                            NAME is an empty role name; absent: no role (KESTOS_SIM_ROLE)\n"
+          "  --board N                 hardware board model (157: the analytics platform) "
+          "(KESTOS_SIM_BOARD)\n"
+          "  --vf 0|1                  virtual fabrics disabled (0) or enabled (1) (KESTOS_SIM_VF)\n"
+          "  --fid N|I:N,...           fabric id of every switch instance, or of instance I\n"
+          "                            (default 128) (KESTOS_SIM_FID)\n"
+          "  --switch N                this process's switch instance, 0 to 15 (KESTOS_SIM_SWITCH)\n"
+          "  --base-switch N           the base switch's instance, 0 to 15 (KESTOS_SIM_BASE_SWITCH)\n"
+          "  --ad N                    current admin-domain number (KESTOS_SIM_AD)\n"
+          "  --ad-activated 0|1        the admin domain is active (default 1) (KESTOS_SIM_AD_ACTIVATED)\n"
+          "  --ad-created 0|1          the admin domain exists (default 1) (KESTOS_SIM_AD_CREATED)\n"
+          "  --ad-feature 0|1          admin domains are configured (default 0) (KESTOS_SIM_AD_FEATURE)\n"
+          "  --ad-disallowed 0|1       the admin domain refuses Disallowed operations "
+          "(KESTOS_SIM_AD_DISALLOWED)\n"
+          "  --switch-access N         switch-membership answer (4: the switch is in the domain) "
+          "(KESTOS_SIM_SWITCH_ACCESS)\n"
+          "  --ag 0|1                  access-gateway mode of this switch instance: 1 creates the\n"
+          "                            marker file for this run, 0 requires it to be absent\n"
+          "  --seclock N               result of the security-account lock (negative: not taken) "
+          "(KESTOS_SIM_SECLOCK)\n"
+          "  --setuid N                result of the user id change (0: success) (KESTOS_SIM_SETUID)\n"
+          "  --gid-roles GID:NAME,...  role names the platform gives group ids (chassis roles) "
+          "(KESTOS_SIM_GID_ROLES)\n"
+          "  --sim-log FILE            append assertion reports and audit events to FILE (KESTOS_SIM_LOG)\n"
+          "  --role-id TEXT            ROLE_ID of the caller (\"remotedomain\": a remote-domain caller) "
+          "(ROLE_ID)\n"
+          "  --current-vf N            CURRENT_VF of the caller: the virtual fabric it works in "
+          "(CURRENT_VF)\n"
+          "  --svcexec                 run as a service execution (SVCEXEC_FLAG=1) (SVCEXEC_FLAG)\n"
+          "\n"
+          "Exit status: 1 always.\n");
 }
 
 TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
@@ -312,9 +316,10 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
                         "\n"
                         "Run 'rbac help SUBCOMMAND' for the options of a subcommand.\n"
                         "\n"
-                        "Databases (fixed paths of the linked library):\n"
+                        "Databases (fixed paths of the embedded library; --static and --dynamic\n"
+                        "point the subcommands that ask the library at other files):\n"
                         "  static   ") +
-                rbac_tool::paths::kStaticDb + "\n  dynamic  " + rbac_tool::paths::kDynamicDb +
+                db::paths::fixed_static_db() + "\n  dynamic  " + db::paths::fixed_dynamic_db() +
                 "\n"
                 "\n"
                 "This is a development build: the library asks the simulated platform, and the\n"

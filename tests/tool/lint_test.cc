@@ -484,16 +484,16 @@ TEST(LintSampleTest, SampleUsesEveryNameAndArea) {
   used(cli, "CONTEXT_Type", &ctx);
   used(snmp, "CONTEXT_Type", &ctx);
   used(cli, "Functional_Area", &areas);
-  for (const char *name : rbac_tool::names::kAdRules) EXPECT_TRUE(ad.count(name)) << name;
-  for (const char *name : rbac_tool::names::kSwitchRules) EXPECT_TRUE(vf.count(name)) << name;
-  for (const char *name : rbac_tool::names::kContextRules) EXPECT_TRUE(ctx.count(name)) << name;
+  for (const char *name : rbac_tool::names::ad_rules()) EXPECT_TRUE(ad.count(name)) << name;
+  for (const char *name : rbac_tool::names::switch_rules()) EXPECT_TRUE(vf.count(name)) << name;
+  for (const char *name : rbac_tool::names::context_rules()) EXPECT_TRUE(ctx.count(name)) << name;
   std::set<std::string> lowered;
   for (const std::string &a : areas) {
     std::string l;
     for (char c : a) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     lowered.insert(l);
   }
-  for (const char *name : rbac_tool::names::kAreas) {
+  for (const char *name : rbac_tool::names::areas()) {
     std::string l;
     for (const char *p = name; *p; ++p) l += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     EXPECT_TRUE(lowered.count(l)) << name;

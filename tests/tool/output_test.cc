@@ -160,26 +160,22 @@ TEST(OutputTest, RowidLists) {
   EXPECT_EQ(rbac_tool::rowid_list({-1, 0, 1}), "-1-1");
 }
 
-// The tool's copy of the name lists is the library's table, slice for slice.
-TEST(NamesTest, SameAsTheLibrarysTable) {
-  auto check = [](const char *const *mine, std::size_t n, int base, int count) {
-    ASSERT_EQ(static_cast<int>(n), count);
-    for (std::size_t i = 0; i < n; ++i) EXPECT_STREQ(mine[i], schema::kNames[base + i]) << i;
+// The tool's name lists are the slices of the library's table that its decoders read: each name
+// decodes to its position, and area n is the area the help walk's index n selects.
+TEST(NamesTest, SlicesDecodeToTheirPositions) {
+  auto check = [](std::span<const char *const> list, int (*decode)(const char *), int count) {
+    ASSERT_EQ(static_cast<int>(list.size()), count);
+    EXPECT_STREQ(list[0], "N/A");
+    for (std::size_t i = 1; i < list.size(); ++i) EXPECT_EQ(decode(list[i]), static_cast<int>(i)) << list[i];
   };
-  check(rbac_tool::names::kAdRules, std::size(rbac_tool::names::kAdRules), schema::kAdBase, schema::kAdCount);
-  check(rbac_tool::names::kSwitchRules, std::size(rbac_tool::names::kSwitchRules), schema::kVfBase,
-        schema::kVfCount);
-  check(rbac_tool::names::kContextRules, std::size(rbac_tool::names::kContextRules), schema::kContextBase,
-        schema::kContextCount);
-  check(rbac_tool::names::kAreas, std::size(rbac_tool::names::kAreas), schema::kAreaBase + 1,
-        schema::kAreaCount - 1);
-}
-
-// The tool and the library it is linked to agree on every fixed path.
-TEST(NamesTest, PathsAreTheLibrarys) {
-  EXPECT_STREQ(rbac_tool::paths::kStaticDb, db::paths::kStaticDb);
-  EXPECT_STREQ(rbac_tool::paths::kDynamicDb, db::paths::kDynamicDb);
-  EXPECT_STREQ(rbac_tool::paths::kAgMarker, db::paths::kAgMarker);
+  check(rbac_tool::names::ad_rules(), schema::ad_code, schema::kAdCount);
+  check(rbac_tool::names::switch_rules(), schema::vf_code, schema::kVfCount);
+  check(rbac_tool::names::context_rules(), schema::context_code, schema::kContextCount);
+  ASSERT_EQ(static_cast<int>(rbac_tool::names::areas().size()), schema::kAreaCount - 1);
+  for (int n = 1; n < schema::kAreaCount; ++n)
+    EXPECT_STREQ(rbac_tool::names::areas()[n - 1], schema::area_name(n));
+  EXPECT_EQ(rbac_tool::names::name_of(rbac_tool::names::ad_rules(), schema::kAdCount), nullptr);
+  EXPECT_EQ(rbac_tool::names::name_of(rbac_tool::names::ad_rules(), -1), nullptr);
 }
 
 }  // namespace

@@ -190,18 +190,52 @@ Json answer_steps_json(const LibraryAnswer &answer) {
   return steps;
 }
 
+void TraceRecorder::step(const trace::Event &e) {
+  auto cell = [](const char *text) { return text != nullptr ? Cell(text) : Cell(); };
+  TraceEvent t;
+  t.step = e.step;
+  t.name = e.name != nullptr ? e.name : "";
+  t.text = cell(e.text);
+  t.option = cell(e.option);
+  t.column = cell(e.column);
+  t.requested = cell(e.requested);
+  t.privileged = cell(e.privileged);
+  t.number = e.number;
+  t.args.assign(e.args, e.args + e.nargs);
+  t.held = e.held;
+  t.database = e.database;
+  t.table = e.table != nullptr ? e.table : "";
+  if (e.has_rowid) t.rowid = e.rowid;
+  for (int i = 0; i < e.nvalues; ++i)
+    t.values.emplace_back(e.values[i].column != nullptr ? e.values[i].column : "", cell(e.values[i].value));
+  t.caller = e.caller;
+  t.elevation = e.elevation;
+  t.decision = e.decision;
+  t.reason = e.reason;
+  events_.push_back(std::move(t));
+}
+
+std::vector<TraceEvent> traced(const std::function<void()> &call) {
+  TraceRecorder recorder;
+  call();
+  return recorder.events();
+}
+
 LibraryAnswer ask_library(const Question &q) {
   LibraryAnswer answer;
   const char *cmd = q.command.c_str();
   const char *opt = q.context_option();
 
   auto step = [&answer](StepKind kind, const char *call, const std::function<int()> &ask) {
-    StepAnswer s{kind, call, 0, {}, Verdict::kYes};
-    s.printed = capture_stdout([&] { s.result = ask(); });
+    StepAnswer s{kind, call, 0, {}, Verdict::kYes, {}, trace::Reason::kNone};
+    s.printed = capture_stdout([&] { s.events = traced([&] { s.result = ask(); }); });
+    // The trace ends with the entry point's result and its reason.
+    for (const TraceEvent &e : s.events)
+      if (e.step == trace::Step::kResult && e.name == call) s.reason = e.reason;
     s.verdict = step_verdict(kind, s.result);
-    answer.steps.push_back(s);
-    answer.verdict = s.verdict;
-    return s.verdict == Verdict::kYes;
+    answer.steps.push_back(std::move(s));
+    answer.verdict = answer.steps.back().verdict;
+    return answer.verdict == Verdict::kYes;
   };
 
   bool go_on = step(StepKind::kPermission, q.permission_call(), [&] {

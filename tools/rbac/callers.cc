@@ -5,6 +5,21 @@
 
 namespace rbac_tool {
 
+namespace {
+
+// Whether the library raised the process to user id 0 for the answer, or would have (pointed at
+// other databases, it only reports the elevation), as its trace tells.
+bool elevates(const LibraryAnswer &answer) {
+  for (const StepAnswer &s : answer.steps)
+    for (const TraceEvent &e : s.events)
+      if (e.step == trace::Step::kElevation &&
+          (e.elevation == trace::Elevation::kPerformed || e.elevation == trace::Elevation::kReported))
+        return true;
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::vector<CallerRole>> every_caller(Io &io) {
   if (!sim_pose_as(std::nullopt, false)) {
     fail(io,
@@ -39,10 +54,9 @@ std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole>
     sim_pose_as(caller.name, caller.kind == "remote-domain");
     std::vector<CallerAnswer> row;
     for (const Question &q : questions) {
-      sim_forget_calls();
       CallerAnswer a;
       a.answer = ask_library(q);
-      a.elevated = sim_elevation_asked();
+      a.elevated = elevates(a.answer);
       row.push_back(std::move(a));
     }
     answers.push_back(std::move(row));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "authz/authz.h"
 #include "rbac.h"
 #include "tool.h"
 
@@ -25,13 +26,13 @@ std::optional<std::vector<std::string>> first_column(const char *path, const std
   return names;
 }
 
-// "Role<n>" with n a positive decimal number: the udrole column of role id 700 + n.
-std::optional<long> udrole_number(const std::string &column) {
-  if (column.size() < 5 || column.compare(0, 4, "Role") != 0) return std::nullopt;
-  std::string digits = column.substr(4);
-  if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0')
-    return std::nullopt;
-  return std::strtol(digits.c_str(), nullptr, 10);
+// The role id whose udrole column `column` is: the one the library's checks read it for (its
+// column of that id is exactly this name).  None for any other column.
+std::optional<long long> udrole_role_id(const std::string &column) {
+  long long id = 0;
+  if (!schema::role_column_id(column.c_str(), &id) || id <= RBAC_UDROLE_BASE) return std::nullopt;
+  if (column != schema::RoleColumn(id).name()) return std::nullopt;
+  return id;
 }
 
 }  // namespace
@@ -43,45 +44,41 @@ std::string sql_text(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> known_commands() {
-  return first_column(paths::kStaticDb,
+  return first_column(db::paths::static_db(),
                       "SELECT Command_Name FROM cli GROUP BY Command_Name ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_options(const std::string &command) {
-  return first_column(paths::kStaticDb, "SELECT Option FROM cli WHERE Command_Name = " + sql_text(command) +
-                                            " ORDER BY ROWID;");
+  return first_column(db::paths::static_db(), "SELECT Option FROM cli WHERE Command_Name = " +
+                                                  sql_text(command) + " ORDER BY ROWID;");
 }
 
 std::optional<std::vector<std::string>> known_classes() {
-  return first_column(paths::kStaticDb, "SELECT Class FROM mof GROUP BY Class ORDER BY min(ROWID);");
+  return first_column(db::paths::static_db(), "SELECT Class FROM mof GROUP BY Class ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name) {
-  return first_column(paths::kStaticDb,
+  return first_column(db::paths::static_db(),
                       "SELECT Property FROM mof WHERE Class = " + sql_text(class_name) + " ORDER BY ROWID;");
 }
 
 std::string looked_up_name(std::string_view command) {
-  std::string name(command);
-  for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  while (name.size() > 1 && name.back() == '/') name.pop_back();
-  std::size_t slash = name.rfind('/');
-  if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
-  return name.empty() ? "." : name;
+  db::CString lowered(rbac_str_tolower(std::string(command).c_str()));
+  return lowered ? authz::base_name(lowered.get()) : std::string(command);
 }
 
 std::optional<std::string> static_database_problem() {
   std::string error;
-  std::unique_ptr<Database> db = Database::open(paths::kStaticDb, &error);
+  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
   if (!db) return "the static database cannot be opened: " + error;
   std::vector<std::vector<Cell>> rows;
   if (db->query("PRAGMA quick_check;", &rows, &error) != SQLITE_OK)
-    return "the static database " + std::string(paths::kStaticDb) + " is damaged: " + error;
+    return "the static database " + std::string(db::paths::static_db()) + " is damaged: " + error;
   if (rows.empty() || rows[0].empty() || rows[0][0] != Cell("ok"))
-    return "the static database " + std::string(paths::kStaticDb) +
+    return "the static database " + std::string(db::paths::static_db()) +
            " is damaged: " + (rows.empty() || rows[0].empty() ? "" : rows[0][0].value_or("NULL"));
   if (!db->has_table("cli"))
-    return "the static database " + std::string(paths::kStaticDb) + " has no cli table";
+    return "the static database " + std::string(db::paths::static_db()) + " has no cli table";
   return std::nullopt;
 }
 
@@ -94,12 +91,12 @@ RoleListing list_every_role() {
   for (const ListedRecord &r : builtin.records) {
     if (!r.role) continue;
     std::optional<Group> g = groups.by_name_nocase(*r.role);
-    out.roles.push_back({g ? g->name : *r.role, "built-in", "mof." + *r.role,
+    out.roles.push_back({g ? g->name : *r.role, "built-in", std::string(schema::kMof) + "." + *r.role,
                          g ? std::optional<long>(g->gid) : std::nullopt, r.mode});
   }
 
   std::string error;
-  std::unique_ptr<Database> dyn = Database::open(paths::kDynamicDb, &error);
+  std::unique_ptr<Database> dyn = Database::open(db::paths::dynamic_db(), &error);
   std::vector<std::vector<Cell>> columns;
   if (!dyn) {
     out.dynamic_problem = error;
@@ -109,14 +106,15 @@ RoleListing list_every_role() {
     out.dynamic_problem = error;
     return out;
   }
-  std::vector<std::pair<long, CallerRole>> user_defined;
+  std::vector<std::pair<long long, CallerRole>> user_defined;
   for (const auto &row : columns) {
     if (row.empty() || !row[0]) continue;
-    std::optional<long> n = udrole_number(*row[0]);
-    if (!n) continue;
-    std::optional<Group> g = groups.by_gid(RBAC_UDROLE_BASE + *n);
+    std::optional<long long> id = udrole_role_id(*row[0]);
+    if (!id) continue;
+    std::optional<Group> g = groups.by_gid(static_cast<long>(*id));
     if (!g) continue;  // no group: no caller has this role (lint reports the column)
-    user_defined.push_back({*n, {g->name, "user-defined", "udrole." + *row[0], g->gid, std::nullopt}});
+    user_defined.push_back(
+        {*id, {g->name, "user-defined", std::string(schema::kUdrole) + "." + *row[0], g->gid, std::nullopt}});
   }
   std::stable_sort(user_defined.begin(), user_defined.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -125,14 +123,14 @@ RoleListing list_every_role() {
 }
 
 CallerRole remote_domain_caller() {
-  return {"remotedomain", "remote-domain", "", std::nullopt, std::nullopt};
+  return {authz::kRemoteDomainPrefix, "remote-domain", "", std::nullopt, std::nullopt};
 }
 
 void warn_unknown_caller(const Args &args, Io &io) {
   const std::string *role = args.value("role");
   if (role == nullptr || role->empty() || args.has("svcexec")) return;
   const char *role_id = std::getenv("ROLE_ID");
-  if (role_id != nullptr && std::strncmp(role_id, "remotedomain", 12) == 0) return;
+  if (authz::is_remote_domain_name(role_id)) return;
   RoleListing listing = list_every_role();
   if (listing.result != RBAC_OK) return;  // the question will meet the same failure
   std::vector<std::string> names;

@@ -39,7 +39,7 @@ int run_commands(const Args &args, Io &io) {
                           {"analytics_mode_available", json_cell(e.analytics)},
                           {"privileged_mode", json_cell(e.privileged)}});
     Json document = {{"area", area},
-                     {"area_name", area == 0 ? Json(nullptr) : Json(names::kAreas[area - 1])},
+                     {"area_name", area == 0 ? Json(nullptr) : Json(names::areas()[area - 1])},
                      {"result", listing.result},
                      {"result_name", result_name(listing.result)},
                      {"complete", !failed},

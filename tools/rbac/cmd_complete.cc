@@ -55,7 +55,7 @@ std::vector<std::string> option_values(const Option &o, const std::vector<std::s
   if (o.name == "option") return candidates(Complete::kOptionsOfCommand, operands);
   if (o.name == "mode") return {"read", "write", "both"};
   if (o.name == "color") return {"auto", "always", "never"};
-  if (o.name == "area") return std::vector<std::string>(std::begin(names::kAreas), std::end(names::kAreas));
+  if (o.name == "area") return std::vector<std::string>(names::areas().begin(), names::areas().end());
   if (o.value && std::string(o.value) == "0|1") return {"0", "1"};
   if (o.value && std::string(o.value) == "FILE") return {kFiles};
   return {};

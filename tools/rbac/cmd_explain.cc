@@ -1,5 +1,5 @@
-// rbac explain: the question of `rbac check`, worked out step by step from the databases, the
-// environment and the platform, then confirmed by asking the library.
+// rbac explain: the question of `rbac check`, asked of the library once with its trace on, and
+// told step by step from that trace.
 #include "tool.h"
 
 namespace rbac_tool {
@@ -13,8 +13,15 @@ void print_step(std::FILE *out, const Question &q, const ExplainedStep &s) {
   std::fprintf(out, "  %-11s  %s\n", "reason", s.reason.c_str());
 }
 
-void print_text(std::FILE *out, const Question &q, const Explanation &e, const LibraryAnswer &library,
-                const std::vector<std::string> &differences) {
+// "rbac_cli_cmd_check RBAC_OK, rbac_context_type_handler RBAC_OK, ..."
+std::string returned(const LibraryAnswer &library) {
+  std::string calls;
+  for (const StepAnswer &s : library.steps)
+    calls += (calls.empty() ? "" : ", ") + s.call + " " + step_result_text(s.kind, s.result);
+  return calls;
+}
+
+void print_text(std::FILE *out, const Question &q, const Explanation &e, const LibraryAnswer &library) {
   std::fprintf(out, "question: may the caller run %s?\n", q.describe().c_str());
   for (const ExplainedStep &s : e.steps) print_step(out, q, s);
   if (e.steps.size() < 3) {
@@ -25,20 +32,11 @@ void print_text(std::FILE *out, const Question &q, const Explanation &e, const L
     std::fprintf(out, " (a tool stops at the first refusal)\n");
   }
   std::fprintf(out, "\nanswer: %s (%s)\n", verdict_name(e.verdict), e.reason.c_str());
-  if (differences.empty()) {
-    std::string calls;
-    for (const StepAnswer &s : library.steps)
-      calls += (calls.empty() ? "" : ", ") + s.call + " " + step_result_text(s.kind, s.result);
-    std::fprintf(out, "library: the same (%s)\n", calls.c_str());
-  }
-  for (const StepAnswer &s : library.steps)
-    for (const std::string &line : s.printed)
-      if (line.rfind("ERROR: UID change error:", 0) == 0)
-        std::fprintf(out, "library: %s printed %s\n", s.call.c_str(), quote(line).c_str());
+  std::fprintf(out, "library: %s\n", returned(library).c_str());
 }
 
 void print_json_document(std::FILE *out, const Question &q, const Explanation &e,
-                         const LibraryAnswer &library, const std::vector<std::string> &differences) {
+                         const LibraryAnswer &library) {
   Json steps = Json::array();
   for (const ExplainedStep &s : e.steps) {
     Json facts = Json::array();
@@ -67,16 +65,13 @@ void print_json_document(std::FILE *out, const Question &q, const Explanation &e
                      {"elevation", s.elevation},
                      {"printed", s.printed}});
   }
-  print_json(out, {{"question", question_json(q)},
-                   {"caller", e.caller_kind},
-                   {"steps", steps},
-                   {"answer", verdict_name(e.verdict)},
-                   {"reason", e.reason},
-                   {"library",
-                    {{"agrees", differences.empty()},
-                     {"steps", answer_steps_json(library)},
-                     {"answer", verdict_name(library.verdict)},
-                     {"disagreements", differences}}}});
+  print_json(
+      out, {{"question", question_json(q)},
+            {"caller", e.caller_kind},
+            {"steps", steps},
+            {"answer", verdict_name(e.verdict)},
+            {"reason", e.reason},
+            {"library", {{"steps", answer_steps_json(library)}, {"answer", verdict_name(library.verdict)}}}});
 }
 
 int run_explain(const Args &args, Io &io) {
@@ -84,26 +79,12 @@ int run_explain(const Args &args, Io &io) {
   std::string error;
   if (!question_from(args, &q, &error)) return usage_error(io, error);
   warn_unknown_question(q, io);
-  std::string missing;
-  if (!platform::available(&missing))
-    return fail(io, "the platform call " + missing + " is not available in this process");
-  std::unique_ptr<Database> sdb = Database::open(paths::kStaticDb, &error);
-  if (!sdb) return fail(io, error);
-  std::string dyn_error;
-  std::unique_ptr<Database> ddb = Database::open(paths::kDynamicDb, &dyn_error);
-
-  Explanation e = explain(q, *sdb, ddb.get());
   LibraryAnswer library = ask_library(q);
-  std::vector<std::string> differences = disagreements(e, library);
+  Explanation e = explain(q, library);
   if (args.json())
-    print_json_document(io.out, q, e, library, differences);
+    print_json_document(io.out, q, e, library);
   else
-    print_text(io.out, q, e, library, differences);
-  if (!differences.empty()) {
-    for (const std::string &d : differences) std::fprintf(io.err, "rbac explain: %s\n", d.c_str());
-    std::fprintf(io.err, "rbac explain: this explanation disagrees with the library; please report it\n");
-    return kExitError;
-  }
+    print_text(io.out, q, e, library);
   return exit_status(e.verdict);
 }
 
@@ -118,16 +99,13 @@ const Registration kExplain({
     "name at the end (cell-grants, no-row, cell-refuses, requested-none,\n"
     "context-refused, ag-refused, service-execution, ...; see rbac(1)).\n"
     "\n"
-    "The explanation is worked out from the databases and the platform without asking\n"
-    "the library; then the library is asked the same question, as 'rbac check' asks it,\n"
-    "and the two answers are compared: a difference is reported on standard error with\n"
-    "exit status 2.",
+    "The library is asked once, as 'rbac check' asks it, with its trace on: every fact\n"
+    "shown is a step the library reported, and the answer is the one it returned.",
     question_options(),
     kPrintsData | kAsksLibrary,
     1,
     2,
-    "0 the command may run, 1 it may not, 2 the question could not be answered or the\n"
-    "explanation disagrees with the library.",
+    "0 the command may run, 1 it may not, 2 the question could not be answered.",
     run_explain,
     Complete::kCommands,
     Complete::kOptionsOfCommand,

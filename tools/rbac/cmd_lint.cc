@@ -1,5 +1,6 @@
 // rbac lint: reports every row of the permission databases that the library would read in a way
 // its author probably did not mean.
+#include "db/db.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -38,8 +39,8 @@ void print_json_document(std::FILE *out, const std::string &static_path, const s
 }
 
 int run_lint(const Args &args, Io &io) {
-  std::string static_path = args.value("static") ? *args.value("static") : paths::kStaticDb;
-  std::string dynamic_path = args.value("dynamic") ? *args.value("dynamic") : paths::kDynamicDb;
+  std::string static_path = args.value("static") ? *args.value("static") : db::paths::fixed_static_db();
+  std::string dynamic_path = args.value("dynamic") ? *args.value("dynamic") : db::paths::fixed_dynamic_db();
   std::string error;
   std::unique_ptr<Database> sdb = Database::open(static_path, &error);
   std::unique_ptr<Database> ddb = sdb ? Database::open(dynamic_path, &error) : nullptr;
@@ -69,11 +70,12 @@ const Registration kLint({
     "flags read two ways, and the indexes the library's statements want but miss.\n"
     "\n"
     "Each problem is one line: DATABASE:TABLE[:ROWID]: KIND: MESSAGE.",
-    {
-        {"static", "FILE", std::string("the static database (default ") + paths::kStaticDb + ")"},
-        {"dynamic", "FILE", std::string("the dynamic database (default ") + paths::kDynamicDb + ")"},
-        {"group", "FILE", "look roles up in this group(5) file instead of the system's\ngroup database"},
-    },
+    [] {
+      std::vector<Option> options = database_options();
+      options.push_back(
+          {"group", "FILE", "look roles up in this group(5) file instead of the system's\ngroup database"});
+      return options;
+    }(),
     kPrintsData,
     0,
     0,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "db/db.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -19,7 +20,7 @@ struct Line {
 // The commands (or rows) of the static database in ROWID order, read directly: they are the
 // questions; the library gives the answers.
 std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::string *error) {
-  std::unique_ptr<Database> db = Database::open(paths::kStaticDb, error);
+  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), error);
   if (!db) return std::nullopt;
   std::string sql =
       options
@@ -31,7 +32,7 @@ std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::stri
   for (const auto &r : rows) {
     if (!r[0]) continue;
     std::string row_area = r[2].value_or("");
-    if (area != 0 && strcasecmp(row_area.c_str(), names::kAreas[area - 1]) != 0) continue;
+    if (area != 0 && strcasecmp(row_area.c_str(), names::areas()[area - 1]) != 0) continue;
     lines.push_back({*r[0], r[1].value_or(""), row_area});
   }
   return lines;
@@ -174,7 +175,7 @@ int run_matrix(const Args &args, Io &io) {
                       {"cells", cells}});
     }
     print_json(io.out, {{"area", area},
-                        {"area_name", area == 0 ? Json(nullptr) : Json(names::kAreas[area - 1])},
+                        {"area_name", area == 0 ? Json(nullptr) : Json(names::areas()[area - 1])},
                         {"options", options},
                         {"roles", roles},
                         {"rows", rows},

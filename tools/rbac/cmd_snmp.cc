@@ -22,9 +22,15 @@ Verdict snmp_verdict(bool permission, int rc) {
   return Verdict::kError;
 }
 
-std::string rule_text(int code, const char *const *names, int count) {
+std::string rule_text(int code, std::span<const char *const> list) {
   if (code < 0) return result_name(code);
-  return std::to_string(code) + (code < count ? std::string(" (") + names[code] + ")" : std::string());
+  const char *name = names::name_of(list, code);
+  return std::to_string(code) + (name != nullptr ? std::string(" (") + name + ")" : std::string());
+}
+
+Json rule_json(int code, std::span<const char *const> list) {
+  const char *name = names::name_of(list, code);
+  return name != nullptr ? Json(name) : Json(nullptr);
 }
 
 int run_snmp(const Args &args, Io &io) {
@@ -82,12 +88,7 @@ int run_snmp(const Args &args, Io &io) {
       break;
     }
 
-  const int kContextNames = static_cast<int>(std::size(names::kContextRules));
-  const int kAdNames = static_cast<int>(std::size(names::kAdRules));
   if (args.json()) {
-    auto rule_name = [](int code, const char *const *names, int count) {
-      return code >= 0 && code < count ? Json(names[code]) : Json(nullptr);
-    };
     Json step_list = Json::array();
     for (const SnmpStep &s : steps)
       step_list.push_back({{"call", s.call},
@@ -98,17 +99,17 @@ int run_snmp(const Args &args, Io &io) {
     print_json(io.out, {{"object", {{"family", family}, {"nominator", nominator}, {"mode", mode}}},
                         {"rules",
                          {{"context", context_rule},
-                          {"context_name", rule_name(context_rule, names::kContextRules, kContextNames)},
+                          {"context_name", rule_json(context_rule, names::context_rules())},
                           {"admin_domain", ad_rule},
-                          {"admin_domain_name", rule_name(ad_rule, names::kAdRules, kAdNames)}}},
+                          {"admin_domain_name", rule_json(ad_rule, names::ad_rules())}}},
                         {"steps", step_list},
                         {"answer", verdict_name(verdict)}});
     return exit_status(verdict);
   }
   std::fprintf(io.out, "rbac_snmp_context_get(%s) = %s\n", object.c_str(),
-               rule_text(context_rule, names::kContextRules, kContextNames).c_str());
+               rule_text(context_rule, names::context_rules()).c_str());
   std::fprintf(io.out, "rbac_snmp_ad_type_get(%s, %d) = %s\n", object.c_str(), mode,
-               rule_text(ad_rule, names::kAdRules, kAdNames).c_str());
+               rule_text(ad_rule, names::ad_rules()).c_str());
   for (const std::string &line : rule_lines) std::fprintf(io.out, "  printed: %s\n", quote(line).c_str());
   for (const SnmpStep &s : steps) {
     std::fprintf(io.out, "%s = %s\n", s.call.c_str(), result_name(s.result).c_str());

@@ -1,6 +1,7 @@
 // rbac who: every caller that may run a command, asked of the library as each caller in turn.
 #include <algorithm>
 
+#include "db/db.h"
 #include "rbac.h"
 #include "tool.h"
 
@@ -18,7 +19,7 @@ struct Need {
 std::vector<Need> needs_of(const Question &q) {
   std::vector<Need> needs;
   std::string error;
-  std::unique_ptr<Database> db = Database::open(paths::kStaticDb, &error);
+  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
   if (!db) return needs;
   std::string sql =
       "SELECT ROWID, Option, MOF_Class, MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli "
@@ -34,9 +35,10 @@ std::vector<Need> needs_of(const Question &q) {
 }
 
 // A rule code from one of the lookups, with its name: "2 (VF_CONTEXT)", or the error's name.
-Json rule_json(int code, const char *const *names, std::size_t count) {
+Json rule_json(int code, std::span<const char *const> list) {
+  const char *name = names::name_of(list, code);
   return {{"code", code},
-          {"name", code >= 0 && static_cast<std::size_t>(code) < count ? Json(names[code]) : Json(nullptr)},
+          {"name", name != nullptr ? Json(name) : Json(nullptr)},
           {"result_name", code < 0 ? Json(result_name(code)) : Json(nullptr)}};
 }
 std::string rule_text(const Json &rule) {
@@ -81,12 +83,9 @@ int run_who(const Args &args, Io &io) {
   const char *opt = q.context_option();
   Json rules;
   std::vector<std::string> rule_lines = capture_stdout([&] {
-    rules = {
-        {"context",
-         rule_json(rbac_vf_type_get(cmd, opt), names::kContextRules, std::size(names::kContextRules))},
-        {"logical_switch",
-         rule_json(rbac_switch_type_get(cmd, opt), names::kSwitchRules, std::size(names::kSwitchRules))},
-        {"admin_domain", rule_json(rbac_ad_type_get(cmd, opt), names::kAdRules, std::size(names::kAdRules))}};
+    rules = {{"context", rule_json(rbac_vf_type_get(cmd, opt), names::context_rules())},
+             {"logical_switch", rule_json(rbac_switch_type_get(cmd, opt), names::switch_rules())},
+             {"admin_domain", rule_json(rbac_ad_type_get(cmd, opt), names::ad_rules())}};
     int ag = rbac_ag_get(cmd, opt);
     rules["access_gateway"] = {{"code", ag},
                                {"available", ag == 1   ? Json(true)

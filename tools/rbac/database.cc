@@ -129,15 +129,6 @@ bool Database::plan(const std::string &sql, std::vector<std::string> *details) c
   return rc == SQLITE_DONE;
 }
 
-bool Database::rowids(const std::string &sql, std::vector<int64_t> *out) const {
-  out->clear();
-  Statement stmt(conn_, sql);
-  if (!stmt) return false;
-  int rc;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) out->push_back(sqlite3_column_int64(stmt.get(), 0));
-  return rc == SQLITE_DONE;
-}
-
 int Database::query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const {
   rows->clear();
   sqlite3_stmt *raw = nullptr;

@@ -1,9 +1,13 @@
 // The subcommand framework: registration, command-line parsing (CLI11), help texts, errors and the
 // run.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstring>
 
+#include "db/db.h"
+#include "db/embedded.h"
 #include "tool.h"
 
 #ifndef RBAC_TOOL_VERSION
@@ -28,6 +32,21 @@ bool names_the_caller(const Option &o) {
 
 bool takes_sim_settings(const Subcommand &sub) {
   return (sub.flags & (kAsksLibrary | kAsksAsEveryCaller)) != 0;
+}
+
+// Points the embedded library at the databases given with --static and --dynamic.  Each must be
+// a file that exists: the library would otherwise create an empty database in its place.
+bool use_databases(const Args &args, std::string *error) {
+  const std::string *given[] = {args.value("static"), args.value("dynamic")};
+  for (const std::string *path : given) {
+    struct stat st;
+    if (path != nullptr && (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+      *error = "no database file " + quote(*path);
+      return false;
+    }
+  }
+  db::embedded::set_databases(given[0] ? given[0]->c_str() : nullptr, given[1] ? given[1]->c_str() : nullptr);
+  return true;
 }
 
 std::vector<const Option *> sim_options_of(const Subcommand &sub) {
@@ -92,10 +111,11 @@ void print_program_help(std::FILE *out) {
                "\n"
                "Run 'rbac help SUBCOMMAND' for the options of a subcommand.\n"
                "\n"
-               "Databases (fixed paths of the linked library):\n"
+               "Databases (fixed paths of the embedded library; --static and --dynamic\n"
+               "point the subcommands that ask the library at other files):\n"
                "  static   %s\n"
                "  dynamic  %s\n",
-               paths::kStaticDb, paths::kDynamicDb);
+               db::paths::fixed_static_db(), db::paths::fixed_dynamic_db());
   if (simulated_platform())
     std::fprintf(out,
                  "\n"
@@ -112,6 +132,8 @@ void print_subcommand_help(std::FILE *out, const Subcommand &sub) {
   if (!sub.description.empty()) std::fprintf(out, "%s\n\n", sub.description.c_str());
   std::vector<const Option *> own;
   for (const Option &o : sub.options) own.push_back(&o);
+  if (takes_sim_settings(sub))
+    for (const Option &o : database_options()) own.push_back(&o);
   if (sub.flags & kPrintsData) own.push_back(&kJsonOption);
   static const Option kHelp{"help", nullptr, "show this help and exit"};
   own.push_back(&kHelp);
@@ -274,6 +296,15 @@ Registration::Registration(Subcommand subcommand) {
   all.insert(at, std::move(subcommand));
 }
 
+const std::vector<Option> &database_options() {
+  static const std::vector<Option> options = {
+      {"static", "FILE", std::string("the static database (default ") + db::paths::fixed_static_db() + ")"},
+      {"dynamic", "FILE",
+       std::string("the dynamic database (default ") + db::paths::fixed_dynamic_db() + ")"},
+  };
+  return options;
+}
+
 const Subcommand *find_subcommand(std::string_view name) {
   for (const Subcommand &s : registry())
     if (s.name == name) return &s;
@@ -289,6 +320,8 @@ std::vector<std::string> subcommand_names() {
 std::vector<const Option *> accepted_options(const Subcommand &sub) {
   std::vector<const Option *> all;
   for (const Option &o : sub.options) all.push_back(&o);
+  if (takes_sim_settings(sub))
+    for (const Option &o : database_options()) all.push_back(&o);
   if (sub.flags & kPrintsData) all.push_back(&kJsonOption);
   for (const Option *o : sim_options_of(sub)) all.push_back(o);
   return all;
@@ -370,10 +403,12 @@ int run_program(int argc, char **argv, Io io) {
     return usage_error(io, what);
   }
 
-  // The settings must be in place before the first library call, which the subcommand makes.
+  // The settings and the databases must be in place before the first library call, which the
+  // subcommand makes.
   SimScope sim;
   if (takes_sim_settings(*sub)) {
     std::string error;
+    if (!use_databases(args, &error)) return usage_error(io, error);
     if (!sim.apply(args, &error)) return usage_error(io, error);
   }
   if (sub->flags & kAsksLibrary) warn_unknown_caller(args, io);

@@ -1,4 +1,5 @@
-// The group database as the library's role lookups see it.
+// The group database as the library's role lookups see it: the system's through the library's own
+// lookups, or a group(5) file given in its place.
 #include <grp.h>
 #include <strings.h>
 
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "authz/authz.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -52,8 +54,9 @@ std::optional<Groups> Groups::from_file(const std::string &path, std::string *er
 std::optional<Group> Groups::by_name(std::string_view name) const {
   if (system_) {
     std::string key(name);
-    if (const struct group *g = getgrnam(key.c_str())) return Group{g->gr_name, static_cast<long>(g->gr_gid)};
-    return std::nullopt;
+    int gid = rbac_role_gid(key.c_str());
+    if (gid < 0) return std::nullopt;
+    return Group{key, static_cast<long>(gid)};
   }
   for (const Group &g : entries_)
     if (g.name == name) return g;
@@ -81,9 +84,10 @@ std::optional<Group> Groups::by_name_nocase(std::string_view name) const {
 
 std::optional<Group> Groups::by_gid(long gid) const {
   if (system_) {
-    if (const struct group *g = getgrgid(static_cast<gid_t>(gid)))
-      return Group{g->gr_name, static_cast<long>(g->gr_gid)};
-    return std::nullopt;
+    char *found = nullptr;
+    if (authz::group_name(static_cast<gid_t>(gid), &found) != authz::Group::kFound) return std::nullopt;
+    db::CString owned(found);
+    return Group{owned.get(), gid};
   }
   for (const Group &g : entries_)
     if (g.gid == gid) return g;

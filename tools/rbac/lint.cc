@@ -10,6 +10,13 @@
 #include <map>
 #include <set>
 
+#include "authz/authz.h"
+#include "context/context.h"
+#include "db/db.h"
+#include "db/embedded.h"
+#include "introspect/introspect.h"
+#include "rbac.h"
+#include "snmp/snmp.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -135,19 +142,11 @@ std::string normalized(std::string_view text) {
 }
 
 // " (did you mean "X"?)" when the text equals a name of the list but for letter case and blanks.
-template <std::size_t N>
-std::string hint(std::string_view text, const char *const (&list)[N]) {
+std::string hint(std::string_view text, std::span<const char *const> list) {
   std::string key = normalized(text);
   for (const char *name : list)
     if (normalized(name) == key) return std::string(" (did you mean ") + quote(name) + "?)";
   return "";
-}
-
-// Single-quoted SQL literal, as the library's %q writes caller texts.
-std::string sql_literal(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) out += (c == '\'') ? std::string("''") : std::string(1, c);
-  return out + "'";
 }
 
 bool is_decimal_u32(const std::string &text) {
@@ -201,9 +200,8 @@ class Linter {
   void require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void cell_nulls(const char *database, const TableData &t, int first_role);
-  template <std::size_t N>
-  void rule_names(const char *database, const TableData &t, const char *column, const char *const (&list)[N],
-                  const char *what, LintKind kind);
+  void rule_names(const char *database, const TableData &t, const char *column,
+                  std::span<const char *const> list, const char *what, LintKind kind);
   void access_cells(const char *database, const TableData &t, int first_role, bool udrole);
   void requested_modes();
   void options_without_base();
@@ -214,6 +212,7 @@ class Linter {
   void udrole_role_groups();
   void areas();
   void snmp_order();
+  bool object_rows(const std::string &family, const std::string &nominator, std::vector<int64_t> *out);
   void missing_indexes();
   void duplicates(const char *database, const TableData &t, const char *a, const char *b, const char *what_a,
                   const char *what_b);
@@ -271,9 +270,8 @@ void Linter::cell_nulls(const char *database, const TableData &t, int first_role
                  t.columns[col] + " is NULL where the library reads an access cell; " + kCellNull);
 }
 
-template <std::size_t N>
 void Linter::rule_names(const char *database, const TableData &t, const char *column,
-                        const char *const (&list)[N], const char *what, LintKind kind) {
+                        std::span<const char *const> list, const char *what, LintKind kind) {
   int col = t.column(column);
   if (col < 0) return;
   for (const Row &row : t.rows) {
@@ -291,11 +289,18 @@ void Linter::rule_names(const char *database, const TableData &t, const char *co
   }
 }
 
+// One of the access modes "N", "O", "M", "OM".
+bool is_cell_mode(const std::string &text) {
+  for (const char *mode : schema::kCellModes)
+    if (text == mode) return true;
+  return false;
+}
+
 // What an access cell grants under the substring test: "no access", or the requested modes it contains.
 std::string grants(const std::string &cell_text) {
   std::vector<std::string> modes;
-  for (const char *mode : {"O", "M", "OM"})
-    if (cell_text.find(mode) != std::string::npos) modes.push_back(quote(mode));
+  for (const char *mode : std::span(schema::kCellModes).subspan(1))  // every mode but "N"
+    if (schema::cell_grants(cell_text.c_str(), mode)) modes.push_back(quote(mode));
   if (modes.empty()) return "no access";
   std::string out = "only " + modes[0];
   for (std::size_t i = 1; i < modes.size(); ++i) out += (i + 1 == modes.size() ? " and " : ", ") + modes[i];
@@ -303,12 +308,12 @@ std::string grants(const std::string &cell_text) {
 }
 
 void Linter::access_cells(const char *database, const TableData &t, int first_role, bool udrole) {
-  static const std::set<std::string> kModes = {"N", "O", "M", "OM", ""};
-  static const char *const kModeList[] = {"N", "O", "M", "OM", "I"};
+  static const char *const kModeList[] = {schema::kCellModes[0], schema::kCellModes[1], schema::kCellModes[2],
+                                          schema::kCellModes[3], schema::kNoEntry};
   for (std::size_t col = first_role; col < t.columns.size(); ++col) {
     for (const Row &row : t.rows) {
       const Cell &v = cell(row, static_cast<int>(col));
-      if (!v || kModes.count(*v) || (udrole && *v == "I")) continue;
+      if (!v || v->empty() || is_cell_mode(*v) || (udrole && *v == schema::kNoEntry)) continue;
       add_cell(LintKind::kAccessCell, database, t, row, static_cast<int>(col),
                t.columns[col] + " cell " + quote(*v) + " is not one of \"N\", \"O\", \"M\", \"OM\"" +
                    (udrole ? " or \"I\"" : "") + hint(*v, kModeList) + "; checks grant it " + grants(*v) +
@@ -320,17 +325,15 @@ void Linter::access_cells(const char *database, const TableData &t, int first_ro
 void Linter::requested_modes() {
   int col = cli_.column("Requested_Access_Mode");
   if (col < 0) return;
-  static const std::set<std::string> kRequested = {"", "N", "O", "M", "OM"};
-  static const char *const kModeList[] = {"N", "O", "M", "OM"};
   for (const Row &row : cli_.rows) {
     const Cell &v = cell(row, col);
-    if (!v || kRequested.count(*v)) continue;
+    if (!v || v->empty() || is_cell_mode(*v)) continue;
     std::string effect = (*v)[0] == 'N' ? "the library reads it as \"N\": no role may run the command"
                                         : "only a cell that contains the text " + quote(*v) + " grants it";
     add_cell(LintKind::kAccessCell, kStatic, cli_, row, col,
              "Requested_Access_Mode " + quote(*v) +
                  " is not \"O\", \"M\" or \"OM\" (or \"N\" for a command no " + "role may run)" +
-                 hint(*v, kModeList) + "; " + effect);
+                 hint(*v, schema::kCellModes) + "; " + effect);
   }
 }
 
@@ -471,7 +474,7 @@ void Linter::mof_role_groups() {
       message = "role column " + quote(name) +
                 " has no group of that name: no caller has this role, since a " +
                 "built-in role needs a group id";
-    } else if (g->gid > 700) {
+    } else if (g->gid > RBAC_UDROLE_BASE) {
       message = "role column " + quote(name) + " belongs to group " + quote(g->name) + " with id " +
                 std::to_string(g->gid) +
                 ", a user-defined role (above 700), whose access comes from udrole: " +
@@ -492,16 +495,17 @@ void Linter::udrole_role_groups() {
                        digits[0] <= '9' && digits.find_first_not_of("0123456789") == std::string::npos &&
                        digits.size() <= 6;
     std::string message;
+    long long role_id = -1;
+    bool has_id = schema::role_column_id(name.c_str(), &role_id);
     if (!well_formed) {
-      long n = std::strtol(digits.c_str(), nullptr, 10);
       message = "column " + quote(name) +
                 " is not named Role<n> (n from 1): the checks of user-defined roles " +
-                "never read it, and the class listing takes it for role id " + std::to_string(700 + n);
+                "never read it, and the class listing takes it for " +
+                (has_id ? "role id " + std::to_string(role_id) : std::string("no role id"));
     } else {
-      long n = std::stol(digits);
-      if (groups_.by_gid(700 + n)) continue;
+      if (has_id && groups_.by_gid(static_cast<long>(role_id))) continue;
       message =
-          "column " + quote(name) + " belongs to role id " + std::to_string(700 + n) +
+          "column " + quote(name) + " belongs to role id " + std::to_string(role_id) +
           ", and no group has that id: no user-defined role reads it, and the class listing leaves it out";
     }
     add(LintKind::kUdroleRoleNoGroup, kDynamic, udrole_.name, message).column = name;
@@ -515,14 +519,30 @@ void Linter::areas() {
     const Cell &v = cell(row, col);
     if (!v) continue;
     bool known = false;
-    for (const char *area : names::kAreas) known = known || same_nocase(*v, area);
+    for (const char *area : names::areas()) known = known || same_nocase(*v, area);
     if (known) continue;
     std::string what = v->empty() ? "Functional_Area is empty"
                                   : "Functional_Area " + quote(*v) +
-                                        " is none of the eleven functional areas" + hint(*v, names::kAreas);
+                                        " is none of the eleven functional areas" + hint(*v, names::areas());
     add_cell(LintKind::kAreaName, kStatic, cli_, row, col,
              what + "; the help listing shows the command only when no area is asked for");
   }
+}
+
+// The snmp row the library's lookup of object `nominator` of `family` reads (none: no row), asked
+// of the embedded library pointed at the static database being checked.  False when the lookup
+// fails (a column it reads is missing: a layout problem, reported as such).
+bool Linter::object_rows(const std::string &family, const std::string &nominator, std::vector<int64_t> *out) {
+  std::string before_static = db::paths::static_db(), before_dynamic = db::paths::dynamic_db();
+  db::embedded::set_databases(sdb_.path().c_str(), nullptr);
+  int rc = 0;
+  std::vector<TraceEvent> steps = traced(
+      [&] { rc = rbac_snmp_context_get(family.c_str(), static_cast<unsigned>(std::stoul(nominator))); });
+  db::embedded::set_databases(before_static.c_str(), before_dynamic.c_str());
+  if (rc < 0) return false;
+  for (const TraceEvent &e : steps)
+    if (e.step == trace::Step::kRow && e.table == schema::kSnmp && e.rowid) out->push_back(*e.rowid);
+  return true;
 }
 
 void Linter::snmp_order() {
@@ -560,9 +580,7 @@ void Linter::snmp_order() {
         continue;
       }
       std::vector<int64_t> got;
-      std::string sql = "SELECT ROWID FROM snmp WHERE Family=" + sql_literal(family) + " AND Nominator IN (" +
-                        sql_literal(n) + ", '') ORDER BY Nominator LIMIT 1;";
-      if (!sdb_.rowids(sql, &got)) continue;
+      if (!object_rows(family, n, &got)) continue;
       if (family_row && !got.empty() && got[0] == family_row->rowid) {
         to_family.push_back(n);
         objects_rowids.push_back(r->rowid);
@@ -617,28 +635,30 @@ void Linter::missing_indexes() {
   };
   std::string role = "Root";
   if (have_mof_ && mof_.columns.size() > 2) role = mof_.columns[2];
+  // A role's column where udrole has one, else any column it has: the plan is the lookup's either way.
+  std::string udrole_column = udrole_.columns.size() > 4 ? udrole_.columns[4]
+                              : udrole_.columns.empty()  ? std::string("Class")
+                                                         : udrole_.columns[0];
+  // The library's own statements, their values left unbound: their plans are what the checks meet.
+  // A statement that reads a role's column has it in place of its %s.
+  auto with_column = [](const char *text, const std::string &column) {
+    char *sql = sqlite3_mprintf(text, ("\"" + column + "\"").c_str());
+    std::string out = sql != nullptr ? sql : "";
+    sqlite3_free(sql);
+    return out;
+  };
   const Want wants[] = {
-      {&sdb_, kStatic, "cli", have_cli_, "SELECT CONTEXT_Type FROM cli WHERE Command_Name='x' AND Option='';",
-       "lookups of one command and option", "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "cli", have_cli_,
-       "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
-       "Command_Name='x';",
-       "lookups of all rows of one command",
+      {&sdb_, kStatic, "cli", have_cli_, context::kContextOption, "lookups of one command and option",
        "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "mof", have_mof_ && have_cli_,
-       "SELECT Class,Property,Requested_Access_Mode,\"" + role +
-           "\",RBAC_Privileged_Mode FROM mof,cli WHERE Command_Name='x' AND Option='' AND Class=MOF_Class "
-           "AND "
-           "Property=MOF_Property;",
+      {&sdb_, kStatic, "cli", have_cli_, authz::kClassAny, "lookups of all rows of one command",
+       "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
+      {&sdb_, kStatic, "mof", have_mof_ && have_cli_, with_column(authz::kJoinNoOption, role),
        "permission checks of built-in roles", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "mof", have_mof_, "SELECT * FROM mof WHERE Class='x';", "lookups of one class",
+      {&sdb_, kStatic, "mof", have_mof_, introspect::kMofClass, "lookups of one class",
        "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "snmp", have_snmp_,
-       "SELECT MOF_Class,MOF_Property FROM snmp WHERE Family='x' AND Nominator IN ('1', '') ORDER BY "
-       "Nominator "
-       "LIMIT 1;",
-       "lookups of one SNMP object", "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
-      {&ddb_, kDynamic, "udrole", have_udrole_, "SELECT * FROM udrole WHERE Class='x' AND Property='y';",
+      {&sdb_, kStatic, "snmp", have_snmp_, snmp::kObjectLookup, "lookups of one SNMP object",
+       "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
+      {&ddb_, kDynamic, "udrole", have_udrole_, with_column(authz::kUdroleLookup, udrole_column),
        "lookups of user-defined roles' cells",
        "CREATE INDEX udrole_class_property ON udrole (Class, Property);"},
   };
@@ -819,9 +839,10 @@ std::vector<Finding> Linter::run() {
       add(LintKind::kLayout, kStatic, cli_.name,
           "cli has no ROWID: the help listing reads cli by ROWID and fails");
     null_texts(kStatic, cli_, kCliColumns, std::size(kCliColumns));
-    rule_names(kStatic, cli_, "AD_Type", names::kAdRules, "an admin-domain rule", LintKind::kAdName);
-    rule_names(kStatic, cli_, "VF_Type", names::kSwitchRules, "a logical-switch rule", LintKind::kSwitchName);
-    rule_names(kStatic, cli_, "CONTEXT_Type", names::kContextRules, "an execution-context rule",
+    rule_names(kStatic, cli_, "AD_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
+    rule_names(kStatic, cli_, "VF_Type", names::switch_rules(), "a logical-switch rule",
+               LintKind::kSwitchName);
+    rule_names(kStatic, cli_, "CONTEXT_Type", names::context_rules(), "an execution-context rule",
                LintKind::kContextName);
     requested_modes();
     options_without_base();
@@ -854,10 +875,10 @@ std::vector<Finding> Linter::run() {
   if (have_snmp_) {
     require_columns(kStatic, snmp_, kSnmpColumns, std::size(kSnmpColumns));
     null_texts(kStatic, snmp_, kSnmpColumns, std::size(kSnmpColumns));
-    rule_names(kStatic, snmp_, "CONTEXT_Type", names::kContextRules, "an execution-context rule",
+    rule_names(kStatic, snmp_, "CONTEXT_Type", names::context_rules(), "an execution-context rule",
                LintKind::kContextName);
-    rule_names(kStatic, snmp_, "AD_Type", names::kAdRules, "an admin-domain rule", LintKind::kAdName);
-    rule_names(kStatic, snmp_, "ADWrite_Type", names::kAdRules, "an admin-domain rule", LintKind::kAdName);
+    rule_names(kStatic, snmp_, "AD_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
+    rule_names(kStatic, snmp_, "ADWrite_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
     snmp_order();
     duplicates(kStatic, snmp_, "Family", "Nominator", "family", "nominator");
   }

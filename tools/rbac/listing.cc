@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "db/db.h"
 #include "rbac.h"
 #include "tool.h"
 
@@ -61,11 +62,11 @@ int listing_failed(int result, const std::vector<std::string> &printed, Io &io) 
 std::optional<unsigned> parse_area(const std::string &text) {
   if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
     long n = text.size() > 2 ? LONG_MAX : std::strtol(text.c_str(), nullptr, 10);
-    if (n <= 11) return static_cast<unsigned>(n);
+    if (n < schema::kAreaCount) return static_cast<unsigned>(n);
     return std::nullopt;
   }
   unsigned index = 1;
-  for (const char *name : names::kAreas) {
+  for (const char *name : names::areas()) {
     if (strcasecmp(name, text.c_str()) == 0) return index;
     ++index;
   }
@@ -76,8 +77,8 @@ std::optional<unsigned> parse_area(const std::string &text) {
 std::string area_list(std::size_t width) {
   std::string out, line;
   unsigned index = 1;
-  for (const char *name : names::kAreas) {
-    std::string item = std::to_string(index) + " " + name + (index < 11 ? "," : ".");
+  for (const char *name : names::areas()) {
+    std::string item = std::to_string(index) + " " + name + (index < names::areas().size() ? "," : ".");
     ++index;
     if (!line.empty() && line.size() + 1 + item.size() > width) {
       out += line + "\n";

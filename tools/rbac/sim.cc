@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "authz/authz.h"
+#include "db/db.h"
 #include "tool.h"
 
 #if defined(RBAC_TOOL_WITH_SIM)
@@ -162,7 +164,7 @@ bool SimScope::apply(const Args &args, std::string *error) {
   const char *instance = std::getenv("KESTOS_SIM_SWITCH");
   long n = 0;
   if (instance != nullptr && !parse_int(instance, &n)) n = 0;
-  std::string marker = std::string(paths::kAgMarker) + "." + std::to_string(n);
+  std::string marker = std::string(db::paths::ag_marker()) + "." + std::to_string(n);
   struct stat st;
   bool exists = stat(marker.c_str(), &st) == 0;
   if (*ag == "0") {
@@ -191,15 +193,11 @@ SimScope::~SimScope() {
 bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain) {
   kestos_sim::update([&role](kestos_sim::State &s) { s.role = role; });
   if (remote_domain)
-    setenv("ROLE_ID", "remotedomain", 1);
+    setenv("ROLE_ID", authz::kRemoteDomainPrefix, 1);
   else
     unsetenv("ROLE_ID");
   return true;
 }
-
-void sim_forget_calls() { kestos_sim::clear_calls(); }
-
-bool sim_elevation_asked() { return kestos_sim::count("zorv_setuid") > 0; }
 
 #else  // a switch build: the real platform answers
 
@@ -215,10 +213,6 @@ bool SimScope::apply(const Args &, std::string *) { return true; }
 SimScope::~SimScope() = default;
 
 bool sim_pose_as(const std::optional<std::string> &, bool) { return false; }
-
-void sim_forget_calls() {}
-
-bool sim_elevation_asked() { return false; }
 
 #endif
 

@@ -1,13 +1,15 @@
 // What the pieces of the rbac tool offer each other: the subcommand framework, output helpers
-// (quoting, JSON, tables), the simulator settings of development builds, the fixed paths as this
-// build of the library sees them, the name lists of the permission data, read-only access to the
-// databases, the group database, the names the databases hold, asking as every caller, and the
-// lint checks.
+// (quoting, JSON, tables), the simulator settings of development builds, the library's name lists,
+// read-only access to the databases, the group database, the names the databases hold, the
+// questions asked of the library with its trace, asking as every caller, and the lint checks.
 //
-// Library questions go through include/rbac.h only; the databases are read directly (read-only)
-// only where the tool must show or check the data itself, or list the names a question may name.
-// In development builds, who and matrix pose as each caller through the simulator's control
-// interface (sim/kestos_sim.h), the same platform state the settings seed.
+// The tool embeds the library (rbac_embedded): it asks through include/rbac.h and follows each
+// answer through the library's own trace (src/trace), so an explanation can never tell another
+// story than the answer.  Paths, rule names and constants come from the library's headers; the
+// databases are read directly (read-only) only where the tool must show or check the data itself,
+// or list the names a question may name.  In development builds, who and matrix pose as each
+// caller through the simulator's control interface (sim/kestos_sim.h), the same platform state the
+// settings seed.
 #ifndef RBAC_TOOL_TOOL_H
 #define RBAC_TOOL_TOOL_H
 
@@ -20,9 +22,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "trace/trace.h"
 
 namespace rbac_tool {
 
@@ -30,16 +35,6 @@ namespace rbac_tool {
 inline constexpr int kExitYes = 0;    // answered yes, or nothing to report
 inline constexpr int kExitNo = 1;     // answered no, or problems found
 inline constexpr int kExitError = 2;  // the question could not be answered
-
-// ---- Fixed paths -----------------------------------------------------------------------------
-// The library's fixed paths as the library this tool is linked to has them: the tool is compiled
-// with the same prefix (RBAC_TOOL_PATH_PREFIX), empty on the switch.
-namespace paths {
-extern const char *const kPrefix;
-extern const char *const kStaticDb;
-extern const char *const kDynamicDb;
-extern const char *const kAgMarker;  // followed by "." and the switch instance
-}  // namespace paths
 
 // ---- Output ----------------------------------------------------------------------------------
 // A value in double quotes for messages: quotes, backslashes and control characters escaped (so a
@@ -159,6 +154,11 @@ struct Subcommand {
   Complete first_operand = Complete::kNothing, later_operands = Complete::kNothing;
 };
 
+// --static FILE and --dynamic FILE: the databases to read instead of those at the fixed paths.
+// Every subcommand that asks the library takes them (the embedded library is pointed at the files,
+// and then only reports the elevations it would make); lint reads the files itself.
+const std::vector<Option> &database_options();
+
 // Adds a subcommand to the program; each subcommand's file holds one static Registration.
 class Registration {
  public:
@@ -204,26 +204,18 @@ class SimScope {
 // "remotedomain" for a remote-domain caller, unsetting it otherwise.  False in a switch build,
 // where the real platform names the caller and nothing can pose as another.
 bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain);
-// Forgets the platform calls recorded so far; sim_elevation_asked then tells whether the library
-// has asked the platform to raise the process to user id 0 since (the simulator records the
-// change and makes none).
-void sim_forget_calls();
-bool sim_elevation_asked();
 
 // ---- Name lists ------------------------------------------------------------------------------
-// The names the library decodes, position = code (each list opens with "N/A"), and the eleven
-// functional areas in the order the help listing's area index selects them (index 1 first).
+// The names the library decodes (its table in src/db), position = code: each rule list opens with
+// "N/A"; the eleven functional areas come in the order the help listing's area index selects them
+// (index 1 first).
 namespace names {
-inline constexpr const char *kAdRules[] = {"N/A",     "SwitchMember",  "PortMember",
-                                           "Allowed", "Disallowed",    "PhysFabricOnly",
-                                           "Special", "AD0Disallowed", "AD0Only"};
-inline constexpr const char *kSwitchRules[] = {"N/A", "BASE_SWITCH_ONLY", "DEFAULT_SWITCH_ONLY",
-                                               "ALL_SWITCHES"};
-inline constexpr const char *kContextRules[] = {
-    "N/A", "DISALLOWED", "VF_CONTEXT", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "DEPRECATED"};
-inline constexpr const char *kAreas[] = {"Diagnostics", "Zoning",       "Security",  "FabricRouting",
-                                         "PortConfig",  "SwitchConfig", "Licensing", "Logging",
-                                         "Monitoring",  "Firmware",     "Accounts"};
+std::span<const char *const> ad_rules();
+std::span<const char *const> switch_rules();
+std::span<const char *const> context_rules();
+std::span<const char *const> areas();
+// The name of `code` in `list`, or null when there is none.
+const char *name_of(std::span<const char *const> list, long long code);
 }  // namespace names
 
 // ---- Databases, read directly ----------------------------------------------------------------
@@ -261,8 +253,6 @@ class Database {
   bool load(std::string_view table, TableData *out, std::string *error) const;
   // The detail lines of EXPLAIN QUERY PLAN for a statement; false when it cannot be prepared.
   bool plan(const std::string &sql, std::vector<std::string> *details) const;
-  // The ROWIDs a query returns (its first column); false when it fails.
-  bool rowids(const std::string &sql, std::vector<int64_t> *out) const;
   // Runs one statement and hands back its rows as texts or nulls, as a row callback receives
   // them.  Returns SQLite's result code (SQLITE_OK on success) with *error set otherwise.
   int query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const;
@@ -449,35 +439,6 @@ std::string rowid_list(const std::vector<int64_t> &rowids);
 // cannot be set up the call still runs, printing straight through, and *captured is false.
 std::vector<std::string> capture_stdout(const std::function<void()> &call, bool *captured = nullptr);
 
-// ---- The platform's answers ------------------------------------------------------------------
-// The platform calls that `explain` makes itself, to show the answers the library's decisions
-// rest on.  They are looked up by name in the running process (the switch platform's libraries,
-// or the simulated platform of a development build), so the tool does not link to them.  Each is
-// a call the library makes too, and none changes anything: the security-account lock is taken
-// and given back as the library's readers do.
-namespace platform {
-// True when every call below can be made; otherwise *missing names the first one that cannot.
-bool available(std::string *missing);
-const char *geps_role();
-int sysconHwBoardModel();
-int scf_get_vf();
-int getMySwitch();
-int ls_mgr_get_bs();
-int scf_get_fid(int instance);
-int geps_ad_code();
-int adIsActivated(uint8_t ad, int how);
-int adIsCreated(int ad, int how);
-int adFeatureActive();
-int ad_is_disallowed();
-// Whether the local switch is part of the current admin domain, as the admin-domain rules ask it:
-// the node name of this instance's record (fgetNodeName) handed to ad_get_switch_access_ng, whose
-// answer 4 means member.  *instance, *node_name and *access receive what was asked and answered
-// (access stays -1 and node_name empty when the instance has no record).
-bool switch_is_member(int *instance, std::string *node_name, int *access);
-int secAcctDbLock(int how);
-int secAcctDbUnlock(int handle);
-}  // namespace platform
-
 // ---- Command questions: check and explain ----------------------------------------------------
 // The question a command-line tool on the switch asks before it runs: the permission entry point
 // for its command (with an option, without one, with a one-character option, or with any
@@ -522,12 +483,49 @@ Verdict step_verdict(StepKind kind, int result);
 // access-gateway check.
 std::string step_result_text(StepKind kind, int result);
 
+// ---- The library's trace ---------------------------------------------------------------------
+// One step the library took, copied out of its trace event (src/trace/trace.h says which fields
+// each kind of step fills).
+struct TraceEvent {
+  trace::Step step;
+  std::string name;
+  Cell text, option, column, requested, privileged;
+  long long number = 0;
+  std::vector<int> args;
+  bool held = false;
+  trace::Database database = trace::Database::kNone;
+  std::string table;
+  std::optional<int64_t> rowid;
+  std::vector<std::pair<std::string, Cell>> values;
+  trace::Caller caller = trace::Caller::kNone;
+  trace::Elevation elevation = trace::Elevation::kPerformed;
+  trace::Decision decision{0, false, trace::Reason::kNone};
+  trace::Reason reason = trace::Reason::kNone;
+};
+
+// Records every step the library takes on this thread while it lives.
+class TraceRecorder final : public trace::Sink {
+ public:
+  TraceRecorder() : scope_(this) {}
+  void step(const trace::Event &event) override;
+  const std::vector<TraceEvent> &events() const { return events_; }
+
+ private:
+  trace::Scope scope_;
+  std::vector<TraceEvent> events_;
+};
+
+// Runs `call` under a recorder and hands back the steps it took.
+std::vector<TraceEvent> traced(const std::function<void()> &call);
+
 struct StepAnswer {
   StepKind kind;
   std::string call;  // the library function asked
   int result = 0;
   std::vector<std::string> printed;  // the lines it printed on standard output
   Verdict verdict = Verdict::kYes;
+  std::vector<TraceEvent> events;               // the library's trace of this call
+  trace::Reason reason = trace::Reason::kNone;  // the stable reason its trace ends with
 };
 
 // The library's answer: the steps asked, in order, ending with the first that did not say yes.
@@ -543,17 +541,19 @@ std::string call_text(const Question &question, StepKind kind);
 Json question_json(const Question &question);
 Json answer_steps_json(const LibraryAnswer &answer);
 
-// Asks the library the question, as a tool on the switch does.  The permission entry points raise
-// the process to user id 0 for a privileged grant and record refusals as audit events, exactly
-// as they do for that tool.
+// Asks the library the question, as a tool on the switch does, with the trace on.  The permission
+// entry points raise the process to user id 0 for a privileged grant and record refusals as audit
+// events, exactly as they do for that tool; pointed at other databases (--static, --dynamic) the
+// embedded library only reports the elevation.
 LibraryAnswer ask_library(const Question &question);
 
-// One thing an explanation rests on.
+// ---- Explanations --------------------------------------------------------------------------
+// One thing an explanation rests on: a step of the library's trace, in words.
 struct Fact {
   std::string kind;  // "command", "environment", "platform", "caller", "row", "cell", "rule",
-                     // "privilege", "file", "event", "prints", "note"
+                     // "privilege", "file", "event", "note"
   std::string text;  // the fact in words
-  // kind "row": the row read, with the columns the library's statement read from it.
+  // kind "row": the row read, with the columns the library compared.
   std::string database, table;
   std::optional<int64_t> rowid;
   std::vector<std::pair<std::string, Cell>> values;
@@ -565,13 +565,12 @@ struct Fact {
 struct ExplainedStep {
   StepKind kind;
   std::string call;                  // the library function that takes this step
-  std::vector<Fact> facts;           // in the order the library comes to them
-  int result = 0;                    // what the call returns
-  std::vector<std::string> printed;  // the lines it prints (the elevation's failure line aside,
-                                     // which only the user id change itself can tell)
+  std::vector<Fact> facts;           // in the order the library came to them
+  int result = 0;                    // what the call returned
+  std::vector<std::string> printed;  // the lines it printed
   Verdict verdict = Verdict::kYes;
-  std::string reason;      // one stable name for why this step answers so
-  bool elevation = false;  // the step raises the process to user id 0
+  std::string reason;      // the stable name the library's trace gave
+  bool elevation = false;  // the step raised the process to user id 0
 };
 
 // Caller kinds: "service-execution", "remote-domain", "user-defined", "built-in", "no-role".
@@ -582,6 +581,9 @@ struct Explanation {
   std::string reason;  // the deciding step's reason: the first that is not yes, else the permission's
 };
 
+// The library's answer told step by step from its trace.
+Explanation explain(const Question &question, const LibraryAnswer &answer);
+
 // ---- Asking as every caller: who and matrix ---------------------------------------------------
 // Every caller who and matrix ask as: the roles of list_every_role, then the remote-domain
 // caller.  None after reporting on io (a failed role listing, an unreadable dynamic database, a
@@ -591,22 +593,12 @@ std::optional<std::vector<CallerRole>> every_caller(Io &io);
 // One caller's answer to one question, asked as check asks it.
 struct CallerAnswer {
   LibraryAnswer answer;
-  bool elevated = false;  // the library asked to raise the process to user id 0
+  bool elevated = false;  // the library raised the process to user id 0, or would have (its trace)
 };
 // Asks each question as each caller in turn (answers[caller][question]), posing the simulated
 // platform as the caller first; the caller the settings named is restored afterwards.
 std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
                                                    const std::vector<Question> &questions);
-
-// Works the question out step by step from the databases (read directly, with their ROWIDs), the
-// environment and the platform's answers, following the rules the library applies, without
-// asking the library.  `dynamic_db` may be null when that database cannot be opened.
-Explanation explain(const Question &question, const Database &static_db, const Database *dynamic_db);
-
-// Where an explanation and the library's answer differ (results, printed lines, the number of
-// steps), one line each; empty when they agree.  Lines the library printed about a failed user id
-// change are left out of the comparison.
-std::vector<std::string> disagreements(const Explanation &explanation, const LibraryAnswer &answer);
 
 }  // namespace rbac_tool
 
