@@ -312,6 +312,7 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
                         "  probe     a subcommand for the tests\n"
                         "  roles     list the roles, built-in and user-defined\n"
                         "  snmp      ask whether the caller's role may read or write an SNMP object here\n"
+                        "  test      run a decision table: expected answers, with the rows no case read\n"
                         "  who       list every caller that may run a command, and how\n"
                         "\n"
                         "Run 'rbac help SUBCOMMAND' for the options of a subcommand.\n"
