@@ -315,10 +315,16 @@ std::vector<std::string> told(const Call &c) {
         add("cell",
             e.column.value_or("") + " " + quote_cell(e.text) + ", requested " + quote_cell(e.requested));
         break;
-      case trace::Step::kRule:
-        add("rule",
-            e.column.value_or("") + " " + quote_cell(e.text) + " is rule " + std::to_string(e.number));
+      case trace::Step::kRule: {
+        std::string column = e.column.value_or("");
+        std::span<const char *const> list = column == "CONTEXT_Type" ? names::context_rules()
+                                            : column == "VF_Type"    ? names::switch_rules()
+                                                                     : names::ad_rules();
+        const char *name = names::name_of(list, e.number);
+        add("rule", column + " " + quote_cell(e.text) + " is rule " + (name != nullptr ? name : "?") + " (" +
+                        std::to_string(e.number) + ")");
         break;
+      }
       case trace::Step::kDecision:
         add("rule", e.column.value_or("") + " " + std::to_string(e.number) + " decides " +
                         result_name(e.decision.code) + " (" + trace::reason_name(e.decision.reason) + ")");
