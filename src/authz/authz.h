@@ -47,6 +47,18 @@ GroupLookup group_id(const char *name, int *gid);
 // The name of group `gid` as a strdup'd copy in *name (the caller frees it).
 GroupLookup group_name(gid_t gid, char **name);
 
+// Statements whose plans the rbac tool's lint inspects (the rest stay with the code that runs them).
+// The built-in join for the row without option: the role's column, mof, cli, the command.
+inline constexpr const char *kJoinNoOption =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
+    "Command_Name='%q' AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
+// Every cli row of a command, for user-defined roles: cli, the command.
+inline constexpr const char *kClassAny =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
+    "Command_Name='%q';";
+// A user-defined role's cell: its column, udrole, the class, the property.
+inline constexpr const char *kUdroleLookup = "SELECT %s from %s where Class='%q' and Property='%q';";
+
 // A grant, with or without the elevation; a refusal or failure for every other result.
 constexpr Decision grant(bool elevate, Reason reason) { return {RBAC_OK, elevate, reason}; }
 constexpr Decision refuse(int code, Reason reason) { return {code, false, reason}; }

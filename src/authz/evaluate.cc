@@ -20,9 +20,7 @@ constexpr const char *kJoinRows = "cli.ROWID,mof.ROWID,cli.Option";
 constexpr const char *kJoinAny =
     "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
     "Command_Name='%q' AND  Class=MOF_Class AND Property=MOF_Property;";
-constexpr const char *kJoinNoOption =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
+using authz::kJoinNoOption;
 constexpr const char *kJoinOption =
     "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
     "Command_Name='%q' AND Option='%q' AND Class=MOF_Class AND Property=MOF_Property;";

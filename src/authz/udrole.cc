@@ -23,10 +23,8 @@ constexpr const char *kClassOption =
 constexpr const char *kClassNoOption =
     "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
     "Command_Name='%q' AND Option='';";
-constexpr const char *kClassAny =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q';";
-constexpr const char *kUdroleLookup = "SELECT %s from %s where Class='%q' and Property='%q';";
+using authz::kClassAny;
+using authz::kUdroleLookup;
 
 // Columns of the remote-domain rows and of the class rows; under the trace both also read the
 // row's ROWID and option.

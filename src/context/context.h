@@ -45,6 +45,10 @@ using trace::Decision;
 // results.
 enum class Attribute { kContextType, kVfType, kAdType, kAgAvailable };
 int attribute(Attribute which, const char *cmd, const char *opt);
+// The lookup of CONTEXT_Type for a command and option (cli, the command, the option); the rbac
+// tool's lint inspects its plan.
+inline constexpr const char *kContextTypeLookup =
+    "SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q' AND Option='%q';";
 
 // ---- Context decisions ---------------------------------------------------------------------------
 // The rules are pure decisions: they ask the platform what they need, in the order the rules

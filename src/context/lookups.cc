@@ -51,7 +51,7 @@ struct Statements {
   const char *with_option, *without_option;
 };
 
-constexpr Statements kContextType = {"SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
+constexpr Statements kContextType = {context::kContextTypeLookup,
                                      "SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q'  AND Option='';"};
 constexpr Statements kVfType = {"SELECT VF_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
                                 "SELECT VF_Type FROM %s WHERE Command_Name='%q'  AND Option='';"};

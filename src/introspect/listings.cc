@@ -195,8 +195,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT * FROM %s WHERE Class='%q';", schema::kMof,
-                        class_name);
+  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, introspect::kClassRows, schema::kMof, class_name);
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   // From here on the outputs name the records; the early ends below leave them to the caller.
   *vals = list.vals;
@@ -211,8 +210,8 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (dyn == nullptr) return keep(RBAC_ENOCONN);
   if (dyn->dyn_db == nullptr) return keep(RBAC_EDB);
-  rc = db::exec_err(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, "SELECT * FROM %s WHERE Class='%q';",
-                    schema::kUdrole, class_name);
+  rc = db::exec_err(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, introspect::kClassRows, schema::kUdrole,
+                    class_name);
   if (rc != SQLITE_OK) {
     // The block the outputs name may already have been replaced; none of it survives.
     listing_failed(kUdroleExecError, rc, err, list);

@@ -57,11 +57,8 @@ Decision builtin_check(sqlite3 *conn, const char *role, const char *family, unsi
 Decision udrole_check(sqlite3 *conn, int gid, const char *family, unsigned nominator, const char *letters) {
   schema::RoleColumn column(gid);
   db::Table object;
-  if (db::get_table_rows(
-          conn, "ROWID", object, nullptr,
-          "SELECT MOF_Class,MOF_Property FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') "
-          "ORDER BY Nominator LIMIT 1;",
-          schema::kSnmp, family, nominator) != SQLITE_OK)
+  if (db::get_table_rows(conn, "ROWID", object, nullptr, kObjectLookup, schema::kSnmp, family, nominator) !=
+      SQLITE_OK)
     return {RBAC_EDB, false, Reason::kDatabaseError};
   // An object snmp does not list is permitted.
   if (object.rows() == 0) return {RBAC_OK, false, Reason::kNoRow};

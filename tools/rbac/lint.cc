@@ -10,9 +10,13 @@
 #include <map>
 #include <set>
 
+#include "authz/authz.h"
+#include "context/context.h"
 #include "db/db.h"
 #include "db/embedded.h"
+#include "introspect/introspect.h"
 #include "rbac.h"
+#include "snmp/snmp.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -631,28 +635,32 @@ void Linter::missing_indexes() {
   };
   std::string role = "Root";
   if (have_mof_ && mof_.columns.size() > 2) role = mof_.columns[2];
+  // A role's column where udrole has one, else any column it has: the plan is the lookup's either way.
+  std::string udrole_column = udrole_.columns.size() > 4 ? udrole_.columns[4]
+                              : udrole_.columns.empty()  ? std::string("Class")
+                                                         : udrole_.columns[0];
+  // The library's own statements, with placeholder values: their plans are what the checks meet.
+  auto sql = [](const char *format, auto... args) {
+    char *text = sqlite3_mprintf(format, args...);
+    std::string out = text != nullptr ? text : "";
+    sqlite3_free(text);
+    return out;
+  };
   const Want wants[] = {
-      {&sdb_, kStatic, "cli", have_cli_, "SELECT CONTEXT_Type FROM cli WHERE Command_Name='x' AND Option='';",
+      {&sdb_, kStatic, "cli", have_cli_, sql(context::kContextTypeLookup, schema::kCli, "x", ""),
        "lookups of one command and option", "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "cli", have_cli_,
-       "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
-       "Command_Name='x';",
+      {&sdb_, kStatic, "cli", have_cli_, sql(authz::kClassAny, schema::kCli, "x"),
        "lookups of all rows of one command",
        "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
       {&sdb_, kStatic, "mof", have_mof_ && have_cli_,
-       "SELECT Class,Property,Requested_Access_Mode,\"" + role +
-           "\",RBAC_Privileged_Mode FROM mof,cli WHERE Command_Name='x' AND Option='' AND Class=MOF_Class "
-           "AND "
-           "Property=MOF_Property;",
+       sql(authz::kJoinNoOption, ("\"" + role + "\"").c_str(), schema::kMof, schema::kCli, "x"),
        "permission checks of built-in roles", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "mof", have_mof_, "SELECT * FROM mof WHERE Class='x';", "lookups of one class",
-       "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "snmp", have_snmp_,
-       "SELECT MOF_Class,MOF_Property FROM snmp WHERE Family='x' AND Nominator IN ('1', '') ORDER BY "
-       "Nominator "
-       "LIMIT 1;",
+      {&sdb_, kStatic, "mof", have_mof_, sql(introspect::kClassRows, schema::kMof, "x"),
+       "lookups of one class", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
+      {&sdb_, kStatic, "snmp", have_snmp_, sql(snmp::kObjectLookup, schema::kSnmp, "x", 1u),
        "lookups of one SNMP object", "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
-      {&ddb_, kDynamic, "udrole", have_udrole_, "SELECT * FROM udrole WHERE Class='x' AND Property='y';",
+      {&ddb_, kDynamic, "udrole", have_udrole_,
+       sql(authz::kUdroleLookup, ("\"" + udrole_column + "\"").c_str(), schema::kUdrole, "x", "y"),
        "lookups of user-defined roles' cells",
        "CREATE INDEX udrole_class_property ON udrole (Class, Property);"},
   };
