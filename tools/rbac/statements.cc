@@ -1,5 +1,6 @@
 // The watch over failed statements: every subcommand that asks the library runs under it, so that
 // an answer resting on a statement the library could not run never passes for an answer.
+#include <algorithm>
 #include <cstdlib>
 
 #include "tool.h"
@@ -24,6 +25,22 @@ class StatementWatch final : public trace::Sink {
 
 std::string describe(const FailedStatement &f) {
   return "SQLite code " + std::to_string(f.code) + ": " + f.message;
+}
+
+// One line for each distinct failure, with how often it was reported.
+void warn_failures(Io &io, const std::vector<FailedStatement> &failures) {
+  std::vector<std::pair<std::string, int>> seen;
+  for (const FailedStatement &f : failures) {
+    std::string text = describe(f);
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &s) { return s.first == text; });
+    if (it == seen.end())
+      seen.emplace_back(text, 1);
+    else
+      ++it->second;
+  }
+  for (const auto &[text, count] : seen)
+    warn(io, "the library reports a failed statement: " + text +
+                 (count > 1 ? " (" + std::to_string(count) + " times)" : std::string()));
 }
 
 }  // namespace
@@ -59,8 +76,7 @@ int run_watching_statements(const Subcommand &sub, const Args &args, Io &io) {
     return status;
   }
   if (!io.json) {
-    for (const FailedStatement &f : failures)
-      warn(io, "the library reports a failed statement: " + describe(f));
+    warn_failures(io, failures);
     return kExitError;
   }
   Json statements = Json::array();
@@ -71,8 +87,7 @@ int run_watching_statements(const Subcommand &sub, const Args &args, Io &io) {
   // Standard output gets one document: the subcommand's own, when it is already an error, grows
   // the statements; any other becomes the error's "output".
   if (output.is_object() && output.contains("error") && output["error"].is_object()) {
-    for (const FailedStatement &f : failures)
-      warn(io, "the library reports a failed statement: " + describe(f));
+    warn_failures(io, failures);
     output["error"]["statements"] = statements;
     print_json(io.out, output);
     return kExitError;
