@@ -304,6 +304,7 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
                         "  classes   list the managed-object classes\n"
                         "  commands  list the commands the caller's role may run, as the shell's help does\n"
                         "  complete  print what may come next on a command line (for shell completion)\n"
+                        "  diff      show what a new pair of databases changes, caller by caller\n"
                         "  explain   answer the question of 'check' step by step\n"
                         "  help      show the help of the program or of one subcommand\n"
                         "  lint      report rows of the permission databases that the library would misread\n"
