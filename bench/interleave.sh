@@ -1,36 +1,33 @@
 #!/bin/sh
-# interleave.sh BEFORE AFTER [ROUNDS]: runs two builds of a benchmark binary in turn, ROUNDS times
-# each (default 10), and prints for each benchmark the median of its time divided by the time of
-# the first benchmark (the baseline) of the same run, for both builds, and after/before.  Ratios
-# against a baseline measured in the same run, taken in interleaved runs, cancel out most of the
-# machine's drift between the two builds.
+# interleave.sh BEFORE AFTER [ROUNDS [MEASURED LIMIT]]: runs two builds of rbac_bench in turn,
+# ROUNDS times each (default 6), over two benchmarks (default BM_CommandCheck and its limit
+# BM_CommandJoinPrepared), and prints the ratio MEASURED / LIMIT of each run (medians of the
+# run's repetitions), the median of those ratios for each build, and after/before.  The limit is
+# measured in the same run as the figure; interleaving the two builds cancels most of the
+# machine's drift between them.
 set -eu
 before=$1
 after=$2
-rounds=${3:-10}
+rounds=${3:-6}
+measured=${4:-BM_CommandCheck}
+limit=${5:-BM_CommandJoinPrepared}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 i=0
 while [ "$i" -lt "$rounds" ]; do
   for side in before after; do
     eval bin=\$$side
-    "$bin" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null | grep '^"BM_' >>"$tmp/$side.csv"
+    # The program's table comes coloured whatever it is asked; the colours are taken out first.
+    "$bin" --benchmark_filter="^($measured|$limit)\$" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g' |
+      awk -v m="${measured}_median" -v l="${limit}_median" '
+        $1 == m { mt = $2 } $1 == l { lt = $2 }
+        END { if (mt == "" || lt == "") exit 1; printf "%.4f\n", mt / lt }' >>"$tmp/$side"
   done
   i=$((i + 1))
 done
-# name,iterations,real_time,cpu_time,...: ratio of each row's cpu_time to the run's first row.
-ratios() {
-  awk -F, -v rows="$(grep -c . "$1")" -v rounds="$rounds" '
-    { per = rows / rounds; r = int((NR - 1) / per); k = (NR - 1) % per
-      if (k == 0) base = $4
-      name[k] = $1; v[k, r] = $4 / base }
-    END { for (k = 0; k < per; k++) {
-            n = 0; for (r = 0; r < rounds; r++) a[n++] = v[k, r]
-            for (x = 0; x < n; x++) for (y = x + 1; y < n; y++) if (a[y] < a[x]) { t = a[x]; a[x] = a[y]; a[y] = t }
-            med = n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2
-            gsub(/"/, "", name[k]); printf "%s %.4f\n", name[k], med } }' "$1"
-}
-ratios "$tmp/before.csv" | sort >"$tmp/before.txt"
-ratios "$tmp/after.csv" | sort >"$tmp/after.txt"
-printf '%-28s %10s %10s %12s\n' benchmark before after after/before
-join "$tmp/before.txt" "$tmp/after.txt" | awk '{ printf "%-28s %10.4f %10.4f %12.4f\n", $1, $2, $3, $3 / $2 }'
+median() { sort -n "$1" | awk '{ a[n++] = $1 } END { print n % 2 ? a[int(n / 2)] : (a[n / 2 - 1] + a[n / 2]) / 2 }'; }
+b=$(median "$tmp/before")
+a=$(median "$tmp/after")
+echo "$measured / $limit, each run:"
+paste "$tmp/before" "$tmp/after" | awk '{ printf "  before %s  after %s\n", $1, $2 }'
+awk -v b="$b" -v a="$a" 'BEGIN { printf "median: before %.4f  after %.4f  after/before %.4f\n", b, a, a / b }'

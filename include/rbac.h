@@ -27,8 +27,14 @@
  *
  * Threads
  *   Each thread has its own connection record (rbac_db_t), opened on the thread's first request
- *   and closed by rbac_close or when the thread ends.  A record is never shared between threads:
- *   use it only on the thread that obtained it and never close its handles yourself.
+ *   and closed by rbac_close or when the thread ends; the statements it runs are prepared once per
+ *   connection and kept with the record.  A record is never shared between threads: use it only
+ *   on the thread that obtained it and never close its handles yourself.  Group lookups are kept
+ *   in one cache per process while groups come from /etc/group alone and that file is unchanged.
+ *   SQLite's memory statistics (SQLITE_CONFIG_MEMSTATUS, on by default) serialise every SQLite
+ *   allocation of the process behind one mutex; a host that checks from many threads at once may
+ *   switch them off with sqlite3_config before its first SQLite call.  The library never changes
+ *   process-wide SQLite settings.
  *
  * Process-wide effects
  *   A grant of a privileged command raises the whole process to user id 0.  Re-execution in

@@ -4,9 +4,12 @@
 #ifndef RBAC_AUTHZ_AUTHZ_H
 #define RBAC_AUTHZ_AUTHZ_H
 
+#include <sys/types.h>
+
 #include "db/db.h"
 
-// Group id of the group named `role`, or -1 for a null name or no such group.
+// Group id of the group named `role`, or -1 for a null name or no such group.  Answered from the
+// process's group cache while groups come from the group file alone and it has not changed.
 int rbac_role_gid(const char *role);
 // True when ROLE_ID is set and begins with "remotedomain" (authz::kRemoteDomainPrefix).
 bool rbac_is_remote_domain();
@@ -40,24 +43,27 @@ inline constexpr char kRemoteDomainPrefix[] = "remotedomain";
 // Whether a role name (or ROLE_ID) names a remote-domain caller.
 bool is_remote_domain_name(const char *name);
 
-// The group database, through the reentrant lookups (one retry loop for both).
-enum class GroupLookup { kFound, kMissing, kNoMemory };
-// The id of the group named `name` in *gid.
-GroupLookup group_id(const char *name, int *gid);
-// The name of group `gid` as a strdup'd copy in *name (the caller frees it).
-GroupLookup group_name(gid_t gid, char **name);
+// The name of group `gid` as a malloc'd copy in *name (kFound), from the group cache as
+// rbac_role_gid does; kMissing for no such group, kNoMemory when no copy could be made.
+enum class Group { kFound, kMissing, kNoMemory };
+Group group_name(gid_t gid, char **name);
+// Lookups the group cache has answered in this process (tests watch it).
+unsigned long long group_cache_hits();
+// The next lookup looks at nsswitch.conf at once instead of within a second (tests that rewrite
+// it call this).
+void group_sources_changed();
 
 // Statements whose plans the rbac tool's lint inspects (the rest stay with the code that runs them).
-// The built-in join for the row without option: the role's column, mof, cli, the command.
-inline constexpr const char *kJoinNoOption =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
-// Every cli row of a command, for user-defined roles: cli, the command.
-inline constexpr const char *kClassAny =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q';";
-// A user-defined role's cell: its column, udrole, the class, the property.
-inline constexpr const char *kUdroleLookup = "SELECT %s from %s where Class='%q' and Property='%q';";
+// The built-in join for the row without option: the role's column fills the %s; the command.
+inline constexpr char kJoinNoOption[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND Option='' AND Class=MOF_Class AND Property=MOF_Property;";
+// Every cli row of a command, for user-defined roles: the command.
+inline constexpr char kClassAny[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=?;";
+// A user-defined role's cell: its column fills the %s; the class, the property.
+inline constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
 
 // A grant, with or without the elevation; a refusal or failure for every other result.
 constexpr Decision grant(bool elevate, Reason reason) { return {RBAC_OK, elevate, reason}; }

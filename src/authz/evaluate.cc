@@ -17,18 +17,19 @@ constexpr int kClass = 0, kProperty = 1, kRequested = 2, kCell = 3, kPrivileged 
 constexpr int kCliRowid = 5, kMofRowid = 6, kOption = 7, kTracedJoinColumns = 8;
 constexpr const char *kJoinRows = "cli.ROWID,mof.ROWID,cli.Option";
 
-constexpr const char *kJoinAny =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND  Class=MOF_Class AND Property=MOF_Property;";
+// The role's column fills the %s.
+constexpr char kJoinAny[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND  Class=MOF_Class AND Property=MOF_Property;";
 using authz::kJoinNoOption;
-constexpr const char *kJoinOption =
-    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM %s,%s WHERE "
-    "Command_Name='%q' AND Option='%q' AND Class=MOF_Class AND Property=MOF_Property;";
+constexpr char kJoinOption[] =
+    "SELECT Class,Property,Requested_Access_Mode,%s,RBAC_Privileged_Mode FROM mof,cli WHERE "
+    "Command_Name=? AND Option=? AND Class=MOF_Class AND Property=MOF_Property;";
 
-constexpr const char *kAnalyticsOption =
-    "SELECT Analytics_Mode_Available FROM %s WHERE Command_Name='%q' AND Option='%q';";
-constexpr const char *kAnalyticsNoOption =
-    "SELECT Analytics_Mode_Available FROM %s WHERE Command_Name='%q' AND Option='';";
+constexpr char kAnalyticsOption[] =
+    "SELECT Analytics_Mode_Available FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kAnalyticsNoOption[] =
+    "SELECT Analytics_Mode_Available FROM cli WHERE Command_Name=? AND Option='';";
 
 // Reports one joined row as the two rows it was read from.
 void trace_join_row(const authz::JoinRows &rows, int ncol, char **val, char **names) {
@@ -64,9 +65,8 @@ Decision analytics_decision(const char *cmd, const char *opt) {
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   db::Table table;
   db::SqlText err;
-  int rc = opt != nullptr
-               ? db::get_table_rows(pdb->db, "ROWID", table, &err, kAnalyticsOption, schema::kCli, cmd, opt)
-               : db::get_table_rows(pdb->db, "ROWID", table, &err, kAnalyticsNoOption, schema::kCli, cmd);
+  int rc = opt != nullptr ? db::get_table_rows(pdb->db, "ROWID", table, &err, {kAnalyticsOption}, {cmd, opt})
+                          : db::get_table_rows(pdb->db, "ROWID", table, &err, {kAnalyticsNoOption}, {cmd});
   if (rc != SQLITE_OK) {
     report::printf_line("sqlite3_get_table error: %d %s", rc, err ? err.get() : sqlite3_errstr(rc));
     return authz::refuse(RBAC_EDB, Reason::kDatabaseError);
@@ -86,18 +86,17 @@ Decision analytics_decision(const char *cmd, const char *opt) {
   return d;
 }
 
+constexpr char kCommandRows[] = "SELECT ROWID,Option,MOF_Class,MOF_Property FROM cli WHERE Command_Name=?;";
+constexpr char kCommandOptionRows[] =
+    "SELECT ROWID,Option,MOF_Class,MOF_Property FROM cli WHERE Command_Name=? AND Option=?;";
+
 // An empty join: under the trace, tells a command without cli row from one whose rows have no
 // mof row, by reading its cli rows once more.  Without the trace nothing is read.
 Reason empty_join_reason(sqlite3 *conn, const char *cmd, const char *opt, bool any) {
   if (!trace::on()) return Reason::kNoRow;
   db::Table rows;
-  int rc = any ? db::get_table(conn, rows, nullptr,
-                               "SELECT ROWID,Option,MOF_Class,MOF_Property FROM %s WHERE Command_Name='%q';",
-                               schema::kCli, cmd)
-               : db::get_table(conn, rows, nullptr,
-                               "SELECT ROWID,Option,MOF_Class,MOF_Property FROM %s WHERE Command_Name='%q' "
-                               "AND Option='%q';",
-                               schema::kCli, cmd, opt != nullptr ? opt : "");
+  int rc = any ? db::get_table(conn, rows, nullptr, {kCommandRows}, {cmd})
+               : db::get_table(conn, rows, nullptr, {kCommandOptionRows}, {cmd, opt != nullptr ? opt : ""});
   if (rc != SQLITE_OK || rows.rows() == 0) {
     authz::trace_no_command_row(cmd, opt, any);
     return Reason::kNoRow;
@@ -128,14 +127,11 @@ Decision builtin_decision(const char *role, const char *cmd, const char *opt, bo
   db::SqlText err;
   int rc;
   if (any)
-    rc = db::exec_rows(pdb->db, kJoinRows, rbac_any_opt_cb, &rows, &err, kJoinAny, role, schema::kMof,
-                       schema::kCli, cmd);
+    rc = db::exec_rows(pdb->db, kJoinRows, rbac_any_opt_cb, &rows, &err, {kJoinAny, role}, {cmd});
   else if (opt == nullptr)
-    rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, kJoinNoOption, role, schema::kMof,
-                       schema::kCli, cmd);
+    rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, {kJoinNoOption, role}, {cmd});
   else
-    rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, kJoinOption, role, schema::kMof,
-                       schema::kCli, cmd, opt);
+    rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, {kJoinOption, role}, {cmd, opt});
   if (rc != SQLITE_OK)
     return authz::refuse(RBAC_EDB, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError);
   if (rows.decision.code == RBAC_ENOENT) rows.decision.reason = empty_join_reason(pdb->db, cmd, opt, any);

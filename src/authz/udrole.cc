@@ -1,6 +1,9 @@
 // User-defined roles (the dynamic database's udrole table, read under the two locks) and
 // remote-domain callers (the command's own Remote_Domain_Execution), for one option or any.
+#include <cstdio>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "authz/authz.h"
 
@@ -9,21 +12,20 @@ namespace {
 using authz::Decision;
 using authz::Reason;
 
-constexpr const char *kRemoteOption =
-    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q' AND "
-    "Option='%q';";
-constexpr const char *kRemoteNoOption =
-    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q' AND "
-    "Option='';";
-constexpr const char *kRemoteAny =
-    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM %s WHERE Command_Name='%q';";
-constexpr const char *kClassOption =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q' AND Option='%q';";
-constexpr const char *kClassNoOption =
-    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM %s WHERE "
-    "Command_Name='%q' AND Option='';";
+constexpr char kRemoteOption[] =
+    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kRemoteNoOption[] =
+    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=? AND Option='';";
+constexpr char kRemoteAny[] =
+    "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=?;";
+constexpr char kClassOption[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=? AND Option=?;";
+constexpr char kClassNoOption[] =
+    "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
+    "Command_Name=? AND Option='';";
 using authz::kClassAny;
+// The role's column ("Role<role id - 700>") fills the %s.
 using authz::kUdroleLookup;
 
 // Columns of the remote-domain rows and of the class rows; under the trace both also read the
@@ -40,39 +42,48 @@ const char *column_or_null(const db::Table &t, int r, int c) { return c < t.cols
 // class and property, read on the dynamic connection (the locks are the caller's).
 Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   const char *cls = or_empty(rows.at(r, kClass)), *prop = or_empty(rows.at(r, kProperty));
+  const char *requested = rows.at(r, kRequested), *privileged = rows.at(r, kPrivileged);
   if (trace::on()) {
     const trace::Value v[] = {{"Option", column_or_null(rows, r, kClassOptionColumn)},
                               {"MOF_Class", rows.at(r, kClass)},
                               {"MOF_Property", rows.at(r, kProperty)},
-                              {"Requested_Access_Mode", rows.at(r, kRequested)},
-                              {"RBAC_Privileged_Mode", rows.at(r, kPrivileged)}};
+                              {"Requested_Access_Mode", requested},
+                              {"RBAC_Privileged_Mode", privileged}};
     trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
   }
   // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
   // property is looked up as the empty text.
   schema::RoleColumn column(role_id);
-  db::Table cell;
-  db::SqlText err;
-  int rc =
-      db::get_table_rows(dyn, "ROWID", cell, &err, kUdroleLookup, column.name(), schema::kUdrole, cls, prop);
-  authz::Lookup lookup = rc != SQLITE_OK    ? authz::Lookup::kFailed
-                         : cell.rows() == 0 ? authz::Lookup::kNoRow
-                                            : authz::Lookup::kFound;
-  const char *value = lookup == authz::Lookup::kFound ? cell.at(0, 0) : nullptr;
-  if (trace::on() && lookup == authz::Lookup::kFound) {
+  std::optional<db::Statement> cell;
+  std::string text;
+  db::open_rows(cell, text, dyn, {kUdroleLookup, column.name()}, "ROWID", {cls, prop});
+  int step = cell->step();
+  if (step == SQLITE_DONE) {
+    if (trace::on()) {
+      const trace::Value key[] = {{"Class", cls}, {"Property", prop}};
+      trace::no_rows(trace::Database::kDynamic, schema::kUdrole, key, std::size(key));
+    }
+    return authz::udrole_decision(authz::Lookup::kNoRow, nullptr, requested, privileged);
+  }
+  int rc = step == SQLITE_ROW ? SQLITE_OK : step;
+  const char *value = rc == SQLITE_OK ? cell->text(0, &rc) : nullptr;
+  Decision d = authz::udrole_decision(authz::Lookup::kFound, value, requested, privileged);
+  if (rc == SQLITE_OK && trace::on()) {
+    int rowid_rc = SQLITE_OK;
+    const char *rowid = cell->columns() > 1 ? cell->text(1, &rowid_rc) : nullptr;
     const trace::Value v[] = {{"Class", cls}, {"Property", prop}, {column.name(), value}};
-    trace::row(trace::Database::kDynamic, schema::kUdrole, column_or_null(cell, 0, 1), v, std::size(v));
-  } else if (trace::on() && lookup == authz::Lookup::kNoRow) {
-    const trace::Value key[] = {{"Class", cls}, {"Property", prop}};
-    trace::no_rows(trace::Database::kDynamic, schema::kUdrole, key, std::size(key));
-  }
-  Decision d = authz::udrole_decision(lookup, value, rows.at(r, kRequested), rows.at(r, kPrivileged));
-  if (lookup == authz::Lookup::kFailed && db::missing_column(err)) d.reason = Reason::kNoRoleColumn;
-  if (lookup == authz::Lookup::kFound && trace::on()) {
-    char name[40];
+    trace::row(trace::Database::kDynamic, schema::kUdrole, rowid, v, std::size(v));
+    char name[48];
     std::snprintf(name, sizeof name, "%s.%s", schema::kUdrole, column.name());
-    trace::cell(name, value, rows.at(r, kRequested), rows.at(r, kPrivileged), d);
+    trace::cell(name, value, requested, privileged, d);
   }
+  // The first row decides; a statement that fails on a later row fails the lookup.
+  if (rc == SQLITE_OK) rc = db::finish(*cell);
+  if (rc == SQLITE_OK) return d;
+  db::SqlText err = cell->error();
+  trace::statement_failed(rc, err ? err.get() : sqlite3_errstr(rc));
+  d = authz::udrole_decision(authz::Lookup::kFailed, nullptr, requested, privileged);
+  if (db::missing_column(err)) d.reason = Reason::kNoRoleColumn;
   return d;
 }
 
@@ -92,20 +103,19 @@ Decision remote_row(const db::Table &rows, int r) {
 
 // The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
 // end with, or a grant (code 0) to go on.
+// The command's cli rows for the caller kind: remote-domain rows or class rows.  A decision to
+// end with, or a grant (code 0) to go on.
 Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *opt, bool any,
                       db::Table &rows) {
   int rc;
   if (any)
-    rc =
-        db::get_table_rows(conn, kCliRows, rows, nullptr, remote ? kRemoteAny : kClassAny, schema::kCli, cmd);
+    rc = db::get_table_rows(conn, kCliRows, rows, nullptr, {remote ? kRemoteAny : kClassAny}, {cmd});
   else if (remote)
-    rc = opt != nullptr
-             ? db::get_table_rows(conn, kCliRows, rows, nullptr, kRemoteOption, schema::kCli, cmd, opt)
-             : db::get_table_rows(conn, kCliRows, rows, nullptr, kRemoteNoOption, schema::kCli, cmd);
+    rc = opt != nullptr ? db::get_table_rows(conn, kCliRows, rows, nullptr, {kRemoteOption}, {cmd, opt})
+                        : db::get_table_rows(conn, kCliRows, rows, nullptr, {kRemoteNoOption}, {cmd});
   else
-    rc = opt != nullptr
-             ? db::get_table_rows(conn, kCliRows, rows, nullptr, kClassOption, schema::kCli, cmd, opt)
-             : db::get_table_rows(conn, kCliRows, rows, nullptr, kClassNoOption, schema::kCli, cmd);
+    rc = opt != nullptr ? db::get_table_rows(conn, kCliRows, rows, nullptr, {kClassOption}, {cmd, opt})
+                        : db::get_table_rows(conn, kCliRows, rows, nullptr, {kClassNoOption}, {cmd});
   if (rc != SQLITE_OK) return authz::refuse(RBAC_EDB, Reason::kDatabaseError);
   if (rows.rows() == 0) {
     authz::trace_no_command_row(cmd, opt, any);

@@ -45,10 +45,9 @@ using trace::Decision;
 // results.
 enum class Attribute { kContextType, kVfType, kAdType, kAgAvailable };
 int attribute(Attribute which, const char *cmd, const char *opt);
-// The lookup of CONTEXT_Type for a command and option (cli, the command, the option); the rbac
-// tool's lint inspects its plan.
-inline constexpr const char *kContextTypeLookup =
-    "SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q' AND Option='%q';";
+// The lookup of CONTEXT_Type for a command and option (the command, the option); the rbac tool's
+// lint inspects its plan.
+inline constexpr char kContextOption[] = "SELECT CONTEXT_Type FROM cli WHERE Command_Name=? AND Option=?;";
 
 // ---- Context decisions ---------------------------------------------------------------------------
 // The rules are pure decisions: they ask the platform what they need, in the order the rules

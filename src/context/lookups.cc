@@ -51,18 +51,25 @@ struct Statements {
   const char *with_option, *without_option;
 };
 
-constexpr Statements kContextType = {context::kContextTypeLookup,
-                                     "SELECT CONTEXT_Type FROM %s WHERE Command_Name='%q'  AND Option='';"};
-constexpr Statements kVfType = {"SELECT VF_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
-                                "SELECT VF_Type FROM %s WHERE Command_Name='%q'  AND Option='';"};
-constexpr Statements kAdType = {"SELECT AD_Type FROM %s WHERE Command_Name='%q' AND Option='%q';",
-                                "SELECT AD_Type FROM %s WHERE Command_Name='%q' AND Option='';"};
-constexpr Statements kAgAvailable = {"SELECT AG_Available FROM %s WHERE Command_Name='%q' AND Option='%q';",
-                                     "SELECT AG_Available FROM %s WHERE Command_Name='%q' AND Option='';"};
+using context::kContextOption;
+constexpr char kContextNoOption[] = "SELECT CONTEXT_Type FROM cli WHERE Command_Name=?  AND Option='';";
+constexpr char kVfOption[] = "SELECT VF_Type FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kVfNoOption[] = "SELECT VF_Type FROM cli WHERE Command_Name=?  AND Option='';";
+constexpr char kAdOption[] = "SELECT AD_Type FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kAdNoOption[] = "SELECT AD_Type FROM cli WHERE Command_Name=? AND Option='';";
+constexpr char kAgOption[] = "SELECT AG_Available FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kAgNoOption[] = "SELECT AG_Available FROM cli WHERE Command_Name=? AND Option='';";
+// The caller names the column; it fills the %s once checked.
+constexpr char kOxliOption[] = "SELECT %s FROM cli WHERE Command_Name=? AND Option=?;";
+constexpr char kOxliNoOption[] = "SELECT %s FROM cli WHERE Command_Name=? AND Option='';";
 
-// The caller names the column; it fills the first %s once checked.
-constexpr Statements kOxli = {"SELECT %s FROM %s WHERE Command_Name='%q' AND Option='%q';",
-                              "SELECT %s FROM %s WHERE Command_Name='%q' AND Option='';"};
+constexpr Statements kContextType = {kContextOption, kContextNoOption};
+constexpr Statements kVfType = {kVfOption, kVfNoOption};
+constexpr Statements kAdType = {kAdOption, kAdNoOption};
+constexpr Statements kAgAvailable = {kAgOption, kAgNoOption};
+constexpr Statements kOxli = {kOxliOption, kOxliNoOption};
+
+constexpr char kOptionContexts[] = "SELECT Option, CONTEXT_Type FROM cli WHERE Command_Name=?;";
 
 // Under the trace, a lookup's callback also reports each row (with the ROWID the statement then
 // reads) and the code it decoded.
@@ -89,7 +96,7 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
 
 // Reads one attribute of the row of `cmd` (lower-cased base name) and `opt`.  With `column` (the
 // caller-named column of rbac_oxli_get, possibly null), the name is checked to be a plain
-// identifier after the command name and the connection, and fills the statements' first %s.
+// identifier after the command name and the connection, and fills the statements' %s.
 int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallback cb,
            std::optional<const char *> column = std::nullopt) {
   int result = 0;
@@ -101,19 +108,13 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
   if (!lowered) return RBAC_ENOCONN;
   const char *base = authz::base_name(lowered.get());
   trace::command(base, opt);
+  const char *name = column ? *column : nullptr;
   TracedLookup traced{cb, &result, schema::kCli};
   void *ctx = trace::on() ? static_cast<void *>(&traced) : &result;
   if (trace::on()) cb = traced_lookup_cb;
-  int rc;
-  if (column)
-    rc = opt != nullptr ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.with_option, *column,
-                                        schema::kCli, base, opt)
-                        : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.without_option, *column,
-                                        schema::kCli, base);
-  else
-    rc = opt != nullptr
-             ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.with_option, schema::kCli, base, opt)
-             : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, sql.without_option, schema::kCli, base);
+  int rc = opt != nullptr
+               ? db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, {sql.with_option, name}, {base, opt})
+               : db::exec_rows(rec->db, "ROWID", cb, ctx, nullptr, {sql.without_option, name}, {base});
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 
@@ -220,9 +221,7 @@ RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
   if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;
   db::CString lowered(rbac_str_tolower(map->cmd));
   if (!lowered) return RBAC_ENOCONN;
-  int rc =
-      db::exec(rec->db, rbac_option_context_cb, map,
-               "SELECT Option, CONTEXT_Type FROM %s WHERE Command_Name='%q';", schema::kCli, lowered.get());
+  int rc = db::exec(rec->db, rbac_option_context_cb, map, nullptr, {kOptionContexts}, {lowered.get()});
   return rc != SQLITE_OK ? RBAC_EDB : RBAC_OK;
 }
 

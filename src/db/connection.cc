@@ -1,9 +1,12 @@
 // Per-thread connections: one record per thread under one process-wide key, each database opened
 // on the thread's first request with empty-result callbacks on, closed at rbac_close or thread exit.
+// The record also keeps the statements prepared on each connection; they are finalized before
+// their connection closes.  The record is plain memory released by the key's destructor, never a
+// C++ thread_local: those are destroyed before the key's destructor runs.
 #include <cerrno>
 #include <cstdlib>
 
-#include "db/db.h"
+#include "db/record.h"
 
 // All bits set until the key exists, so a slot lookup before creation finds nothing.
 pthread_key_t rbac_db_key = static_cast<pthread_key_t>(-1);
@@ -14,7 +17,23 @@ constexpr unsigned kMaxInitArg = 4;
 
 extern "C" void release_destructor(void *pdb) { rbac_db_release(static_cast<rbac_db_t *>(pdb)); }
 extern "C" void key_create_once() { rbac_key_create(); }
+
+db::Record *record_of(rbac_db_t *pdb) { return reinterpret_cast<db::Record *>(pdb); }
+
+db::Record *thread_record() { return static_cast<db::Record *>(pthread_getspecific(rbac_db_key)); }
 }  // namespace
+
+namespace db {
+
+StatementCache *statement_cache(sqlite3 *conn) {
+  Record *rec = thread_record();
+  if (rec == nullptr || conn == nullptr) return nullptr;
+  if (conn == rec->pub.db) return &rec->static_statements;
+  if (conn == rec->pub.dyn_db) return &rec->dynamic_statements;
+  return nullptr;
+}
+
+}  // namespace db
 
 void rbac_key_create() {
   int ret = pthread_key_create(&rbac_db_key, release_destructor);
@@ -24,12 +43,16 @@ void rbac_key_create() {
   }
 }
 
-// Closes static then dynamic, frees the record, and clears the slot whatever the record was.
+// Closes static then dynamic, each after its statements are finalized, frees the record, and
+// clears the slot whatever the record was.
 int rbac_db_release(rbac_db_t *pdb) {
   if (pdb != nullptr) {
+    db::Record *rec = record_of(pdb);
+    db::finalize_statements(rec->static_statements);
     if (pdb->db != nullptr) sqlite3_close(pdb->db);
+    db::finalize_statements(rec->dynamic_statements);
     if (pdb->dyn_db != nullptr) sqlite3_close(pdb->dyn_db);
-    std::free(pdb);
+    std::free(rec);
   }
   return pthread_setspecific(rbac_db_key, nullptr);
 }
@@ -59,20 +82,21 @@ void rbac_key_ensure() { pthread_once(&rbac_db_once, key_create_once); }
 
 rbac_db_t *rbac_db_get(int which) {
   rbac_key_ensure();
-  auto *pdb = static_cast<rbac_db_t *>(pthread_getspecific(rbac_db_key));
-  if (pdb == nullptr) {
-    pdb = static_cast<rbac_db_t *>(std::calloc(1, sizeof(rbac_db_t)));
-    if (pdb == nullptr) {
+  db::Record *rec = thread_record();
+  if (rec == nullptr) {
+    rec = static_cast<db::Record *>(std::calloc(1, sizeof(db::Record)));
+    if (rec == nullptr) {
       report::assertion("pdb != NULL", __LINE__);
       return nullptr;
     }
-    pdb->owner = pthread_self();
-    if (pthread_setspecific(rbac_db_key, pdb) != 0) {
+    rec->pub.owner = pthread_self();
+    if (pthread_setspecific(rbac_db_key, rec) != 0) {
       // Without a slot the record could never be released: do not hand it out.
-      std::free(pdb);
+      std::free(rec);
       return nullptr;
     }
   }
+  rbac_db_t *pdb = &rec->pub;
   int ret = which == db::RBAC_DB_STATIC ? rbac_db_open(db::paths::static_db(), &pdb->db)
                                         : rbac_db_open(db::paths::dynamic_db(), &pdb->dyn_db);
   if (ret == 0) return pdb;

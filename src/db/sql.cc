@@ -1,127 +1,383 @@
-// The one place that builds and runs statements: every text, error message and result table is
-// owned from the moment SQLite hands it over.
+// The one place that prepares and runs statements.  Each statement of the library is prepared
+// once per connection of a thread and kept in the thread's record; every use binds its values,
+// steps, and resets it.  Every text, error message and result table is owned from the moment it
+// exists.
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
-#include "db/db.h"
+#include "db/record.h"
 
 namespace db {
+
+namespace {
+
+constexpr const char *kNullText = "(NULL)";
+// Up to this many columns, exec's value and name arrays live on the stack.
+constexpr int kStackColumns = 32;
+
+SqlText copy_message(const char *message) {
+  return SqlText(message != nullptr ? sqlite3_mprintf("%s", message) : nullptr);
+}
+
+bool same_name(const char *slot_name, const char *name) {
+  return name == nullptr ? slot_name[0] == '\0' : std::strcmp(slot_name, name) == 0;
+}
+
+// Prepares the text with its name in place.  `persistent` tells SQLite the statement is kept.
+int prepare(sqlite3 *conn, const Query &query, bool persistent, sqlite3_stmt **stmt) {
+  unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
+  if (query.name == nullptr) return sqlite3_prepare_v3(conn, query.text, -1, flags, stmt, nullptr);
+  SqlText sql(sqlite3_mprintf(query.text, query.name));
+  if (!sql) return SQLITE_NOMEM;
+  return sqlite3_prepare_v3(conn, sql.get(), -1, flags, stmt, nullptr);
+}
+
+// A free slot first, then the one used least recently.
+bool replaces_better(const CachedStatement &slot, const CachedStatement *victim) {
+  if (victim == nullptr) return true;
+  if (victim->text == nullptr) return false;
+  return slot.text == nullptr || slot.last_use < victim->last_use;
+}
+
+// The cached copy of the statement, prepared into a slot on first use.  Null with *rc SQLITE_OK
+// when it cannot be cached (a long name, or every copy in use): the caller prepares its own.
+CachedStatement *acquire(sqlite3 *conn, StatementCache &cache, const Query &query, int *rc) {
+  *rc = SQLITE_OK;
+  CachedStatement *victim = nullptr;
+  for (CachedStatement &slot : cache.slots) {
+    if (slot.text == query.text && same_name(slot.name, query.name)) {
+      if (slot.in_use) return nullptr;
+      slot.last_use = ++cache.clock;
+      return &slot;
+    }
+    if (!slot.in_use && replaces_better(slot, victim)) victim = &slot;
+  }
+  if (victim == nullptr) return nullptr;
+  if (query.name != nullptr && std::strlen(query.name) > kCachedNameMax) return nullptr;
+  sqlite3_stmt *stmt = nullptr;
+  *rc = prepare(conn, query, true, &stmt);
+  if (*rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  if (victim->stmt != nullptr) sqlite3_finalize(victim->stmt);
+  victim->text = query.text;
+  std::strcpy(victim->name, query.name != nullptr ? query.name : "");
+  victim->stmt = stmt;
+  victim->last_use = ++cache.clock;
+  return victim;
+}
+
+}  // namespace
+
+int Value::bind(sqlite3_stmt *stmt, int index) const {
+  if (is_number_) return sqlite3_bind_int64(stmt, index, number_);
+  return sqlite3_bind_text(stmt, index, text_ != nullptr ? text_ : kNullText, -1, SQLITE_STATIC);
+}
+
+void finalize_statements(StatementCache &cache) {
+  for (CachedStatement &slot : cache.slots) {
+    if (slot.stmt != nullptr) sqlite3_finalize(slot.stmt);
+    slot = CachedStatement{};
+  }
+}
+
+Statement::Statement(sqlite3 *conn, const Query &query, Values values) : conn_(conn) {
+  if (conn == nullptr) {
+    rc_ = SQLITE_MISUSE;
+    return;
+  }
+  if (StatementCache *cache = query.keep ? statement_cache(conn) : nullptr; cache != nullptr) {
+    slot_ = acquire(conn, *cache, query, &rc_);
+    if (slot_ != nullptr) {
+      slot_->in_use = true;
+      stmt_ = slot_->stmt;
+    }
+  }
+  if (slot_ == nullptr && rc_ == SQLITE_OK) rc_ = prepare(conn, query, false, &stmt_);
+  if (rc_ != SQLITE_OK) {
+    message_ = copy_message(sqlite3_errmsg(conn));
+    return;
+  }
+  int index = 1;
+  for (const Value &v : values) {
+    rc_ = v.bind(stmt_, index++);
+    if (rc_ != SQLITE_OK) {
+      message_ = copy_message(sqlite3_errmsg(conn));
+      return;
+    }
+  }
+}
+
+Statement::~Statement() {
+  if (stmt_ == nullptr) return;
+  if (slot_ == nullptr) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  reset();
+  sqlite3_clear_bindings(stmt_);  // the bound texts are the caller's and end with this use
+  slot_->in_use = false;
+}
+
+int Statement::step() {
+  if (rc_ != SQLITE_OK) return rc_;
+  int rc = sqlite3_step(stmt_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) message_ = copy_message(sqlite3_errmsg(conn_));
+  return rc;
+}
+
+int Statement::columns() const { return stmt_ != nullptr ? sqlite3_column_count(stmt_) : 0; }
+
+const char *Statement::text(int col, int *rc) const {
+  auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+  if (value == nullptr && sqlite3_column_type(stmt_, col) != SQLITE_NULL) *rc = SQLITE_NOMEM;
+  return value;
+}
+
+const char *Statement::name(int col) const { return sqlite3_column_name(stmt_, col); }
+
+long long Statement::number(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+void Statement::reset() {
+  if (stmt_ != nullptr) sqlite3_reset(stmt_);
+}
+
+SqlText Statement::error() const { return copy_message(message_.get()); }
+
+// ---- Result tables ----------------------------------------------------------------------------
 
 void Table::reset() {
   if (rows_ != nullptr) sqlite3_free_table(rows_);
   rows_ = nullptr;
-  nrow_ = ncol_ = 0;
+  nrow_ = ncol_ = entries_ = capacity_ = 0;
 }
 
 char **Table::release() {
   char **r = rows_;
   rows_ = nullptr;
-  nrow_ = ncol_ = 0;
+  nrow_ = ncol_ = entries_ = capacity_ = 0;
   return r;
+}
+
+// Appends a copy of `text` (null stays null), growing the array as sqlite3_get_table does.
+bool Table::append(const char *text) {
+  if (entries_ == capacity_) {
+    int want = capacity_ < 16 ? 16 : capacity_ * 2;
+    char **raw = rows_ != nullptr ? rows_ - 1 : nullptr;
+    auto *grown =
+        static_cast<char **>(sqlite3_realloc64(raw, sizeof(char *) * (static_cast<uint64_t>(want) + 1)));
+    if (grown == nullptr) return false;
+    grown[0] = reinterpret_cast<char *>(static_cast<intptr_t>(entries_ + 1));
+    rows_ = grown + 1;
+    capacity_ = want;
+  }
+  char *copy = nullptr;
+  if (text != nullptr) {
+    std::size_t n = std::strlen(text) + 1;
+    copy = static_cast<char *>(sqlite3_malloc64(n));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, text, n);
+  }
+  rows_[entries_++] = copy;
+  rows_[-1] = reinterpret_cast<char *>(static_cast<intptr_t>(entries_ + 1));  // what sqlite3_free_table reads
+  return true;
+}
+
+int Table::start(const Statement &stmt, int ncols) {
+  reset();
+  // An array with no entry yet, so that a table without columns is still a table.
+  auto *raw = static_cast<char **>(sqlite3_malloc64(sizeof(char *) * 17));
+  if (raw == nullptr) return SQLITE_NOMEM;
+  raw[0] = reinterpret_cast<char *>(static_cast<intptr_t>(1));
+  rows_ = raw + 1;
+  capacity_ = 16;
+  for (int c = 0; c < ncols; ++c) {
+    if (!append(stmt.name(c))) {
+      reset();
+      return SQLITE_NOMEM;
+    }
+  }
+  ncol_ = ncols;
+  return SQLITE_OK;
+}
+
+int Table::single_row(const Statement &stmt, int ncols) {
+  reset();
+  int rc = SQLITE_OK;
+  std::size_t bytes = 0;
+  for (int c = 0; c < ncols; ++c) {
+    const char *value = stmt.text(c, &rc);
+    bytes += std::strlen(stmt.name(c)) + 1 + (value != nullptr ? std::strlen(value) + 1 : 0);
+  }
+  if (rc != SQLITE_OK) return rc;
+  std::size_t slots = 1 + 2 * static_cast<std::size_t>(ncols);
+  auto *raw = static_cast<char **>(sqlite3_malloc64(slots * sizeof(char *) + bytes));
+  if (raw == nullptr) return SQLITE_NOMEM;
+  raw[0] = reinterpret_cast<char *>(static_cast<intptr_t>(1));
+  char *text = reinterpret_cast<char *>(raw + slots);
+  auto place = [&text](const char *from) -> char * {
+    if (from == nullptr) return nullptr;
+    std::size_t n = std::strlen(from) + 1;
+    char *to = static_cast<char *>(std::memcpy(text, from, n));
+    text += n;
+    return to;
+  };
+  for (int c = 0; c < ncols; ++c) raw[1 + c] = place(stmt.name(c));
+  for (int c = 0; c < ncols; ++c) raw[1 + ncols + c] = place(stmt.text(c, &rc));
+  rows_ = raw + 1;
+  nrow_ = 1;
+  ncol_ = ncols;
+  entries_ = capacity_ = 2 * ncols;  // full: nothing is appended to it
+  return SQLITE_OK;
+}
+
+int Table::add_row(const Statement &stmt) {
+  int rc = SQLITE_OK;
+  for (int c = 0; c < ncol_; ++c) {
+    const char *value = stmt.text(c, &rc);
+    if (rc != SQLITE_OK || !append(value)) {
+      reset();
+      return SQLITE_NOMEM;
+    }
+  }
+  ++nrow_;
+  return SQLITE_OK;
+}
+
+// ---- The two forms --------------------------------------------------------------------------
+
+namespace {
+
+// The rows of a prepared statement through `cb`, as sqlite3_exec delivers them.  The columns
+// are read after the first step, which prepares the statement again after a schema change.
+int run(Statement &stmt, RowCallback cb, void *ctx) {
+  int rc = stmt.step();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+  int ncol = stmt.columns();
+  char *stack[2 * kStackColumns + 1];
+  char **names = stack;
+  SqlText heap;
+  if (ncol > kStackColumns) {
+    heap.reset(static_cast<char *>(sqlite3_malloc64(sizeof(char *) * (2 * static_cast<uint64_t>(ncol) + 1))));
+    if (!heap) return SQLITE_NOMEM;
+    names = reinterpret_cast<char **>(heap.get());
+  }
+  char **values = names + ncol;
+  for (int c = 0; c < ncol; ++c) names[c] = const_cast<char *>(stmt.name(c));
+  if (rc == SQLITE_DONE)
+    return cb != nullptr && cb(ctx, ncol, nullptr, names) != 0 ? SQLITE_ABORT : SQLITE_OK;
+  for (; rc == SQLITE_ROW; rc = stmt.step()) {
+    if (cb == nullptr) continue;
+    int text_rc = SQLITE_OK;
+    for (int c = 0; c < ncol; ++c) values[c] = const_cast<char *>(stmt.text(c, &text_rc));
+    values[ncol] = nullptr;
+    if (text_rc != SQLITE_OK) return text_rc;
+    if (cb(ctx, ncol, values, names) != 0) return SQLITE_ABORT;
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reports a failed statement to the trace, with the message the caller gets.
+void trace_failure(int rc, const Statement &stmt) {
+  if (rc == SQLITE_OK || !trace::on()) return;
+  SqlText message =
+      rc == SQLITE_ABORT || rc == SQLITE_NOMEM ? copy_message(sqlite3_errstr(rc)) : stmt.error();
+  trace::statement_failed(rc, message ? message.get() : sqlite3_errstr(rc));
+}
+
+// Under the trace a statement may also read `rows`, columns that name the rows it reads (their
+// ROWIDs), placed after its own columns: its text with them, or empty when it has no FROM.  The
+// text is used only when it prepares, so a table without ROWIDs keeps the statement as it is and
+// the trace never changes an answer.
+std::string with_rows(const char *text, const char *rows) {
+  const char *from = std::strstr(text, " FROM ");
+  const char *lower = std::strstr(text, " from ");
+  if (from == nullptr || (lower != nullptr && lower < from)) from = lower;
+  if (from == nullptr) return {};
+  return std::string(text, static_cast<std::size_t>(from - text)) + "," + rows + from;
+}
+
+void set_error(SqlText *err, int rc, const Statement &stmt) {
+  if (err == nullptr) return;
+  if (rc == SQLITE_OK)
+    err->reset();
+  else if (rc == SQLITE_ABORT || rc == SQLITE_NOMEM)
+    *err = copy_message(sqlite3_errstr(rc));
+  else
+    *err = stmt.error();
+}
+
+}  // namespace
+
+int exec(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const Query &query, Values values) {
+  Statement stmt(conn, query, values);
+  int rc = run(stmt, cb, ctx);
+  set_error(err, rc, stmt);
+  trace_failure(rc, stmt);
+  return rc;
+}
+
+int finish(Statement &stmt) {
+  for (;;) {
+    int rc = stmt.step();
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+  }
 }
 
 namespace {
 
-// Under the trace a statement may also read `rows`, columns that name the rows it reads (their
-// ROWIDs), placed after its own columns.  The text with them is used only when it prepares: a
-// table without ROWIDs keeps the statement as it is, so the trace never changes an answer.
-SqlText with_rows(sqlite3 *conn, const char *sql, const char *rows) {
-  if (rows == nullptr || !trace::on()) return nullptr;
-  const char *from = std::strstr(sql, " FROM ");
-  const char *lower = std::strstr(sql, " from ");
-  if (from == nullptr || (lower != nullptr && lower < from)) from = lower;
-  if (from == nullptr) return nullptr;
-  SqlText traced(sqlite3_mprintf("%.*s,%s%s", static_cast<int>(from - sql), sql, rows, from));
-  if (!traced) return nullptr;
-  sqlite3_stmt *probe = nullptr;
-  int rc = sqlite3_prepare_v2(conn, traced.get(), -1, &probe, nullptr);
-  sqlite3_finalize(probe);
-  return rc == SQLITE_OK ? std::move(traced) : nullptr;
-}
-
-void trace_failure(sqlite3 *conn, int rc, const char *msg) {
-  if (rc != SQLITE_OK) trace::statement_failed(rc, msg != nullptr ? msg : sqlite3_errmsg(conn));
-}
-
-int vexec(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt,
-          va_list ap) {
-  SqlText sql(sqlite3_vmprintf(fmt, ap));
-  if (!sql) return SQLITE_NOMEM;
-  SqlText traced = with_rows(conn, sql.get(), rows);
-  char *msg = nullptr;
-  int rc = sqlite3_exec(conn, traced ? traced.get() : sql.get(), cb, ctx, &msg);
-  SqlText owned(msg);
-  trace_failure(conn, rc, msg);
-  if (err != nullptr) *err = std::move(owned);
-  return rc;
-}
-
-int vget_table(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const char *fmt, va_list ap) {
+int fill(Table &out, SqlText *err, Statement &stmt) {
   out.reset();
-  SqlText sql(sqlite3_vmprintf(fmt, ap));
-  if (!sql) return SQLITE_NOMEM;
-  SqlText traced = with_rows(conn, sql.get(), rows);
-  char *msg = nullptr;
-  int rc = Table::fill(conn, traced ? traced.get() : sql.get(), out, &msg);
-  SqlText owned(msg);
-  trace_failure(conn, rc, msg);
-  if (err != nullptr) *err = std::move(owned);
+  int step = stmt.step();
+  int rc = step == SQLITE_ROW || step == SQLITE_DONE ? out.start(stmt, stmt.columns()) : step;
+  for (; rc == SQLITE_OK && step == SQLITE_ROW; step = stmt.step()) rc = out.add_row(stmt);
+  if (rc == SQLITE_OK && step != SQLITE_DONE) rc = step;
   if (rc != SQLITE_OK) out.reset();
+  set_error(err, rc, stmt);
+  trace_failure(rc, stmt);
   return rc;
 }
 
 }  // namespace
 
-int Table::fill(sqlite3 *conn, const char *sql, Table &out, char **msg) {
-  return sqlite3_get_table(conn, sql, &out.rows_, &out.nrow_, &out.ncol_, msg);
+int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Values values) {
+  Statement stmt(conn, query, values);
+  return fill(out, err, stmt);
 }
 
-int exec(sqlite3 *conn, RowCallback cb, void *ctx, const char *fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int rc = vexec(conn, nullptr, cb, ctx, nullptr, fmt, ap);
-  va_end(ap);
+void open_rows(std::optional<Statement> &stmt, std::string &text, sqlite3 *conn, const Query &query,
+               const char *rows, Values values) {
+  if (rows != nullptr && trace::on()) {
+    text = with_rows(query.text, rows);
+    if (!text.empty()) {
+      stmt.emplace(conn, Query{text.c_str(), query.name, false}, values);
+      if (stmt->status() == SQLITE_OK) return;
+    }
+  }
+  stmt.emplace(conn, query, values);
+}
+
+int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const Query &query,
+              Values values) {
+  std::optional<Statement> stmt;
+  std::string text;
+  open_rows(stmt, text, conn, query, rows, values);
+  int rc = run(*stmt, cb, ctx);
+  set_error(err, rc, *stmt);
+  trace_failure(rc, *stmt);
   return rc;
 }
 
-int exec_err(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const char *fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int rc = vexec(conn, nullptr, cb, ctx, err, fmt, ap);
-  va_end(ap);
-  return rc;
-}
-
-int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const char *fmt,
-              ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int rc = vexec(conn, rows, cb, ctx, err, fmt, ap);
-  va_end(ap);
-  return rc;
-}
-
-int get_table(sqlite3 *conn, Table &out, SqlText *err, const char *fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int rc = vget_table(conn, nullptr, out, err, fmt, ap);
-  va_end(ap);
-  return rc;
-}
-
-int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const char *fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int rc = vget_table(conn, rows, out, err, fmt, ap);
-  va_end(ap);
-  return rc;
-}
-
-SqlText format(const char *fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  SqlText text(sqlite3_vmprintf(fmt, ap));
-  va_end(ap);
-  return text;
+int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const Query &query,
+                   Values values) {
+  std::optional<Statement> stmt;
+  std::string text;
+  open_rows(stmt, text, conn, query, rows, values);
+  return fill(out, err, *stmt);
 }
 
 bool missing_column(const SqlText &err) { return err && std::strncmp(err.get(), "no such column", 14) == 0; }

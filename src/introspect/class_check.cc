@@ -8,6 +8,10 @@ namespace {
 
 constexpr unsigned kRead = 1, kBoth = 3;
 
+// The role's column fills the %s.
+constexpr char kProperty[] = "SELECT Class,Property,%s FROM mof WHERE Class=? AND Property=?;";
+constexpr char kClassRow[] = "SELECT Class,Property,%s FROM mof WHERE Class=? AND Property='';";
+
 }  // namespace
 
 int rbac_class_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
@@ -55,12 +59,8 @@ int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) 
   if (!schema::is_plain_identifier(role)) return RBAC_EDB;
   db::RowCallback cb = trace::on() ? traced_class_cb : rbac_class_cb;
   int rc = prop != nullptr
-               ? db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr,
-                               "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='%q';", role,
-                               schema::kMof, cls, prop)
-               : db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr,
-                               "SELECT Class,Property,%s FROM %s WHERE Class='%q' AND Property='';", role,
-                               schema::kMof, cls);
+               ? db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr, {kProperty, role}, {cls, prop})
+               : db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr, {kClassRow, role}, {cls});
   return rc != SQLITE_OK ? RBAC_EDB : ctx.result;
 }
 

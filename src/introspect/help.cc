@@ -15,7 +15,8 @@ namespace {
 constexpr unsigned kMaxArea = schema::kAreaCount - 1;
 
 // Columns of the built-in and remote-domain row statement; kCell is the role's `mof` cell or, for
-// a remote-domain caller, Remote_Domain_Execution.
+// a remote-domain caller, Remote_Domain_Execution.  The cursor's table holds the columns before
+// kBRowid; the last two say where the row stands and whether a `mof` row joins it.
 enum BuiltinColumn {
   kBCommand,
   kBOption,
@@ -29,9 +30,11 @@ enum BuiltinColumn {
   kBArea,
   kBAnalytics,
   kBPrivileged,
-  kBColumns
+  kBColumns,
+  kBRowid = kBColumns,
+  kBJoined
 };
-// Columns of the user-defined walk's row statement.
+// Columns of the user-defined walk's row statement; the cursor's table holds those before kURowid.
 enum UdroleColumn {
   kUCommand,
   kUOption,
@@ -46,8 +49,35 @@ enum UdroleColumn {
   kUProperty,
   kUAnalytics,
   kUPrivileged,
-  kUColumns
+  kUColumns,
+  kURowid = kUColumns
 };
+
+// The walks read `cli` in ROWID order from the position on, one pass per call: each row is judged
+// as it comes, and the call ends at the first row handed back, at a gap in the ROWIDs, or (built-in
+// and remote-domain walks) at a row without a `mof` row.  Nothing is kept between calls, so any
+// position gives the commands that follow it in the database as it is now.
+constexpr char kBuiltinRows[] =
+    "SELECT Command_Name,Option,Requested_Access_Mode,%s,Help,Standby_Available,Platform_Type,Hidden,"
+    "Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID IS NOT NULL "
+    "FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>? ORDER BY "
+    "cli.ROWID";
+constexpr char kRemoteRows[] =
+    "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
+    "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
+    "mof.ROWID IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
+    "cli.ROWID>? ORDER BY cli.ROWID";
+constexpr char kBuiltinLater[] =
+    "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND cli.ROWID>? AND "
+    "Command_Name=?";
+constexpr char kUdroleRows[] =
+    "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, Version,"
+    "Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID FROM cli "
+    "WHERE cli.ROWID>? ORDER BY cli.ROWID";
+// The role's column fills the %s.
+constexpr char kUdroleCell[] = "SELECT %s FROM udrole WHERE Class=? AND Property=?";
+constexpr char kUdroleLater[] =
+    "SELECT COUNT(*) FROM cli WHERE MOF_Class=? AND MOF_Property=? AND cli.ROWID>? AND Command_Name=?";
 
 // Where the cursor's texts stand in a row statement.
 struct Layout {
@@ -93,19 +123,39 @@ void free_cursor(rbac_cli_help_t *help) {
   *help = rbac_cli_help_t{};
 }
 
-// The cursor gives up what it held and takes the accepted row's table.
-void take_row(rbac_cli_help_t *help, db::Table &row, const Layout &l) {
+// The cursor gives up what it held and takes the accepted row: a result table of its own (header
+// and row, released with sqlite3_free_table) with the layout's columns.  The row statement stays where it is,
+// so that the count of the command's later rows reads in the same transaction.  SQLITE_OK, or SQLITE_NOMEM
+// with the cursor untouched.
+int take_row(rbac_cli_help_t *help, const db::Statement &rows, const Layout &l) {
+  db::Table row;
+  int rc = row.single_row(rows, l.columns);
+  if (rc != SQLITE_OK) return rc;
   free_cursor(help);
   help->table = row.release();
   point_texts(help, l);
+  return SQLITE_OK;
+}
+
+// The number of later rows that a count statement finds, and the statement's result.
+int count_later(db::Statement &count, long long *later) {
+  int rc = count.step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  rc = SQLITE_OK;
+  const char *text = count.text(0, &rc);
+  if (rc != SQLITE_OK) return rc;
+  *later = std::strtoll(or_empty(text), nullptr, 10);
+  return db::finish(count);
 }
 
 // Moves the position past the accepted row and the `later` rows counted after it.
-void advance(int *pos, const db::Table &count) {
-  long long later = count.rows() > 0 ? std::strtoll(or_empty(count.at(0, 0)), nullptr, 10) : 0;
+void advance(int *pos, long long later) {
   long long next = static_cast<long long>(*pos) + 1 + (later > 0 ? later : 0);
   *pos = next > INT_MAX ? INT_MAX : static_cast<int>(next);
 }
+
+// One rejected row: the position moves past it.  False when no ROWID is left to read.
+bool pass_over(int *pos) { return ++*pos != INT_MAX; }
 
 // The built-in and remote-domain walk over `cli` joined with `mof`.
 int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, const char *role,
@@ -113,36 +163,27 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
   // The role name becomes a column name; anything but a plain identifier ends the walk as a row
   // statement that cannot run would.
   if (!remote && !schema::is_plain_identifier(role)) return RBAC_OK;
+  if (*pos == INT_MAX) return RBAC_OK;  // no ROWID left to read
+  db::Statement rows(conn, remote ? db::Query{kRemoteRows} : db::Query{kBuiltinRows, role}, {*pos});
   for (;;) {
-    if (*pos == INT_MAX) return RBAC_OK;  // no ROWID left to read
-    int rowid = *pos + 1;
-    db::Table row;
-    int rc = remote
-                 ? db::get_table(conn, row, nullptr,
-                                 "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,"
-                                 "Help,Standby_Available,Platform_Type,Hidden,Version,Functional_Area,"
-                                 "Analytics_Mode_Available,RBAC_Privileged_Mode FROM %s,%s WHERE "
-                                 "MOF_Class=Class AND MOF_Property=Property AND %s.ROWID=%d",
-                                 schema::kCli, schema::kMof, schema::kCli, rowid)
-                 : db::get_table(conn, row, nullptr,
-                                 "SELECT Command_Name,Option,Requested_Access_Mode,%s,Help,Standby_Available,"
-                                 "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,"
-                                 "RBAC_Privileged_Mode FROM %s,%s WHERE MOF_Class=Class AND "
-                                 "MOF_Property=Property AND %s.ROWID=%d",
-                                 role, schema::kCli, schema::kMof, schema::kCli, rowid);
     // A row that cannot be read, a ROWID without a `cli` row, or a row without a `mof` row: the
     // walk is over.
-    if (rc != SQLITE_OK || row.rows() == 0 || row.cols() != kBColumns) return RBAC_OK;
-    const char *cell = row.at(0, kBCell);
-    bool accepted =
-        !schema::starts_with(row.at(0, kBHidden), 'Y') &&
-        (remote ? std::strchr(or_empty(cell), 'A') != nullptr : admits(cell, row.at(0, kBRequested))) &&
-        in_area(row.at(0, kBArea), area);
+    if (rows.step() != SQLITE_ROW) return RBAC_OK;
+    long long rowid = rows.number(kBRowid);
+    if (rowid <= *pos) continue;  // a further `mof` row of a ROWID already judged: the first decides
+    if (rowid != *pos + 1LL || rows.number(kBJoined) == 0) return RBAC_OK;
+    int rc = SQLITE_OK;
+    const char *cell = rows.text(kBCell, &rc), *hidden = rows.text(kBHidden, &rc);
+    const char *requested = rows.text(kBRequested, &rc), *functional_area = rows.text(kBArea, &rc);
+    if (rc != SQLITE_OK) return RBAC_OK;
+    bool accepted = !schema::starts_with(hidden, 'Y') &&
+                    (remote ? std::strchr(or_empty(cell), 'A') != nullptr : admits(cell, requested)) &&
+                    in_area(functional_area, area);
     if (!accepted) {
-      ++*pos;
+      if (!pass_over(pos)) return RBAC_OK;
       continue;
     }
-    take_row(help, row, kBuiltinLayout);
+    if (take_row(help, rows, kBuiltinLayout) != SQLITE_OK) return RBAC_OK;
     rc = rbac_help_skip(help, pos, conn);
     if (rc != SQLITE_OK) return rc;
     if (schema::starts_with(help->privileged_mode, 'Y')) rbac_priv_elevate();
@@ -150,46 +191,59 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
   }
 }
 
+// The role's `udrole` cell for a class and property admits the row (read on the dynamic
+// connection).  SQLITE_OK with the verdict in *accepted, or the statement's failure.
+int udrole_admits(sqlite3 *dyn, const char *column, const char *cls, const char *prop, const char *requested,
+                  const char *hidden, const char *functional_area, unsigned area, bool *accepted) {
+  db::Statement cell(dyn, {kUdroleCell, column}, {cls, prop});
+  int rc = cell.step();
+  *accepted = false;
+  if (rc == SQLITE_DONE) return SQLITE_OK;  // no `udrole` row for the class and property
+  if (rc != SQLITE_ROW) return rc;
+  rc = SQLITE_OK;
+  const char *value = cell.columns() > 0 ? cell.text(0, &rc) : nullptr;
+  if (rc != SQLITE_OK) return rc;
+  *accepted = cell.columns() > 0 && !schema::starts_with(hidden, 'Y') && admits(value, requested) &&
+              in_area(functional_area, area);
+  return db::finish(cell);
+}
+
 // The user-defined walk over `cli` alone, judged by the role's `udrole` cells.  Runs under the
 // dynamic-database locks; *elevate says whether the command handed back asks for privilege, which
 // the caller raises once the locks are released.
 int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned area, const rbac_db_t *rec,
                 bool *elevate) {
+  if (*pos == INT_MAX) return RBAC_OK;
+  db::Statement rows(rec->db, {kUdroleRows}, {*pos});
   for (;;) {
-    if (*pos == INT_MAX) return RBAC_OK;
-    int rowid = *pos + 1;
-    db::Table row;
-    int rc = db::get_table(rec->db, row, nullptr,
-                           "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,"
-                           "Platform_Type,Hidden, Version,Functional_Area,MOF_Class,MOF_Property,"
-                           "Analytics_Mode_Available,RBAC_Privileged_Mode FROM %s WHERE %s.ROWID=%d",
-                           schema::kCli, schema::kCli, rowid);
+    int rc = rows.step();
+    if (rc == SQLITE_DONE) return RBAC_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if (rows.number(kURowid) != *pos + 1LL) return RBAC_OK;  // a gap in the ROWIDs ends the walk
+    rc = SQLITE_OK;
+    const char *cls = rows.text(kUClass, &rc), *prop = rows.text(kUProperty, &rc);
+    const char *requested = rows.text(kURequested, &rc), *hidden = rows.text(kUHidden, &rc);
+    const char *functional_area = rows.text(kUArea, &rc);
     if (rc != SQLITE_OK) return rc;
-    if (row.rows() == 0 || row.cols() != kUColumns) return RBAC_OK;
-    const char *cls = row.at(0, kUClass), *prop = row.at(0, kUProperty);
     // A null class or property equals no `udrole` row.
-    bool accepted = cls != nullptr && prop != nullptr;
-    if (accepted) {
-      db::Table cell;
-      rc = db::get_table(rec->dyn_db, cell, nullptr, "SELECT %s FROM %s WHERE Class='%q' AND Property='%q'",
-                         column, schema::kUdrole, cls, prop);
+    bool accepted = false;
+    if (cls != nullptr && prop != nullptr) {
+      rc = udrole_admits(rec->dyn_db, column, cls, prop, requested, hidden, functional_area, area, &accepted);
       if (rc != SQLITE_OK) return rc;
-      accepted = cell.rows() > 0 && cell.cols() > 0 && !schema::starts_with(row.at(0, kUHidden), 'Y') &&
-                 admits(cell.at(0, 0), row.at(0, kURequested)) && in_area(row.at(0, kUArea), area);
     }
     if (!accepted) {
-      ++*pos;
+      if (!pass_over(pos)) return RBAC_OK;
       continue;
     }
-    take_row(help, row, kUdroleLayout);
-    db::Table count;
-    rc = db::get_table(
-        rec->db, count, nullptr,
-        "SELECT COUNT(*) FROM %s WHERE MOF_Class='%q' AND MOF_Property='%q' AND %s.ROWID>%d AND "
-        "Command_Name='%q'",
-        schema::kCli, cls, prop, schema::kCli, rowid, help->command_name);
+    rc = take_row(help, rows, kUdroleLayout);
     if (rc != SQLITE_OK) return rc;
-    advance(pos, count);
+    const char *const *row = help->table + kUColumns;
+    db::Statement count(rec->db, {kUdroleLater},
+                        {row[kUClass], row[kUProperty], *pos + 1, help->command_name});
+    long long later = 0;
+    rc = count_later(count, &later);
+    if (rc != SQLITE_OK) return rc;
+    advance(pos, later);
     *elevate = schema::starts_with(help->privileged_mode, 'Y');
     return RBAC_OK;
   }
@@ -199,13 +253,11 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
 
 int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn) {
   point_texts(help, kBuiltinLayout);
-  db::Table count;
-  int rc = db::get_table(conn, count, nullptr,
-                         "SELECT COUNT(*) FROM %s,%s WHERE MOF_Class=Class AND MOF_Property=Property AND "
-                         "%s.ROWID>%d AND Command_Name='%q'",
-                         schema::kCli, schema::kMof, schema::kCli, *pos + 1, help->command_name);
+  db::Statement count(conn, {kBuiltinLater}, {*pos + 1, help->command_name});
+  long long later = 0;
+  int rc = count_later(count, &later);
   if (rc != SQLITE_OK) return rc;
-  advance(pos, count);
+  advance(pos, later);
   return SQLITE_OK;
 }
 
@@ -215,8 +267,8 @@ namespace {
 int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned area) {
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
-  rbac_db_get(
-      db::RBAC_DB_STATIC);  // opens the static connection; the record is checked once the locks are held
+  // Opens the static connection; the record is checked once the locks are held.
+  rbac_db_get(db::RBAC_DB_STATIC);
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
   rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
@@ -239,6 +291,8 @@ int next_help(rbac_cli_help_t *help, int *pos, unsigned area) {
   return builtin_walk(help, pos, area, rec->db, role, authz::is_remote_domain_name(role));
 }
 
+trace::Reason help_reason(int rc) { return rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc); }
+
 }  // namespace
 
 extern "C" {
@@ -246,8 +300,7 @@ extern "C" {
 RBAC_EXPORT int rbac_cli_next_help_get(rbac_cli_help_t *help, int *pos, unsigned int area) noexcept {
   trace::call("rbac_cli_next_help_get", nullptr, nullptr);
   int rc = next_help(help, pos, area);
-  trace::result("rbac_cli_next_help_get", rc,
-                rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc));
+  trace::result("rbac_cli_next_help_get", rc, help_reason(rc));
   return rc;
 }
 
@@ -255,7 +308,7 @@ RBAC_EXPORT int rbac_udrole_get_help(const char *column, rbac_cli_help_t *help, 
                                      unsigned int area) noexcept {
   trace::call("rbac_udrole_get_help", column, nullptr);
   int rc = udrole_help(column, help, pos, area);
-  trace::result("rbac_udrole_get_help", rc, rc == RBAC_OK ? trace::Reason::kNone : authz::failure_reason(rc));
+  trace::result("rbac_udrole_get_help", rc, help_reason(rc));
   return rc;
 }
 

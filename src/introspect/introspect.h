@@ -10,9 +10,8 @@
 // ---- Access modes and the cell test (shared) --------------------------------------------------
 
 namespace introspect {
-// Every row of one class in mof or udrole (the table, the class); the rbac tool's lint inspects
-// its plan.
-inline constexpr const char *kClassRows = "SELECT * FROM %s WHERE Class='%q';";
+// Every row of one class in mof (the class); the rbac tool's lint inspects its plan.
+inline constexpr char kMofClass[] = "SELECT * FROM mof WHERE Class=?;";
 
 // Mode 0 "N", 1 "O", 2 "M", 3 "OM"; null for any mode above 3, compared as unsigned.  The texts
 // are constants: never freed, never changed.  (The exported rbac_mode_str.)

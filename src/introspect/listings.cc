@@ -14,7 +14,15 @@
 
 namespace {
 
-constexpr int kAbort = 1;  // a row callback's non-zero return aborts the statement
+constexpr int kAbort = 1;
+
+constexpr char kRoles[] = "SELECT * FROM mof WHERE ROWID=1;";
+constexpr char kClasses[] = "SELECT Class,Property,Root FROM mof WHERE Property='';";
+// The role's column fills the %s.
+constexpr char kMofColumn[] = "SELECT Class,Property,%s FROM mof;";
+constexpr char kUdroleColumn[] = "SELECT Class,Property,%s FROM udrole;";
+constexpr char kUdroleClass[] =
+    "SELECT * FROM udrole WHERE Class=?;";  // a row callback's non-zero return aborts the statement
 constexpr const char *kExecError = "sqlite3_exec error: %d %s";
 constexpr const char *kUdroleExecError = "sqlite3_exec error111: %d %s";
 
@@ -114,11 +122,11 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
     if (std::strcmp(val[i], schema::kNoEntry) == 0) continue;
     char *group = nullptr;
     long long gid = 0;
-    authz::GroupLookup g = schema::role_column_id(names[i], &gid)
-                               ? authz::group_name(static_cast<gid_t>(gid), &group)
-                               : authz::GroupLookup::kMissing;
-    if (g == authz::GroupLookup::kNoMemory) return kAbort;
-    if (g == authz::GroupLookup::kMissing) {
+    authz::Group g = schema::role_column_id(names[i], &gid)
+                         ? authz::group_name(static_cast<gid_t>(gid), &group)
+                         : authz::Group::kMissing;
+    if (g == authz::Group::kNoMemory) return kAbort;
+    if (g == authz::Group::kMissing) {
       // Records stay packed: the unused record is left zeroed past the count.
       --list->nvals;
       continue;
@@ -139,7 +147,7 @@ RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT * FROM %s WHERE ROWID=1;", schema::kMof);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kRoles});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].class_name);
@@ -155,8 +163,7 @@ RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err,
-                        "SELECT Class,Property,Root FROM %s WHERE Property='';", schema::kMof);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kClasses});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].property);
@@ -175,14 +182,12 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
   if (gid > RBAC_UDROLE_BASE) {
     rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
     if (rec == nullptr) return RBAC_ENOCONN;
-    rc = db::exec_err(rec->dyn_db, rbac_val_cb, &list, &err, "SELECT Class,Property,%s FROM %s;",
-                      schema::RoleColumn(gid).name(), schema::kUdrole);
+    rc = db::exec(rec->dyn_db, rbac_val_cb, &list, &err, {kUdroleColumn, schema::RoleColumn(gid).name()});
   } else {
     rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
     if (rec == nullptr) return RBAC_ENOCONN;
     if (!schema::is_plain_identifier(role)) return RBAC_EINVAL;
-    rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, "SELECT Class,Property,%s FROM %s;", role,
-                      schema::kMof);
+    rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofColumn, role});
   }
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   list.release(vals, nvals);
@@ -195,7 +200,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec_err(rec->db, rbac_val_cb, &list, &err, introspect::kClassRows, schema::kMof, class_name);
+  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {introspect::kMofClass}, {class_name});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   // From here on the outputs name the records; the early ends below leave them to the caller.
   *vals = list.vals;
@@ -210,8 +215,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
   rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (dyn == nullptr) return keep(RBAC_ENOCONN);
   if (dyn->dyn_db == nullptr) return keep(RBAC_EDB);
-  rc = db::exec_err(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, introspect::kClassRows, schema::kUdrole,
-                    class_name);
+  rc = db::exec(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});
   if (rc != SQLITE_OK) {
     // The block the outputs name may already have been replaced; none of it survives.
     listing_failed(kUdroleExecError, rc, err, list);

@@ -7,11 +7,11 @@
 
 namespace snmp {
 
-// The class and property of one object (snmp, the family, the nominator); the rbac tool's lint
-// inspects its plan.
-inline constexpr const char *kObjectLookup =
-    "SELECT MOF_Class,MOF_Property FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') ORDER BY Nominator "
-    "LIMIT 1;";
+// The class and property of one object (the family, the nominator as its decimal text); the rbac
+// tool's lint inspects its plan.
+inline constexpr char kObjectLookup[] =
+    "SELECT MOF_Class,MOF_Property FROM snmp WHERE Family=? AND Nominator IN (?, '') "
+    "ORDER BY Nominator LIMIT 1;";
 
 // The agent's flags (chassis context, chassis objects let through) are set by exactly this value.
 inline constexpr int kChassisFlag = 1;

@@ -24,6 +24,13 @@ bool read_shortcut(int shortcut, unsigned mode, int gid) {
   return shortcut == 1 && mode == kRead && (gid == kShortcutRoleIds[0] || gid == kShortcutRoleIds[1]);
 }
 
+// The role's column fills the %s of the built-in statement; the nominator is placed as its decimal
+// text, as the object's rows store it.
+constexpr char kBuiltin[] =
+    "SELECT Class,Property,%s FROM mof,snmp WHERE Family=? AND Nominator IN (?, '') AND "
+    "Class=MOF_Class AND Property=MOF_Property ORDER BY Nominator LIMIT 1;";
+constexpr char kUdroleCell[] = "SELECT %s from udrole where Class=? and Property=?";
+
 // Under the trace, the object's rows as the built-in statement read them.
 int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   if (val != nullptr && ncol >= 3) {
@@ -36,16 +43,13 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   return rbac_class_cb(ctx, ncol, val, names);
 }
 
-Decision builtin_check(sqlite3 *conn, const char *role, const char *family, unsigned nominator,
+Decision builtin_check(sqlite3 *conn, const char *role, const char *family, const char *nominator,
                        rbac_class_ctx *ctx) {
   // The role name becomes a column name: anything but a plain identifier could rewrite the query.
   if (!schema::is_plain_identifier(role)) return {RBAC_EDB, false, Reason::kBadRoleName};
   db::SqlText err;
-  int rc =
-      db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx, &err,
-                    "SELECT Class,Property,%s FROM %s,%s WHERE Family='%q' AND Nominator IN ('%u', '') AND "
-                    "Class=MOF_Class AND Property=MOF_Property ORDER BY Nominator LIMIT 1;",
-                    role, schema::kMof, schema::kSnmp, family, nominator);
+  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx,
+                         &err, {kBuiltin, role}, {family, nominator});
   if (rc != SQLITE_OK)
     return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
   Reason reason = ctx->result == RBAC_OK       ? Reason::kCellGrants
@@ -54,11 +58,11 @@ Decision builtin_check(sqlite3 *conn, const char *role, const char *family, unsi
   return {ctx->result, false, reason};
 }
 
-Decision udrole_check(sqlite3 *conn, int gid, const char *family, unsigned nominator, const char *letters) {
+Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *nominator,
+                      const char *letters) {
   schema::RoleColumn column(gid);
   db::Table object;
-  if (db::get_table_rows(conn, "ROWID", object, nullptr, kObjectLookup, schema::kSnmp, family, nominator) !=
-      SQLITE_OK)
+  if (db::get_table_rows(conn, "ROWID", object, nullptr, {kObjectLookup}, {family, nominator}) != SQLITE_OK)
     return {RBAC_EDB, false, Reason::kDatabaseError};
   // An object snmp does not list is permitted.
   if (object.rows() == 0) return {RBAC_OK, false, Reason::kNoRow};
@@ -74,9 +78,8 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, unsigned nomin
   if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
   db::Table cell;
   db::SqlText err;
-  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err,
-                              "SELECT %s from %s where Class='%q' and Property='%q'", column.name(),
-                              schema::kUdrole, object.at(0, 0), object.at(0, 1));
+  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err, {kUdroleCell, column.name()},
+                              {object.at(0, 0), object.at(0, 1)});
   lock.release();
   if (rc != SQLITE_OK)
     return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
@@ -106,12 +109,14 @@ Decision check(const char *family, unsigned nominator, int mode, int shortcut) {
     trace::caller(trace::Caller::kBuiltIn, role, gid, nullptr);
     return {RBAC_OK, false, Reason::kCellGrants};
   }
+  char number[16];
+  std::snprintf(number, sizeof number, "%u", nominator);
   if (gid <= RBAC_UDROLE_BASE) {
     trace::caller(trace::Caller::kBuiltIn, role, gid, nullptr);
-    return builtin_check(pdb->db, role, family, nominator, &ctx);
+    return builtin_check(pdb->db, role, family, number, &ctx);
   }
   trace::caller(trace::Caller::kUserDefined, role, gid, nullptr);
-  return udrole_check(pdb->db, gid, family, nominator, ctx.mode_str);
+  return udrole_check(pdb->db, gid, family, number, ctx.mode_str);
 }
 
 }  // namespace

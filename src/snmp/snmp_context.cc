@@ -2,6 +2,8 @@
 // and the switch's fabric, and its admin-domain rule for reading or writing against the caller's
 // admin domain.  The rules are those of the commands (context::context_rule, context::ad_rule);
 // silent: the agent reports refusals itself.
+#include <cstdio>
+
 #include "authz/authz.h"
 #include "context/context.h"
 #include "snmp/snmp.h"
@@ -33,18 +35,23 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   return rc;
 }
 
+// The rule's column fills the %s; the nominator is placed as its decimal text.
+constexpr char kRule[] =
+    "SELECT %s FROM snmp WHERE Family=? AND Nominator IN (?, '') ORDER BY Nominator LIMIT 1;";
+
 // One rule of one object, decoded by `cb`.  The connection record is tested before the family.
 int lookup(const char *column, db::RowCallback cb, const char *family, unsigned nominator) {
   int result = 0;
   rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return RBAC_ENOCONN;
   if (family == nullptr) return RBAC_EINVAL;
+  char number[16];
+  std::snprintf(number, sizeof number, "%u", nominator);
   TracedLookup traced{cb, &result};
   bool on = trace::on();
-  int rc = db::exec_rows(
-      pdb->db, "ROWID", on ? traced_lookup_cb : cb, on ? static_cast<void *>(&traced) : &result, nullptr,
-      "SELECT %s FROM %s WHERE Family='%q' AND Nominator IN ('%u', '') ORDER BY Nominator LIMIT 1;", column,
-      schema::kSnmp, family, nominator);
+  int rc =
+      db::exec_rows(pdb->db, "ROWID", on ? traced_lookup_cb : cb, on ? static_cast<void *>(&traced) : &result,
+                    nullptr, {kRule, column}, {family, number});
   return rc != SQLITE_OK ? RBAC_EDB : result;
 }
 

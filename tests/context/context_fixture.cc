@@ -15,20 +15,6 @@ std::string literal(const char *text) {
   return out + "'";
 }
 
-namespace {
-int trace_statement(unsigned type, void *ctx, void * /*stmt*/, void *sql) {
-  if (type == SQLITE_TRACE_STMT)
-    static_cast<std::vector<std::string> *>(ctx)->push_back(static_cast<const char *>(sql));
-  return 0;
-}
-}  // namespace
-
-StatementLog::StatementLog(sqlite3 *conn) : conn_(conn) {
-  sqlite3_trace_v2(conn_, SQLITE_TRACE_STMT, trace_statement, &texts_);
-}
-
-StatementLog::~StatementLog() { sqlite3_trace_v2(conn_, 0, nullptr, nullptr); }
-
 void ContextTest::write_cli(std::initializer_list<CliRow> rows) { write_cli(std::vector<CliRow>(rows)); }
 
 void ContextTest::write_cli(const std::vector<CliRow> &rows) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "statement_log.h"
 
 namespace context_test {
 
@@ -22,19 +23,8 @@ inline constexpr const char *kOxliColumn = "Oxli_Ready";
 // The SQL literal of `text`: NULL, or the text in single quotes with quotes doubled.
 std::string literal(const char *text);
 
-// The statements a connection prepares while the log lives, as their texts.
-class StatementLog {
- public:
-  explicit StatementLog(sqlite3 *conn);
-  ~StatementLog();
-  StatementLog(const StatementLog &) = delete;
-  StatementLog &operator=(const StatementLog &) = delete;
-  const std::vector<std::string> &texts() const { return texts_; }
-
- private:
-  sqlite3 *conn_;
-  std::vector<std::string> texts_;
-};
+// The statements a connection runs while the log lives, with their values in place.
+using rbac_test::StatementLog;
 
 class ContextTest : public rbac_test::RbacTest {
  protected:

@@ -7,13 +7,20 @@ class SqlTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT);"
-                 "INSERT INTO cli VALUES('zonecfg',''),('zonecfg','--add'),('it''s','');");
+    write_static(
+        "CREATE TABLE cli(Command_Name TEXT, Option TEXT);"
+        "INSERT INTO cli VALUES('zonecfg',''),('zonecfg','--add'),('it''s','');");
     rec_ = rbac_get_db();
     ASSERT_NE(rec_, nullptr);
   }
   rbac_db_t *rec_ = nullptr;
 };
+
+constexpr char kByName[] = "SELECT * FROM cli WHERE Command_Name=?;";
+constexpr char kNoSuchColumn[] = "SELECT nope FROM cli;";
+constexpr char kAll[] = "SELECT * FROM cli;";
+constexpr char kOptions[] = "SELECT Option FROM cli WHERE Command_Name=? ORDER BY Option;";
+constexpr char kMissingTable[] = "SELECT * FROM missing;";
 
 int count_rows(void *ctx, int, char **val, char **) {
   auto *n = static_cast<int *>(ctx);
@@ -28,31 +35,30 @@ TEST_F(SqlTest, QuotedTextsMatchExactlyEvenWithQuotes) {
   };
   for (Case c : {Case{"zonecfg", 2}, Case{"it's", 1}, Case{"x' OR '1'='1", 0}, Case{"ZONECFG", 0}}) {
     int n = 0;
-    EXPECT_EQ(db::exec(rec_->db, count_rows, &n, "SELECT * FROM %s WHERE Command_Name='%q';", schema::kCli,
-                       c.value),
-              SQLITE_OK);
+    EXPECT_EQ(db::exec(rec_->db, count_rows, &n, nullptr, {kByName}, {c.value}), SQLITE_OK);
     EXPECT_EQ(n, c.rows) << c.value;
   }
 }
 
 TEST_F(SqlTest, ErrorMessageIsHandedOutOnlyWhenAsked) {
   db::SqlText err;
-  EXPECT_EQ(db::exec_err(rec_->db, nullptr, nullptr, &err, "SELECT nope FROM %s;", schema::kCli), SQLITE_ERROR);
+  EXPECT_EQ(db::exec(rec_->db, nullptr, nullptr, &err, {kNoSuchColumn}), SQLITE_ERROR);
   ASSERT_TRUE(err);
   EXPECT_STREQ(err.get(), "no such column: nope");
-  EXPECT_EQ(db::exec(rec_->db, nullptr, nullptr, "SELECT nope FROM %s;", schema::kCli), SQLITE_ERROR);
+  EXPECT_EQ(db::exec(rec_->db, nullptr, nullptr, nullptr, {kNoSuchColumn}), SQLITE_ERROR);
 }
 
 TEST_F(SqlTest, AbortingCallbackIsReported) {
   auto abort_cb = [](void *, int, char **, char **) -> int { return 1; };
-  EXPECT_EQ(db::exec(rec_->db, abort_cb, nullptr, "SELECT * FROM %s;", schema::kCli), SQLITE_ABORT);
+  db::SqlText err;
+  EXPECT_EQ(db::exec(rec_->db, abort_cb, nullptr, &err, {kAll}), SQLITE_ABORT);
+  ASSERT_TRUE(err);
+  EXPECT_STREQ(err.get(), "query aborted") << "the message sqlite3_exec gives";
 }
 
 TEST_F(SqlTest, TableHoldsRowsAndCanBeHandedOver) {
   db::Table t;
-  ASSERT_EQ(db::get_table(rec_->db, t, nullptr, "SELECT Option FROM %s WHERE Command_Name='%q' ORDER BY Option;",
-                          schema::kCli, "zonecfg"),
-            SQLITE_OK);
+  ASSERT_EQ(db::get_table(rec_->db, t, nullptr, {kOptions}, {"zonecfg"}), SQLITE_OK);
   ASSERT_EQ(t.rows(), 2);
   ASSERT_EQ(t.cols(), 1);
   EXPECT_STREQ(t.header(0), "Option");
@@ -66,7 +72,7 @@ TEST_F(SqlTest, TableHoldsRowsAndCanBeHandedOver) {
 TEST_F(SqlTest, FailedTableLeavesNothingBehind) {
   db::Table t;
   db::SqlText err;
-  EXPECT_EQ(db::get_table(rec_->db, t, &err, "SELECT * FROM missing;"), SQLITE_ERROR);
+  EXPECT_EQ(db::get_table(rec_->db, t, &err, {kMissingTable}), SQLITE_ERROR);
   EXPECT_EQ(t.data(), nullptr);
   EXPECT_TRUE(err);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,51 @@ TEST_F(HelpTest, NullAreaIsOutsideEverySelectedArea) {
   EXPECT_EQ(walk(2), std::vector<std::string>{"z@2"});
 }
 
+// ---- Any position ------------------------------------------------------------------------------
+
+// One call from each position, including positions inside a command's rows that no call hands
+// back: "command[ option]@position after", or "end@position" when the walk is over.
+TEST_F(HelpTest, EveryStartingPositionGivesTheCommandThatFollowsIt) {
+  set_role("fabadmin");
+  const std::vector<std::pair<int, std::string>> want = {
+      {-1, "end@-1"},      {0, "zoneshow@2"},    {1, "zoneshow --alias@2"},
+      {2, "zonecreate@3"}, {3, "portdisable@4"}, {4, "diagshow@6"},
+      {5, "diagshow@6"},   {6, "fwshow@8"},      {7, "fwshow@8"},
+      {8, "end@8"},        {9, "lastcmd@10"},    {10, "end@10"},
+      {11, "aftergap@12"}, {12, "end@12"},       {INT_MAX - 1, "end@2147483646"},
+  };
+  for (const auto &[start, expected] : want) {
+    int pos = start;
+    ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0) << start;
+    std::string got = cursor_.command_name != nullptr ? cursor_.command_name : "end";
+    if (cursor_.option != nullptr && cursor_.option[0] != '\0') got += std::string(" ") + cursor_.option;
+    EXPECT_EQ(got + "@" + std::to_string(pos), expected) << "from position " << start;
+    rbac_cli_free_help(&cursor_);
+  }
+}
+
+// The walk keeps nothing between calls: a change made by another connection between two calls
+// is what the next call reads.
+TEST_F(HelpTest, AChangeBetweenCallsIsSeenByTheNextCall) {
+  set_role("fabadmin");
+  int pos = 0;
+  ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
+  EXPECT_STREQ(cursor_.command_name, "zoneshow");
+  rbac_cli_free_help(&cursor_);
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open(db::paths::kStaticDb, &other), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other,
+                   "UPDATE cli SET Hidden='Y' WHERE rowid=3; UPDATE mof SET fabadmin='O' WHERE Class='Port';",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK)
+      << "no read of the walk is still open";
+  sqlite3_close(other);
+  ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
+  EXPECT_STREQ(cursor_.command_name, "diagshow") << "zonecreate is hidden now, portdisable no longer granted";
+  EXPECT_EQ(pos, 6);
+}
+
 // ---- Statements -----------------------------------------------------------------------------------
 
 TEST_F(HelpTest, BuiltInWalkStatements) {
@@ -342,15 +388,17 @@ TEST_F(HelpTest, BuiltInWalkStatements) {
   rbac_test::StatementLog log(rec->db);
   int pos = 0;
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
-  const std::string row =
-      "SELECT Command_Name,Option,Requested_Access_Mode,fabadmin,Help,Standby_Available,Platform_Type,Hidden,"
-      "Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode FROM cli,mof WHERE "
-      "MOF_Class=Class AND MOF_Property=Property AND cli.ROWID=";
-  EXPECT_EQ(log.texts(),
-            (std::vector<std::string>{
-                row + "1", row + "2",
-                "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND "
-                "cli.ROWID>2 AND Command_Name='it''s'"}));
+  EXPECT_EQ(
+      log.texts(),
+      (std::vector<std::string>{
+          "SELECT Command_Name,Option,Requested_Access_Mode,fabadmin,Help,Standby_Available,Platform_Type,"
+          "Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID "
+          "IS "
+          "NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>0 "
+          "ORDER BY cli.ROWID",
+          "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND "
+          "cli.ROWID>2 AND Command_Name='it''s'"}))
+      << "one ordered pass over the rows, then the count of the command's later rows";
 }
 
 TEST_F(HelpTest, RemoteDomainWalkStatement) {
@@ -361,10 +409,12 @@ TEST_F(HelpTest, RemoteDomainWalkStatement) {
   int pos = 0;
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
   ASSERT_FALSE(log.texts().empty());
-  EXPECT_EQ(log.texts()[0],
-            "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
-            "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode FROM "
-            "cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND cli.ROWID=1");
+  EXPECT_EQ(
+      log.texts()[0],
+      "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
+      "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
+      "mof.ROWID IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
+      "cli.ROWID>0 ORDER BY cli.ROWID");
 }
 
 TEST_F(HelpTest, UserDefinedWalkStatements) {
@@ -378,15 +428,14 @@ TEST_F(HelpTest, UserDefinedWalkStatements) {
   rbac_test::StatementLog static_log(rec->db), dynamic_log(rec->dyn_db);
   int pos = 0;
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
-  const std::string row =
-      "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, Version,"
-      "Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode FROM cli WHERE "
-      "cli.ROWID=";
   EXPECT_EQ(
       static_log.texts(),
-      (std::vector<std::string>{row + "1", row + "2",
-                                "SELECT COUNT(*) FROM cli WHERE MOF_Class='Bob''s' AND MOF_Property='' AND "
-                                "cli.ROWID>2 AND Command_Name='it''s'"}));
+      (std::vector<std::string>{
+          "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, "
+          "Version,Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode,"
+          "cli.ROWID FROM cli WHERE cli.ROWID>0 ORDER BY cli.ROWID",
+          "SELECT COUNT(*) FROM cli WHERE MOF_Class='Bob''s' AND MOF_Property='' AND "
+          "cli.ROWID>2 AND Command_Name='it''s'"}));
   EXPECT_EQ(dynamic_log.texts(),
             (std::vector<std::string>{"SELECT Role1 FROM udrole WHERE Class='Bob''s' AND Property=''",
                                       "SELECT Role1 FROM udrole WHERE Class='Bob''s' AND Property=''"}));

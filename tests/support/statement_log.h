@@ -1,5 +1,6 @@
 // The statement texts that one of the library's connections runs while a StatementLog is in scope,
-// so tests can compare the statements a call builds character for character.
+// with their bound values in place, so tests can compare the statements a call runs character for
+// character.
 #ifndef RBAC_TESTS_SUPPORT_STATEMENT_LOG_H
 #define RBAC_TESTS_SUPPORT_STATEMENT_LOG_H
 
@@ -21,8 +22,11 @@ class StatementLog {
   const std::vector<std::string> &texts() const { return texts_; }
 
  private:
-  static int record(unsigned, void *self, void *, void *sql) {
-    static_cast<StatementLog *>(self)->texts_.emplace_back(static_cast<const char *>(sql));
+  // The statement with its bound values in place, as the text would read had they been quoted in.
+  static int record(unsigned, void *self, void *stmt, void *) {
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+    static_cast<StatementLog *>(self)->texts_.emplace_back(sql != nullptr ? sql : "<no text>");
+    sqlite3_free(sql);
     return 0;
   }
   sqlite3 *conn_;

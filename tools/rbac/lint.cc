@@ -639,28 +639,26 @@ void Linter::missing_indexes() {
   std::string udrole_column = udrole_.columns.size() > 4 ? udrole_.columns[4]
                               : udrole_.columns.empty()  ? std::string("Class")
                                                          : udrole_.columns[0];
-  // The library's own statements, with placeholder values: their plans are what the checks meet.
-  auto sql = [](const char *format, auto... args) {
-    char *text = sqlite3_mprintf(format, args...);
-    std::string out = text != nullptr ? text : "";
-    sqlite3_free(text);
+  // The library's own statements, their values left unbound: their plans are what the checks meet.
+  // A statement that reads a role's column has it in place of its %s.
+  auto with_column = [](const char *text, const std::string &column) {
+    char *sql = sqlite3_mprintf(text, ("\"" + column + "\"").c_str());
+    std::string out = sql != nullptr ? sql : "";
+    sqlite3_free(sql);
     return out;
   };
   const Want wants[] = {
-      {&sdb_, kStatic, "cli", have_cli_, sql(context::kContextTypeLookup, schema::kCli, "x", ""),
-       "lookups of one command and option", "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "cli", have_cli_, sql(authz::kClassAny, schema::kCli, "x"),
-       "lookups of all rows of one command",
+      {&sdb_, kStatic, "cli", have_cli_, context::kContextOption, "lookups of one command and option",
        "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "mof", have_mof_ && have_cli_,
-       sql(authz::kJoinNoOption, ("\"" + role + "\"").c_str(), schema::kMof, schema::kCli, "x"),
+      {&sdb_, kStatic, "cli", have_cli_, authz::kClassAny, "lookups of all rows of one command",
+       "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
+      {&sdb_, kStatic, "mof", have_mof_ && have_cli_, with_column(authz::kJoinNoOption, role),
        "permission checks of built-in roles", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "mof", have_mof_, sql(introspect::kClassRows, schema::kMof, "x"),
-       "lookups of one class", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "snmp", have_snmp_, sql(snmp::kObjectLookup, schema::kSnmp, "x", 1u),
-       "lookups of one SNMP object", "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
-      {&ddb_, kDynamic, "udrole", have_udrole_,
-       sql(authz::kUdroleLookup, ("\"" + udrole_column + "\"").c_str(), schema::kUdrole, "x", "y"),
+      {&sdb_, kStatic, "mof", have_mof_, introspect::kMofClass, "lookups of one class",
+       "CREATE INDEX mof_class_property ON mof (Class, Property);"},
+      {&sdb_, kStatic, "snmp", have_snmp_, snmp::kObjectLookup, "lookups of one SNMP object",
+       "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
+      {&ddb_, kDynamic, "udrole", have_udrole_, with_column(authz::kUdroleLookup, udrole_column),
        "lookups of user-defined roles' cells",
        "CREATE INDEX udrole_class_property ON udrole (Class, Property);"},
   };

@@ -1,0 +1,302 @@
+// Group lookups by name (a role's group id) and by id (a user-defined role's name in listings),
+// with a per-process cache when the groups come from the group file alone.
+//
+// Without the cache, each lookup has the C library read nsswitch.conf's state and open, read and
+// close the group file.  The cache keeps successful lookups only, and answers from them only
+// while nsswitch.conf names files as the one source of groups and the group file is the same file
+// with the same size and modification time (to the nanosecond) as when they were read; any
+// change empties it.  A file modified within the last few seconds is read afresh every time: two
+// writes within one tick of the file system's clock could leave size and time alike.  The group
+// file is looked at on every use; nsswitch.conf at most once a second, so a change of the source
+// of groups takes effect within a second.
+#include <fcntl.h>
+#include <grp.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "authz/authz.h"
+
+namespace {
+
+constexpr std::size_t kGroupBufferStart = 1024;
+constexpr std::size_t kGroupBufferMax = 1 << 20;
+constexpr int kEntries = 64;
+constexpr time_t kSettleSeconds = 2;
+constexpr long long kSourcesRecheckNs = 1000000000;
+constexpr std::size_t kNsswitchMax = 64 * 1024;  // a longer nsswitch.conf is not read: no cache
+
+// What identifies one version of a file.
+struct FileId {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  timespec mtime;
+  bool operator==(const FileId &o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+bool file_id(const char *path, FileId *id) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *id = FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return true;
+}
+
+// Modified so recently that a second write could still come with the same size and time.
+bool unsettled(const FileId &id) {
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return true;
+  return now.tv_sec - id.mtime.tv_sec < kSettleSeconds;
+}
+
+// Whether nsswitch.conf's "group:" entries name "files" and nothing else (bracketed actions
+// aside).  No such entry, or a file that cannot be read, counts as another source.
+bool groups_from_files_only(const char *path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char *text = static_cast<char *>(std::malloc(kNsswitchMax + 1));
+  std::size_t len = 0;
+  ssize_t n = 0;
+  while (text != nullptr && len < kNsswitchMax &&
+         ((n = read(fd, text + len, kNsswitchMax - len)) > 0 || (n < 0 && errno == EINTR)))
+    if (n > 0) len += static_cast<std::size_t>(n);
+  close(fd);
+  if (text == nullptr || n < 0 || len == kNsswitchMax) {
+    std::free(text);
+    return false;
+  }
+  text[len] = '\0';
+  bool found = false, files_only = true;
+  for (char *line = text; line != nullptr && *line != '\0';) {
+    char *end = std::strchr(line, '\n');
+    if (end != nullptr) *end = '\0';
+    if (char *comment = std::strchr(line, '#'); comment != nullptr) *comment = '\0';
+    const char *p = line + std::strspn(line, " \t");
+    if (std::strncmp(p, "group", 5) == 0 && p[5 + std::strspn(p + 5, " \t")] == ':') {
+      found = true;
+      p = std::strchr(p, ':') + 1;
+      for (;;) {
+        p += std::strspn(p, " \t\r");
+        if (*p == '\0') break;
+        if (*p == '[') {
+          const char *close_bracket = std::strchr(p, ']');
+          p = close_bracket != nullptr ? close_bracket + 1 : p + std::strlen(p);
+          continue;
+        }
+        std::size_t word = std::strcspn(p, " \t\r[");
+        if (word != 5 || std::strncmp(p, "files", 5) != 0) files_only = false;
+        p += word;
+      }
+    }
+    line = end != nullptr ? end + 1 : nullptr;
+  }
+  std::free(text);
+  return found && files_only;
+}
+
+// One successful lookup: by name (name -> gid) or by id (gid -> name), kept apart because a group
+// file may give two names one id.
+struct Entry {
+  bool by_name;
+  gid_t gid;
+  char *name;  // malloc'd; null: a free entry
+};
+
+struct Cache {
+  pthread_mutex_t mu = PTHREAD_MUTEX_INITIALIZER;
+  bool nss_known = false, files_only = false;
+  FileId nss{};
+  long long nss_checked = 0;  // monotonic time of the last look at nsswitch.conf
+  bool group_known = false;
+  FileId group{};
+  Entry entries[kEntries] = {};
+  int next = 0;  // the entry replaced when all are taken
+  unsigned long long hits = 0;
+};
+
+Cache g_cache;
+
+class Locked {
+ public:
+  Locked() { pthread_mutex_lock(&g_cache.mu); }
+  ~Locked() { pthread_mutex_unlock(&g_cache.mu); }
+  Locked(const Locked &) = delete;
+  Locked &operator=(const Locked &) = delete;
+};
+
+void forget_entries() {
+  for (Entry &e : g_cache.entries) {
+    std::free(e.name);
+    e = Entry{};
+  }
+  g_cache.next = 0;
+}
+
+long long monotonic_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Under the lock: whether nsswitch.conf names files alone as the source of groups, looked at
+// again when the last look is a second old.
+bool groups_from_files_now() {
+  long long now = monotonic_ns();
+  if (g_cache.nss_known && now - g_cache.nss_checked < kSourcesRecheckNs) return g_cache.files_only;
+  FileId nss;
+  if (!file_id(db::paths::kNsswitch, &nss)) {
+    g_cache.nss_known = g_cache.files_only = false;
+    return false;
+  }
+  if (!g_cache.nss_known || !(g_cache.nss == nss)) {
+    g_cache.files_only = groups_from_files_only(db::paths::kNsswitch);
+    g_cache.nss = nss;
+    g_cache.nss_known = true;
+  }
+  g_cache.nss_checked = now;
+  return g_cache.files_only;
+}
+
+// Under the lock: whether the entries may answer for the group file `group` now.  Brings the
+// cache up to date with both files first.
+bool usable(const FileId &group) {
+  if (!groups_from_files_now()) return false;
+  if (!g_cache.group_known || !(g_cache.group == group)) {
+    forget_entries();
+    g_cache.group = group;
+    g_cache.group_known = true;
+  }
+  return true;
+}
+
+// The group file's version when the cache may be used for this lookup at all.
+bool current_group_file(FileId *group) { return file_id(db::paths::kGroupFile, group) && !unsettled(*group); }
+
+Entry *find(bool by_name, const char *name, gid_t gid) {
+  for (Entry &e : g_cache.entries)
+    if (e.name != nullptr && e.by_name == by_name &&
+        (by_name ? std::strcmp(e.name, name) == 0 : e.gid == gid))
+      return &e;
+  return nullptr;
+}
+
+// Keeps a successful lookup made while the group file was `group`, unless it changed since.
+void remember(const FileId &group, bool by_name, const char *name, gid_t gid) {
+  char *copy = strdup(name);
+  if (copy == nullptr) return;  // not kept; the answer stands
+  Locked lock;
+  if (!g_cache.group_known || !(g_cache.group == group) || find(by_name, name, gid) != nullptr) {
+    std::free(copy);
+    return;
+  }
+  Entry *slot = nullptr;
+  for (Entry &e : g_cache.entries)
+    if (e.name == nullptr && slot == nullptr) slot = &e;
+  if (slot == nullptr) {
+    slot = &g_cache.entries[g_cache.next];
+    g_cache.next = (g_cache.next + 1) % kEntries;
+    std::free(slot->name);
+  }
+  *slot = Entry{by_name, gid, copy};
+}
+
+// The C library's reentrant lookups (checks run on several threads at once, and getgrnam's one
+// static record could hand one thread another thread's group), with a buffer that grows for large
+// groups.  `visit` sees the group found; the result is the lookup's.
+template <class Lookup, class Visit>
+authz::Group lookup_group(Lookup lookup, Visit visit) {
+  long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
+  for (;;) {
+    char *buf = static_cast<char *>(std::malloc(size));
+    if (buf == nullptr) return authz::Group::kNoMemory;
+    struct group gr;
+    struct group *found = nullptr;
+    errno = 0;
+    int rc = lookup(&gr, buf, size, &found);
+    // Some group services answer -1 with errno in place of the error number.
+    bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
+    authz::Group out = authz::Group::kMissing;
+    if (rc == 0 && found != nullptr) out = visit(*found);
+    std::free(buf);
+    // A group too large for the buffer: try again with twice the room, up to a limit.
+    if (!too_small || size >= kGroupBufferMax) return out;
+    size *= 2;
+  }
+}
+
+// Asks the cache.  On a hit, `use` sees the entry (under the lock) and the result is true.  On a
+// miss, *keep says whether the lookup that follows may be kept, made while the group file was
+// *group.
+template <class Use>
+bool ask_cache(bool by_name, const char *name, gid_t gid, FileId *group, bool *keep, Use use) {
+  *keep = current_group_file(group);
+  if (!*keep) return false;
+  Locked lock;
+  if (!usable(*group)) {
+    *keep = false;
+    return false;
+  }
+  const Entry *e = find(by_name, name, gid);
+  if (e == nullptr) return false;
+  ++g_cache.hits;
+  use(*e);
+  return true;
+}
+
+}  // namespace
+
+int rbac_role_gid(const char *role) {
+  if (role == nullptr) return -1;
+  int gid = -1;
+  FileId group;
+  bool keep = false;
+  if (ask_cache(true, role, 0, &group, &keep, [&gid](const Entry &e) { gid = static_cast<int>(e.gid); }))
+    return gid;
+  lookup_group([role](struct group *gr, char *buf, std::size_t size,
+                      struct group **found) { return getgrnam_r(role, gr, buf, size, found); },
+               [&gid](const struct group &found) {
+                 gid = static_cast<int>(found.gr_gid);
+                 return authz::Group::kFound;
+               });
+  if (keep && gid >= 0) remember(group, true, role, static_cast<gid_t>(gid));
+  return gid;
+}
+
+namespace authz {
+
+Group group_name(gid_t gid, char **name) {
+  FileId group;
+  bool keep = false;
+  if (ask_cache(false, nullptr, gid, &group, &keep, [name](const Entry &e) { *name = strdup(e.name); }))
+    return *name != nullptr ? Group::kFound : Group::kNoMemory;
+  Group g = lookup_group([gid](struct group *gr, char *buf, std::size_t size,
+                               struct group **found) { return getgrgid_r(gid, gr, buf, size, found); },
+                         [name](const struct group &found) {
+                           *name = strdup(found.gr_name);
+                           return *name != nullptr ? Group::kFound : Group::kNoMemory;
+                         });
+  if (keep && g == Group::kFound) remember(group, false, *name, gid);
+  return g;
+}
+
+unsigned long long group_cache_hits() {
+  Locked lock;
+  return g_cache.hits;
+}
+
+void group_sources_changed() {
+  Locked lock;
+  g_cache.nss_known = false;
+}
+
+}  // namespace authz

@@ -1,0 +1,44 @@
+// The thread's connection record as the database-access subsystem keeps it: the exported record
+// first, then the prepared statements of each connection.  Private to src/db.
+#ifndef RBAC_DB_RECORD_H
+#define RBAC_DB_RECORD_H
+
+#include <cstddef>
+
+#include "db/db.h"
+
+namespace db {
+
+inline constexpr int kCachedStatements = 64;
+// Longer names (role columns) are prepared for each use instead.
+inline constexpr std::size_t kCachedNameMax = 63;
+
+// One prepared statement of a connection, known by its text's address and its name.
+struct CachedStatement {
+  const char *text;  // null: a free slot
+  char name[kCachedNameMax + 1];
+  sqlite3_stmt *stmt;
+  unsigned long long last_use;  // the cache's clock at the last use; the least is replaced first
+  bool in_use;                  // a Statement holds it; a second use meanwhile gets its own copy
+};
+
+struct StatementCache {
+  CachedStatement slots[kCachedStatements];
+  unsigned long long clock;
+};
+
+// Allocated zero-filled (calloc); a pointer to it is a pointer to `pub`, the part callers see.
+struct Record {
+  rbac_db_t pub;
+  StatementCache static_statements;
+  StatementCache dynamic_statements;
+};
+
+// The statements of `conn` when it is one of the calling thread's connections, else null.
+StatementCache *statement_cache(sqlite3 *conn);
+// Finalizes every statement of the cache and empties it; done before its connection closes.
+void finalize_statements(StatementCache &cache);
+
+}  // namespace db
+
+#endif  // RBAC_DB_RECORD_H
