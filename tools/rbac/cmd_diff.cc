@@ -249,15 +249,18 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
 
 // ---- Comparing ---------------------------------------------------------------------------------
 
-bool grants(const std::string &v) { return v == "yes" || v == "yes-with-privilege" || v == "shown"; }
+// What an answer says: the access letters of a listing and "shown" grant as "yes" does; "-" (not
+// there), "no" and "N" refuse.
+enum class Says { kGrants, kRefuses, kError };
+Says says(const std::string &v) {
+  if (v.rfind("error", 0) == 0) return Says::kError;
+  return v == "-" || v == "no" || v == "N" ? Says::kRefuses : Says::kGrants;
+}
 
-// "gained", "lost" or "changed" for two answers that differ; an absent answer is "-".
+// "gained", "lost" or "changed" for two answers that differ.
 const char *change_of(const std::string &before, const std::string &after) {
-  bool was =
-      grants(before) || (before != "-" && before != "no" && before != "N" && before.rfind("error", 0) != 0);
-  bool is = grants(after) || (after != "-" && after != "no" && after != "N" && after.rfind("error", 0) != 0);
-  if (!was && is && before.rfind("error", 0) != 0) return "gained";
-  if (was && !is && after.rfind("error", 0) != 0) return "lost";
+  if (says(before) == Says::kRefuses && says(after) == Says::kGrants) return "gained";
+  if (says(before) == Says::kGrants && says(after) == Says::kRefuses) return "lost";
   return "changed";
 }
 
@@ -396,7 +399,7 @@ int run_diff(const Args &args, Io &io) {
                  {"changed", Json::array()}};
     for (const Json *side : {&before, &after})
       for (const auto &[key, value] : side->items())
-        errors = errors || value.get<std::string>().rfind("error", 0) == 0;
+        errors = errors || says(value.get<std::string>()) == Says::kError;
     for (const auto &[key, v] : differences(before, after)) {
       const char *change = change_of(v.first, v.second);
       changes.push_back({caller.name, change, key, v.first, v.second});

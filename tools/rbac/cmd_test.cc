@@ -621,9 +621,9 @@ int run_test(const Args &args, Io &io) {
     std::size_t failed_before = failed_statements().size();
     std::string error;
     if (!ask(c, &r.o, &error)) return fail(io, path + ":" + std::to_string(c.line) + ": " + error);
-    // A failed statement a case expects is its answer, not a failure of the run.
-    if (c.want_answer == "error") failed_statements().resize(failed_before);
     r.pass = passed(c, r.o);
+    // A failed statement is the answer of a case that expects the error, not a failure of the run.
+    if (r.pass && r.o.answer == "error") failed_statements().resize(failed_before);
     failures += r.pass ? 0 : 1;
     for (const TraceEvent &e : r.o.events)
       if (e.step == trace::Step::kRow && e.rowid)
