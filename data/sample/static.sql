@@ -988,6 +988,9 @@ INSERT INTO snmp VALUES
   ('ksDebugCounters',   '', 'DiagDebug',       '',           'DISALLOWED',          'N/A',            'N/A'),
   ('ksClock',           '', 'SwClock',         '',           'CHASSIS_CONTEXT',     'Allowed',        'AD0Only'),
   ('ksAgMapping',       '', 'SwAccessGateway', 'Mapping',    'VF_CONTEXT',          'SwitchMember',   'SwitchMember'),
-  ('ksCapabilities',    '', 'SwFeature',       '',           'N/A',                 'Allowed',        'Disallowed');
+  ('ksCapabilities',    '', 'SwFeature',       '',           'N/A',                 'Allowed',        'Disallowed'),
+  ('ksSelfTests',       '', 'DiagSelfTest',    '',           'PERMIT_BOTH_CONTEXT', 'Allowed',        'Disallowed'),
+  ('ksTraceSessions',   '', 'DiagTrace',       '',           'VF_CONTEXT',          'Allowed',        'Disallowed'),
+  ('ksThresholds',      '', 'MonThreshold',    '',           'PERMIT_BOTH_CONTEXT', 'Allowed',        'AD0Only');
 
 COMMIT;

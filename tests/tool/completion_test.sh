@@ -28,6 +28,11 @@ class ZoneDatabase Tr	Transaction
 matrix --area 7 help	helpdesk
 perms --class ZoneDa	ZoneDatabase
 lint --static db-	FILES
+di	diff
+diff --old-s	--old-static
+diff --new-dynamic db-	FILES
+test --ju	--junit
+test db-	FILES
 nosuch x	
 TABLE
 )

@@ -218,7 +218,9 @@ const LintCase kCases[] = {
      "DELETE FROM mof WHERE rowid=1;",
      "",
      {"static:mof: rowid-gap: mof has no row with ROWID 1: the role listing reads the role "
-      "columns from that row and fails"}},
+      "columns from that row and fails",
+      "static:snmp:42: no-mof-row: class \"DiagSelfTest\" property \"\" has no mof row: built-in roles "
+      "are refused the object as unknown (-2)"}},
     {"no_mof_row",
      "UPDATE cli SET MOF_Property='Typo' WHERE rowid=19;",
      "",
@@ -268,8 +270,8 @@ const LintCase kCases[] = {
      "INSERT INTO snmp VALUES ('ksPortEntry', '', 'PortState', '', 'VF_CONTEXT', "
      "'PortMember', 'PortMember');",
      "",
-     {"static:snmp:42: snmp-order: family \"ksPortEntry\" has a row for every object (empty "
-      "Nominator, ROWID 42) and rows for single objects (ROWIDs 6-12): which one an object "
+     {"static:snmp:45: snmp-order: family \"ksPortEntry\" has a row for every object (empty "
+      "Nominator, ROWID 45) and rows for single objects (ROWIDs 6-12): which one an object "
       "uses depends on the declared type of Nominator; with declared type \"INTEGER\" here, "
       "objects 1, 2, 3, 4, 5, 6, 7 use their own rows"}},
     {"snmp_order_text",
@@ -282,8 +284,8 @@ const LintCase kCases[] = {
      "",
      {"static:snmp:3: snmp-order: Nominator \"05\" is not an object number as the library writes "
       "them (decimal, no leading zeros or blanks): no object reaches this row",
-      "static:snmp:42: snmp-order: family \"ksPortEntry\" has a row for every object (empty "
-      "Nominator, ROWID 42) and rows for single objects (ROWIDs 6-12): which one an object "
+      "static:snmp:45: snmp-order: family \"ksPortEntry\" has a row for every object (empty "
+      "Nominator, ROWID 45) and rows for single objects (ROWIDs 6-12): which one an object "
       "uses depends on the declared type of Nominator; with declared type \"TEXT\" here, objects "
       "1, 2, 3, 4, 5, 6, 7 use the family row, never their own"}},
     {"missing_index",

@@ -212,6 +212,8 @@ void TraceRecorder::step(const trace::Event &e) {
   t.elevation = e.elevation;
   t.decision = e.decision;
   t.reason = e.reason;
+  if (e.step == trace::Step::kStatement)
+    failed_statements().push_back({static_cast<int>(e.number), t.text.value_or("")});
   events_.push_back(std::move(t));
 }
 

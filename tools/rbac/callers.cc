@@ -5,10 +5,6 @@
 
 namespace rbac_tool {
 
-namespace {
-
-// Whether the library raised the process to user id 0 for the answer, or would have (pointed at
-// other databases, it only reports the elevation), as its trace tells.
 bool elevates(const LibraryAnswer &answer) {
   for (const StepAnswer &s : answer.steps)
     for (const TraceEvent &e : s.events)
@@ -17,8 +13,6 @@ bool elevates(const LibraryAnswer &answer) {
         return true;
   return false;
 }
-
-}  // namespace
 
 std::optional<std::vector<CallerRole>> every_caller(Io &io) {
   if (!sim_pose_as(std::nullopt, false)) {

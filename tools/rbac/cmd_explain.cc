@@ -21,7 +21,10 @@ std::string returned(const LibraryAnswer &library) {
   return calls;
 }
 
-void print_text(std::FILE *out, const Question &q, const Explanation &e, const LibraryAnswer &library) {
+}  // namespace
+
+void print_explanation(std::FILE *out, const Question &q, const Explanation &e,
+                       const LibraryAnswer &library) {
   std::fprintf(out, "question: may the caller run %s?\n", q.describe().c_str());
   for (const ExplainedStep &s : e.steps) print_step(out, q, s);
   if (e.steps.size() < 3) {
@@ -34,6 +37,8 @@ void print_text(std::FILE *out, const Question &q, const Explanation &e, const L
   std::fprintf(out, "\nanswer: %s (%s)\n", verdict_name(e.verdict), e.reason.c_str());
   std::fprintf(out, "library: %s\n", returned(library).c_str());
 }
+
+namespace {
 
 void print_json_document(std::FILE *out, const Question &q, const Explanation &e,
                          const LibraryAnswer &library) {
@@ -84,7 +89,7 @@ int run_explain(const Args &args, Io &io) {
   if (args.json())
     print_json_document(io.out, q, e, library);
   else
-    print_text(io.out, q, e, library);
+    print_explanation(io.out, q, e, library);
   return exit_status(e.verdict);
 }
 

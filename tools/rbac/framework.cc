@@ -412,7 +412,7 @@ int run_program(int argc, char **argv, Io io) {
     if (!sim.apply(args, &error)) return usage_error(io, error);
   }
   if (sub->flags & kAsksLibrary) warn_unknown_caller(args, io);
-  return sub->run(args, io);
+  return takes_sim_settings(*sub) ? run_watching_statements(*sub, args, io) : sub->run(args, io);
 }
 
 }  // namespace rbac_tool

@@ -199,6 +199,36 @@ bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain) {
   return true;
 }
 
+bool with_sim_settings(const Args &settings, const std::function<void()> &call, std::string *error) {
+  // The variables the settings may change, as they are now.
+  std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+  for (const Setting &s : kSettings)
+    if (s.variable != nullptr) {
+      const char *v = std::getenv(s.variable);
+      saved.emplace_back(s.variable, v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+    }
+  kestos_sim::State before = kestos_sim::state();
+  bool ok = true;
+  {
+    SimScope scope;  // removes an access-gateway marker it made when the call is done
+    if (!scope.apply(settings, error)) {
+      ok = false;
+    } else if (!kestos_sim::seed_from_env(error)) {
+      ok = false;
+    } else {
+      call();
+    }
+  }
+  for (const auto &[variable, value] : saved) {
+    if (value)
+      setenv(variable, value->c_str(), 1);
+    else
+      unsetenv(variable);
+  }
+  kestos_sim::update([&before](kestos_sim::State &s) { s = before; });
+  return ok;
+}
+
 #else  // a switch build: the real platform answers
 
 bool simulated_platform() { return false; }
@@ -213,6 +243,11 @@ bool SimScope::apply(const Args &, std::string *) { return true; }
 SimScope::~SimScope() = default;
 
 bool sim_pose_as(const std::optional<std::string> &, bool) { return false; }
+
+bool with_sim_settings(const Args &, const std::function<void()> &call, std::string *) {
+  call();
+  return true;
+}
 
 #endif
 

@@ -600,6 +600,32 @@ struct CallerAnswer {
 std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
                                                    const std::vector<Question> &questions);
 
+// ---- Failed statements --------------------------------------------------------------------------
+// A statement the library reported failing through its trace.  Every subcommand that asks the
+// library is run watching for them (run_watching_statements): an answer that rests on a failed
+// statement is no answer, so such a run ends with exit status 2, its output kept (with --json,
+// inside the error document).  Recorders hand the failures they see to the watch too.
+struct FailedStatement {
+  int code = 0;  // SQLite's result code
+  std::string message;
+};
+// The failures reported so far in this run; a subcommand that accounts for some itself (a
+// decision test that expects an error) removes them.
+std::vector<FailedStatement> &failed_statements();
+// Runs the subcommand watching for failed statements, as described above.
+int run_watching_statements(const Subcommand &sub, const Args &args, Io &io);
+
+// ---- Shared by test and diff ---------------------------------------------------------------
+// Whether the library raised the process to user id 0 for the answer, or would have (pointed at
+// other databases, it only reports the elevation), as its trace tells.
+bool elevates(const LibraryAnswer &answer);
+// The explanation as `rbac explain` prints it.
+void print_explanation(std::FILE *out, const Question &q, const Explanation &e, const LibraryAnswer &library);
+// Runs `call` with the simulator settings of `settings` over those in effect (a development build
+// only), then puts the environment and the simulated platform's state back as they were.  False
+// with *error set, and `call` not run, when a value is malformed.
+bool with_sim_settings(const Args &settings, const std::function<void()> &call, std::string *error);
+
 }  // namespace rbac_tool
 
 #endif  // RBAC_TOOL_TOOL_H

@@ -1,0 +1,729 @@
+// rbac test: a decision table run against the library.  Each case names a caller, a question, the
+// platform's settings and the answer expected; each is asked as check, snmp and class ask, with
+// the library's trace on, so that a failing case is shown with the explanation of its answer and
+// the rows no case read are named by their ROWIDs.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "db/db.h"
+#include "rbac.h"
+#include "tool.h"
+
+namespace rbac_tool {
+namespace {
+
+// ---- The cases file ------------------------------------------------------------------------------
+
+enum class Kind { kCommand, kSnmp, kClass };
+
+struct Case {
+  int line = 0;
+  std::string text;  // the line as written, blanks at its ends trimmed
+  std::string role;  // "-": no role; "remotedomain": the remote-domain caller
+  Kind kind = Kind::kCommand;
+  Question question;   // kCommand
+  std::string family;  // kSnmp
+  unsigned nominator = 0;
+  int shortcut = 0, chassis = 0, chassis_objects = 0;
+  std::string class_name;  // kClass
+  std::optional<std::string> property;
+  unsigned mode = 1;  // kSnmp, kClass
+  Args settings;
+  std::optional<std::string> want_answer, want_reason;
+};
+
+const char *const kAnswers[] = {"yes", "yes-with-privilege", "no", "error"};
+
+bool is_reason_name(const std::string &word) {
+  for (int i = 0; i < static_cast<int>(trace::Reason::kCount); ++i)
+    if (word == trace::reason_name(static_cast<trace::Reason>(i))) return true;
+  return false;
+}
+
+// The line split at each '|' outside double quotes; false for a quote left open.
+bool split_fields(const std::string &line, std::vector<std::string> *fields) {
+  fields->assign(1, "");
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted && c == '\\' && i + 1 < line.size()) {
+      fields->back() += c;
+      fields->back() += line[++i];
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (c == '|' && !quoted)
+      fields->emplace_back();
+    else
+      fields->back() += c;
+  }
+  return !quoted;
+}
+
+// The words of one field: blanks between words; a word in double quotes may hold anything, with
+// \" and \\ for a quote and a backslash, and may be empty ("").
+std::vector<std::string> words_of(const std::string &field) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < field.size()) {
+    if (field[i] == ' ' || field[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (field[i] == '"') {
+      for (++i; i < field.size() && field[i] != '"'; ++i) {
+        if (field[i] == '\\' && i + 1 < field.size()) ++i;
+        word += field[i];
+      }
+      ++i;
+    } else {
+      while (i < field.size() && field[i] != ' ' && field[i] != '\t') word += field[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+bool parse_nominator(const std::string &text, unsigned *out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  unsigned long v = std::strtoul(text.c_str(), nullptr, 10);
+  if (errno != 0 || v > UINT_MAX) return false;
+  *out = static_cast<unsigned>(v);
+  return true;
+}
+
+bool parse_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  if (w.empty()) {
+    *error = "no question";
+    return false;
+  }
+  const std::string &kind = w[0];
+  std::size_t n = w.size();
+  if (kind == "check" || kind == "check-any" || kind == "check-char") {
+    c->kind = Kind::kCommand;
+    Question &q = c->question;
+    if (n < 2 || (kind == "check" && n > 3) || (kind == "check-any" && n != 2) ||
+        (kind == "check-char" && (n != 3 || w[2].size() != 1))) {
+      *error =
+          "a command question is 'check COMMAND [OPTION]', 'check-any COMMAND' or 'check-char COMMAND C'";
+      return false;
+    }
+    q.command = w[1];
+    if (kind == "check-any") {
+      q.entry = Entry::kAny;
+    } else if (kind == "check-char") {
+      q.entry = Entry::kOptChar;
+      q.option = w[2];
+    } else if (n == 3) {
+      q.entry = Entry::kOption;
+      q.option = w[2];
+    } else {
+      q.entry = Entry::kNoOption;
+    }
+    return true;
+  }
+  if (kind == "snmp") {
+    c->kind = Kind::kSnmp;
+    std::optional<unsigned> mode = n >= 4 ? parse_mode(w[3]) : std::nullopt;
+    if (n < 4 || !parse_nominator(w[2], &c->nominator) || !mode || *mode == 3) {
+      *error =
+          "an SNMP question is 'snmp FAMILY NOMINATOR read|write [chassis] [chassis-objects] [shortcut]'";
+      return false;
+    }
+    c->family = w[1];
+    c->mode = *mode;
+    for (std::size_t i = 4; i < n; ++i) {
+      if (w[i] == "chassis")
+        c->chassis = 1;
+      else if (w[i] == "chassis-objects")
+        c->chassis_objects = 1;
+      else if (w[i] == "shortcut")
+        c->shortcut = 1;
+      else {
+        *error = "an SNMP question takes chassis, chassis-objects and shortcut, not " + quote(w[i]);
+        return false;
+      }
+    }
+    return true;
+  }
+  if (kind == "class") {
+    c->kind = Kind::kClass;
+    std::optional<unsigned> mode = n >= 3 ? parse_mode(w[n - 1]) : std::nullopt;
+    if (n < 3 || n > 4 || !mode) {
+      *error = "a class question is 'class CLASS [PROPERTY] read|write|both'";
+      return false;
+    }
+    c->class_name = w[1];
+    if (n == 4) c->property = w[2];
+    c->mode = *mode;
+    return true;
+  }
+  *error = "a question begins with check, check-any, check-char, snmp or class, not " + quote(kind);
+  return false;
+}
+
+bool parse_settings(const std::vector<std::string> &w, Case *c, std::string *error) {
+  for (const std::string &word : w) {
+    std::size_t eq = word.find('=');
+    std::string name = word.substr(0, eq);
+    const Option *found = nullptr;
+    for (const Option &o : sim_options())
+      if (o.name == name && name != "role") found = &o;
+    if (found == nullptr) {
+      std::vector<std::string> names;
+      for (const Option &o : sim_options())
+        if (o.name != "role") names.push_back(o.name);
+      *error = unknown_name("setting", name, names);
+      return false;
+    }
+    if ((found->value != nullptr) != (eq != std::string::npos)) {
+      *error = found->value ? "setting " + quote(name) + " needs a value (" + name + "=" + found->value + ")"
+                            : "setting " + quote(name) + " takes no value";
+      return false;
+    }
+    c->settings.add_option(name, eq == std::string::npos ? std::string() : word.substr(eq + 1));
+  }
+  return true;
+}
+
+bool parse_expected(const std::vector<std::string> &w, Case *c, std::string *error) {
+  std::size_t i = 0;
+  if (i < w.size() && std::find(std::begin(kAnswers), std::end(kAnswers), w[i]) != std::end(kAnswers))
+    c->want_answer = w[i++];
+  if (i < w.size() && is_reason_name(w[i])) c->want_reason = w[i++];
+  if (i != w.size() || (!c->want_answer && !c->want_reason)) {
+    *error = "the expected answer is yes, yes-with-privilege, no or error, and/or a reason name (" +
+             std::string(i < w.size() ? "not " + quote(w[i]) : "none given") + ")";
+    return false;
+  }
+  return true;
+}
+
+// One line: ROLE | QUESTION | [SETTINGS |] EXPECTED.  False with *error for a malformed line.
+bool parse_case(const std::string &line, Case *c, std::string *error) {
+  std::vector<std::string> fields;
+  if (!split_fields(line, &fields)) {
+    *error = "a double quote is not closed";
+    return false;
+  }
+  if (fields.size() != 3 && fields.size() != 4) {
+    *error = "a case is ROLE | QUESTION | [SETTINGS |] EXPECTED";
+    return false;
+  }
+  std::vector<std::string> role = words_of(fields[0]);
+  if (role.size() != 1) {
+    *error = "the role is one word (a role, remotedomain, or - for no role)";
+    return false;
+  }
+  c->role = role[0];
+  return parse_question(words_of(fields[1]), c, error) &&
+         (fields.size() == 3 || parse_settings(words_of(fields[2]), c, error)) &&
+         parse_expected(words_of(fields.back()), c, error);
+}
+
+std::string trimmed(const std::string &text) {
+  std::size_t a = text.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  std::size_t b = text.find_last_not_of(" \t\r");
+  return text.substr(a, b - a + 1);
+}
+
+// ---- Asking ----------------------------------------------------------------------------------------
+
+struct Outcome {
+  std::string answer, reason;
+  std::vector<std::string> explanation;  // the answer told from the trace
+  std::vector<TraceEvent> events;
+};
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+Outcome ask_command(const Question &q) {
+  Outcome o;
+  LibraryAnswer a = ask_library(q);
+  Explanation e = explain(q, a);
+  o.answer =
+      a.verdict == Verdict::kYes ? (elevates(a) ? "yes-with-privilege" : "yes") : verdict_name(a.verdict);
+  o.reason = e.reason;
+  char *text = nullptr;
+  std::size_t size = 0;
+  if (std::FILE *out = open_memstream(&text, &size)) {
+    print_explanation(out, q, e, a);
+    std::fclose(out);
+    o.explanation = lines_of(std::string(text, size));
+  }
+  std::free(text);
+  for (const StepAnswer &s : a.steps) o.events.insert(o.events.end(), s.events.begin(), s.events.end());
+  return o;
+}
+
+// One traced call of an SNMP or class question, as words.
+struct Call {
+  std::string text;
+  int result = 0;
+  Verdict verdict = Verdict::kYes;
+  trace::Reason reason = trace::Reason::kNone;
+  std::vector<TraceEvent> events;
+  std::vector<std::string> printed;
+};
+
+// What a call's trace tells, one line a step: the rows with their ROWIDs, the caller, the cells,
+// the rules, the platform's answers.
+std::vector<std::string> told(const Call &c) {
+  std::vector<std::string> lines;
+  lines.push_back(c.text + " = " + result_name(c.result) + " (" + trace::reason_name(c.reason) + ")");
+  auto add = [&lines](const char *kind, const std::string &text) {
+    char head[24];
+    std::snprintf(head, sizeof head, "  %-10s  ", kind);
+    lines.push_back(head + text);
+  };
+  for (const TraceEvent &e : c.events) {
+    std::string values;
+    for (const auto &v : e.values)
+      values += (values.empty() ? " " : ", ") + v.first + " " + quote_cell(v.second);
+    switch (e.step) {
+      case trace::Step::kCaller:
+        add("caller", std::string(trace::caller_name(e.caller)) + " role " + quote_cell(e.text) +
+                          (e.number >= 0 ? ", group id " + std::to_string(e.number) : std::string()));
+        break;
+      case trace::Step::kRow:
+        add("row", std::string(trace::database_name(e.database)) + ":" + e.table + ":" +
+                       (e.rowid ? std::to_string(*e.rowid) : "?") + values);
+        break;
+      case trace::Step::kNoRows:
+        add("note", "no " + e.table + " row" + (values.empty() ? "" : " for" + values));
+        break;
+      case trace::Step::kCell:
+        add("cell",
+            e.column.value_or("") + " " + quote_cell(e.text) + ", requested " + quote_cell(e.requested));
+        break;
+      case trace::Step::kRule: {
+        std::string column = e.column.value_or("");
+        std::span<const char *const> list = column == "CONTEXT_Type" ? names::context_rules()
+                                            : column == "VF_Type"    ? names::switch_rules()
+                                                                     : names::ad_rules();
+        const char *name = names::name_of(list, e.number);
+        add("rule", column + " " + quote_cell(e.text) + " is rule " + (name != nullptr ? name : "?") + " (" +
+                        std::to_string(e.number) + ")");
+        break;
+      }
+      case trace::Step::kDecision:
+        add("rule", e.column.value_or("") + " " + std::to_string(e.number) + " decides " +
+                        result_name(e.decision.code) + " (" + trace::reason_name(e.decision.reason) + ")");
+        break;
+      case trace::Step::kPlatform: {
+        std::string args;
+        for (int a : e.args) args += (args.empty() ? "" : ", ") + std::to_string(a);
+        add("platform", e.name + "(" + args + ") = " + (e.text ? quote(*e.text) : std::to_string(e.number)));
+        break;
+      }
+      case trace::Step::kEnvironment:
+        add("environment", e.name + (e.text ? " " + quote(*e.text) : std::string(" unset")));
+        break;
+      case trace::Step::kLock:
+        add("lock", e.name + " = " + std::to_string(e.number));
+        break;
+      case trace::Step::kStatement:
+        add("note",
+            "a statement fails: SQLite code " + std::to_string(e.number) + ": " + e.text.value_or(""));
+        break;
+      default:
+        break;
+    }
+  }
+  for (const std::string &p : c.printed) add("prints", quote(p));
+  return lines;
+}
+
+Call traced_call(std::string text, const std::function<int()> &ask,
+                 const std::function<Verdict(int)> &verdict) {
+  Call c;
+  c.text = std::move(text);
+  c.printed = capture_stdout([&] { c.events = traced([&] { c.result = ask(); }); });
+  for (const TraceEvent &e : c.events)
+    if (e.step == trace::Step::kResult) c.reason = e.reason;
+  c.verdict = verdict(c.result);
+  return c;
+}
+
+Verdict permission_verdict(int rc) {
+  if (rc == RBAC_OK) return Verdict::kYes;
+  if (rc == RBAC_EDENIED || rc == RBAC_ENOENT || rc == RBAC_ENOROLE) return Verdict::kNo;
+  return Verdict::kError;
+}
+Verdict rule_verdict(int rc) {
+  return rc == RBAC_OK ? Verdict::kYes : rc == RBAC_EDENIED ? Verdict::kNo : Verdict::kError;
+}
+
+// The calls asked in order, all of them as the SNMP agent asks; the first that does not say yes
+// decides, else the first.
+Outcome outcome_of(const std::string &question, const std::vector<Call> &calls) {
+  Outcome o;
+  const Call *decider = &calls.front();
+  for (const Call &c : calls)
+    if (c.verdict != Verdict::kYes) {
+      decider = &c;
+      break;
+    }
+  o.answer = verdict_name(decider->verdict);
+  o.reason = trace::reason_name(decider->reason);
+  o.explanation.push_back("question: " + question);
+  for (const Call &c : calls) {
+    o.explanation.emplace_back();
+    for (std::string &l : told(c)) o.explanation.push_back(std::move(l));
+    o.events.insert(o.events.end(), c.events.begin(), c.events.end());
+  }
+  o.explanation.emplace_back();
+  o.explanation.push_back("answer: " + o.answer + " (" + o.reason + ")");
+  return o;
+}
+
+Outcome ask_snmp(const Case &c) {
+  const char *fam = c.family.c_str();
+  int mode = static_cast<int>(c.mode);
+  std::string object = quote(c.family) + ", " + std::to_string(c.nominator);
+  std::vector<Call> calls;
+  calls.push_back(traced_call(
+      "rbac_snmp_check(" + object + ", " + std::to_string(mode) + ", " + std::to_string(c.shortcut) + ")",
+      [&] { return rbac_snmp_check(fam, c.nominator, mode, c.shortcut); }, permission_verdict));
+  calls.push_back(traced_call(
+      "rbac_snmp_context_handler(" + object + ", " + std::to_string(c.chassis) + ", " +
+          std::to_string(c.chassis_objects) + ")",
+      [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); },
+      rule_verdict));
+  calls.push_back(traced_call(
+      "rbac_snmp_ad_type_handler(" + object + ", " + std::to_string(mode) + ")",
+      [&] { return rbac_snmp_ad_type_handler(fam, c.nominator, mode); }, rule_verdict));
+  return outcome_of(
+      std::string("may the caller ") + (mode == 1 ? "read" : "write") + " SNMP object " + object + "?",
+      calls);
+}
+
+Outcome ask_class(const Case &c) {
+  std::string prop = c.property.value_or("");
+  char *names[] = {prop.data()};
+  int results[] = {0};
+  rbac_props_t list{1, names, results};
+  int failed_index = -1;
+  std::string what = quote(c.class_name) + (c.property ? ", [" + quote(prop) + "]" : ", NULL");
+  std::vector<Call> calls;
+  calls.push_back(traced_call(
+      "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")",
+      [&] {
+        return rbac_class_check(c.class_name.c_str(), c.property ? &list : nullptr, c.mode, &failed_index);
+      },
+      permission_verdict));
+  return outcome_of(std::string("may the caller ") +
+                        (c.mode == 1   ? "read"
+                         : c.mode == 2 ? "write"
+                                       : "read and write") +
+                        " class " + quote(c.class_name) + (c.property ? " property " + quote(prop) : "") +
+                        "?",
+                    calls);
+}
+
+// Asks the case's question as its caller under its settings.
+bool ask(const Case &c, Outcome *o, std::string *error) {
+  return with_sim_settings(
+      c.settings,
+      [&] {
+        if (c.role == "-")
+          sim_pose_as(std::nullopt, false);
+        else
+          sim_pose_as(c.role, c.role == remote_domain_caller().name);
+        if (const std::string *id = c.settings.value("role-id")) setenv("ROLE_ID", id->c_str(), 1);
+        switch (c.kind) {
+          case Kind::kCommand:
+            *o = ask_command(c.question);
+            break;
+          case Kind::kSnmp:
+            *o = ask_snmp(c);
+            break;
+          case Kind::kClass:
+            *o = ask_class(c);
+            break;
+        }
+      },
+      error);
+}
+
+bool passed(const Case &c, const Outcome &o) {
+  return (!c.want_answer || *c.want_answer == o.answer) && (!c.want_reason || *c.want_reason == o.reason);
+}
+
+std::string expected_text(const Case &c) {
+  if (c.want_answer && c.want_reason) return *c.want_answer + " (" + *c.want_reason + ")";
+  return c.want_answer ? *c.want_answer : "(" + *c.want_reason + ")";
+}
+
+// ---- Coverage --------------------------------------------------------------------------------------
+
+struct TableCoverage {
+  std::string database, table;
+  std::vector<int64_t> rows;       // every ROWID of the table
+  std::vector<int64_t> untouched;  // those no case read
+  std::string problem;             // why the table's rows cannot be listed
+};
+
+std::vector<TableCoverage> coverage(const std::set<std::tuple<std::string, std::string, int64_t>> &touched) {
+  struct Where {
+    const char *database, *table;
+    const char *(*path)();
+  };
+  const Where kTables[] = {{"static", schema::kCli, db::paths::static_db},
+                           {"static", schema::kMof, db::paths::static_db},
+                           {"static", schema::kSnmp, db::paths::static_db},
+                           {"dynamic", schema::kUdrole, db::paths::dynamic_db}};
+  std::vector<TableCoverage> all;
+  for (const Where &w : kTables) {
+    TableCoverage t{w.database, w.table, {}, {}, {}};
+    std::string error;
+    std::unique_ptr<Database> db = Database::open(w.path(), &error);
+    std::vector<std::vector<Cell>> rows;
+    if (!db || db->query("SELECT ROWID FROM " + std::string(w.table) + " ORDER BY ROWID;", &rows, &error) !=
+                   SQLITE_OK)
+      t.problem = error;
+    for (const auto &r : rows) {
+      int64_t id = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+      t.rows.push_back(id);
+      if (!touched.count({w.database, w.table, id})) t.untouched.push_back(id);
+    }
+    all.push_back(std::move(t));
+  }
+  return all;
+}
+
+// ---- Reports ---------------------------------------------------------------------------------------
+
+struct Result {
+  const Case *c;
+  Outcome o;
+  bool pass;
+};
+
+std::string xml_text(const std::string &text) {
+  std::string out;
+  for (char ch : printable(text)) {
+    switch (ch) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
+    }
+  }
+  return out;
+}
+
+std::string coverage_line(const TableCoverage &t) {
+  if (!t.problem.empty()) return t.database + " " + t.table + ": the rows cannot be listed: " + t.problem;
+  return t.database + " " + t.table + ": " + std::to_string(t.rows.size() - t.untouched.size()) + " of " +
+         std::to_string(t.rows.size()) + " rows touched" +
+         (t.untouched.empty() ? "" : "; untouched: " + rowid_list(t.untouched));
+}
+
+bool write_junit(const std::string &path, const std::string &suite, const std::vector<Result> &results,
+                 const std::vector<TableCoverage> &tables, int failures, std::string *error) {
+  std::ofstream out(path);
+  if (!out) {
+    *error = "cannot write " + quote(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<testsuites name=\"rbac test\" tests=\"" << results.size() << "\" failures=\"" << failures
+      << "\">\n"
+      << "  <testsuite name=\"" << xml_text(suite) << "\" tests=\"" << results.size() << "\" failures=\""
+      << failures << "\" errors=\"0\">\n";
+  for (const Result &r : results) {
+    out << "    <testcase classname=\"" << xml_text(suite) << "\" name=\"" << r.c->line << ": "
+        << xml_text(r.c->text) << "\"";
+    if (r.pass) {
+      out << "/>\n";
+      continue;
+    }
+    out << ">\n      <failure message=\"expected " << xml_text(expected_text(*r.c)) << ", answered "
+        << xml_text(r.o.answer + " (" + r.o.reason + ")") << "\">";
+    for (const std::string &l : r.o.explanation) out << xml_text(l) << "\n";
+    out << "</failure>\n    </testcase>\n";
+  }
+  out << "    <system-out>";
+  for (const TableCoverage &t : tables) out << xml_text(coverage_line(t)) << "\n";
+  out << "</system-out>\n  </testsuite>\n</testsuites>\n";
+  out.close();
+  if (!out) {
+    *error = "cannot write " + quote(path);
+    return false;
+  }
+  return true;
+}
+
+int run_test(const Args &args, Io &io) {
+  const std::string &path = args.operands()[0];
+  std::ifstream in(path);
+  if (!in) return fail(io, "cannot read the cases " + quote(path) + ": " + std::strerror(errno));
+  if (!sim_pose_as(std::nullopt, false))
+    return fail(io,
+                "a decision test poses as each case's caller: it needs the simulated platform of a "
+                "development build");
+
+  std::vector<Case> cases;
+  std::vector<std::string> malformed;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') continue;
+    Case c;
+    c.line = number;
+    c.text = text;
+    std::string error;
+    if (!parse_case(text, &c, &error))
+      malformed.push_back(path + ":" + std::to_string(number) + ": " + error);
+    else
+      cases.push_back(std::move(c));
+  }
+  if (!malformed.empty()) {
+    for (std::size_t i = 0; i + 1 < malformed.size(); ++i) warn(io, malformed[i]);
+    return fail(io, malformed.back(), {{"malformed", malformed}});
+  }
+
+  std::vector<Result> results;
+  std::set<std::tuple<std::string, std::string, int64_t>> touched;
+  int failures = 0;
+  for (const Case &c : cases) {
+    Result r{&c, {}, false};
+    std::size_t failed_before = failed_statements().size();
+    std::string error;
+    if (!ask(c, &r.o, &error)) return fail(io, path + ":" + std::to_string(c.line) + ": " + error);
+    r.pass = passed(c, r.o);
+    // A failed statement is the answer of a case that expects the error, not a failure of the run.
+    if (r.pass && r.o.answer == "error") failed_statements().resize(failed_before);
+    failures += r.pass ? 0 : 1;
+    for (const TraceEvent &e : r.o.events)
+      if (e.step == trace::Step::kRow && e.rowid)
+        touched.insert({trace::database_name(e.database), e.table, *e.rowid});
+    results.push_back(std::move(r));
+  }
+  std::vector<TableCoverage> tables = coverage(touched);
+  bool all_covered = true;
+  for (const TableCoverage &t : tables) all_covered = all_covered && t.problem.empty() && t.untouched.empty();
+
+  if (const std::string *junit = args.value("junit")) {
+    std::string error;
+    if (!write_junit(*junit, path, results, tables, failures, &error)) return fail(io, error);
+  }
+  if (args.json()) {
+    Json list = Json::array();
+    for (const Result &r : results) {
+      Json item = {
+          {"line", r.c->line},
+          {"case", r.c->text},
+          {"role", r.c->role},
+          {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
+          {"answer", r.o.answer},
+          {"reason", r.o.reason},
+          {"passed", r.pass}};
+      if (!r.pass) item["explanation"] = r.o.explanation;
+      list.push_back(item);
+    }
+    Json cov = Json::array();
+    for (const TableCoverage &t : tables)
+      cov.push_back({{"database", t.database},
+                     {"table", t.table},
+                     {"rows", t.rows.size()},
+                     {"untouched", t.untouched},
+                     {"problem", t.problem.empty() ? Json(nullptr) : Json(t.problem)}});
+    print_json(io.out, {{"cases", list},
+                        {"count", results.size()},
+                        {"passed", results.size() - failures},
+                        {"failed", failures},
+                        {"coverage", cov},
+                        {"covered", all_covered}});
+  } else {
+    for (const Result &r : results) {
+      if (r.pass) continue;
+      std::fprintf(io.out, "FAIL %s:%d: %s\n", path.c_str(), r.c->line, printable(r.c->text).c_str());
+      std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(),
+                   r.o.answer.c_str(), r.o.reason.c_str());
+      for (const std::string &l : r.o.explanation)
+        std::fprintf(io.out, "  |%s%s\n", l.empty() ? "" : " ", printable(l).c_str());
+      std::fprintf(io.out, "\n");
+    }
+    std::fprintf(io.out, "coverage:\n");
+    for (const TableCoverage &t : tables) std::fprintf(io.out, "  %s\n", coverage_line(t).c_str());
+    std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures,
+                 failures);
+  }
+  if (failures > 0) return kExitNo;
+  return args.has("require-coverage") && !all_covered ? kExitNo : kExitYes;
+}
+
+const Registration kTest({
+    "test",
+    "CASES",
+    "run a decision table: expected answers, with the rows no case read",
+    "Runs the cases of the file CASES, one a line:\n"
+    "\n"
+    "  ROLE | QUESTION | [SETTINGS |] EXPECTED\n"
+    "\n"
+    "ROLE is a role as --role takes it, remotedomain for a remote-domain caller, or - for\n"
+    "a caller without a role.  QUESTION is one of\n"
+    "  check COMMAND [OPTION]    as 'rbac check' asks (permission, context, access gateway)\n"
+    "  check-any COMMAND         with any of its options (rbac_cli_any_opt_check)\n"
+    "  check-char COMMAND C      with a one-character option (rbac_cli_optchar_check)\n"
+    "  snmp FAMILY NOMINATOR read|write [chassis] [chassis-objects] [shortcut]\n"
+    "                            as 'rbac snmp' asks (the three calls of the agent)\n"
+    "  class CLASS [PROPERTY] read|write|both    as 'rbac class' asks\n"
+    "SETTINGS are simulator settings without their dashes, NAME=VALUE or a flag's NAME\n"
+    "(vf=1 current-vf=20 fid=20 ad=5 ad-feature=1 ag=1 board=157 svcexec role-id=...),\n"
+    "over those given on the command line.  EXPECTED is yes, yes-with-privilege, no or\n"
+    "error, then, or instead, the reason 'rbac explain' ends with (cell-grants,\n"
+    "context-refused, ...).  Words are separated by blanks; a word in double quotes may\n"
+    "hold blanks, '|' and '#', or be empty (\"\"), with \\\" and \\\\ inside.  Lines that begin\n"
+    "with '#' and blank lines are left out.\n"
+    "\n"
+    "Each failing case is shown with the explanation of its answer, from the library's\n"
+    "trace.  Then the coverage: the rows of cli, mof, snmp (static) and udrole (dynamic),\n"
+    "by ROWID, that no case's question read.",
+    {
+        {"junit", "FILE", "also write the results as JUnit XML to FILE"},
+        {"require-coverage", nullptr, "exit 1 when a row was read by no case"},
+    },
+    kPrintsData | kAsksAsEveryCaller,
+    1,
+    1,
+    "0 every case passed, 1 a case failed (or, with --require-coverage, a row was\n"
+    "read by no case), 2 the cases cannot be read, a line is malformed, or a statement\n"
+    "failed that no case expected.",
+    run_test,
+    Complete::kFiles,
+});
+
+}  // namespace
+}  // namespace rbac_tool
