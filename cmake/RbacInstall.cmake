@@ -13,20 +13,19 @@ install(TARGETS rbac EXPORT rbacTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/rbac.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The simulated platform is never installed.  A development build's library (RBAC_WITH_SIM) needs
+# it all the same: such an install is for looking at, not for use.
 if(RBAC_WITH_SIM)
-  # A development build's library asks the simulated platform: it goes beside the library, which
-  # finds it there.
-  # The package then names it too (rbac::kestos_sim), as the library's dependency; its headers
-  # are for the tests and stay in the source tree.
-  get_target_property(sim_includes kestos_sim INTERFACE_INCLUDE_DIRECTORIES)
-  set_property(TARGET kestos_sim PROPERTY INTERFACE_INCLUDE_DIRECTORIES "$<BUILD_INTERFACE:${sim_includes}>")
-  install(TARGETS kestos_sim EXPORT rbacTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(rbac PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(CODE "message(STATUS \"Note: this development build's librbac.so needs the simulated platform (libkestos_sim.so), which is never installed\")")
 endif()
 
+# The tool embeds the library.  Over the simulator it needs no library of this project; over the
+# switch's libraries it finds them beside librbac.so.
 if(TARGET rbac_tool)
-  file(RELATIVE_PATH tool_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(rbac_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${tool_to_lib}")
+  if(NOT RBAC_TOOL_WITH_SIM)
+    file(RELATIVE_PATH tool_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(rbac_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${tool_to_lib}")
+  endif()
   install(TARGETS rbac_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 

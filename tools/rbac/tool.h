@@ -176,7 +176,7 @@ std::vector<const Option *> accepted_options(const Subcommand &sub);
 int run_program(int argc, char **argv, Io io);
 
 // ---- Simulator settings (development builds) -----------------------------------------------
-// Whether this build asks the simulated platform (RBAC_WITH_SIM): only then do subcommands that
+// Whether this build asks the simulated platform (RBAC_TOOL_WITH_SIM): only then do subcommands that
 // ask the library take the settings below.
 bool simulated_platform();
 // The settings as options, in the order --help lists them; empty in a switch build.
