@@ -1,6 +1,7 @@
 // Allocation failure at every allocation of one call of each family: commands, user-defined
 // roles, context handlers, SNMP, classes, a listing, help walks and the option map.  Each call
-// runs once without failure and then once for each of its allocations, with that one failing;
+// runs once without failure and then with its first, second, third... allocation failing, until a
+// run ends without reaching the allocation to fail (so every allocation it makes has failed once);
 // it runs with the lock file absent (the first use after boot creates it) and present, from a
 // closed connection and from an open one.  Whatever fails: no exception or abort crosses the C
 // boundary, no descriptor is left open, nothing leaks (the sanitizer preset's leak check), and
@@ -235,20 +236,32 @@ class AllocFailureTest : public rbac_test::RbacTest, public ::testing::WithParam
 
 TEST_P(AllocFailureTest, NoCrashNoLeakNoGrantBeyondTheCleanAnswer) {
   const Family &family = std::get<0>(GetParam());
-  long total = 0;
-  const Outcome clean = run(0, &total);
+  long seen = 0;
+  const Outcome clean = run(0, &seen);
   ASSERT_EQ(clean.rc, family.want_rc);
-  ASSERT_GT(total, 0);
   rbac_close();
   // Counted after a first call: the group service keeps its files open once it has read them.
   int descriptors = open_descriptors();
 
-  for (long nth = 1; nth <= total; ++nth) {
-    SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(total) + " failed");
-    long seen = 0;
+  // The nth allocation fails, for n = 1, 2, ..., until a run ends without reaching its nth: that
+  // run made all the allocations it needed, each of which an earlier run failed.  No count is
+  // taken from another run, whose one-time allocations (SQLite's, the first open's) may differ.
+  constexpr long kMostAllocations = 200000;
+  long nth = 1;
+  for (;; ++nth) {
+    ASSERT_LT(nth, kMostAllocations) << "the call never ended without reaching the failing allocation";
+    SCOPED_TRACE("allocation " + std::to_string(nth) + " failed");
     Outcome got = run(nth, &seen);
     if (::testing::Test::HasFailure()) return;  // one report per case is enough
-    EXPECT_TRUE(alloc_inject::fired()) << "the call made fewer allocations this time: " << seen;
+    if (!alloc_inject::fired()) {
+      // Every allocation succeeded: the clean answer, with the clean run's elevations.
+      EXPECT_EQ(got.rc, clean.rc) << "no allocation failed, after " << seen << " allocations";
+      EXPECT_EQ(got.items, clean.items);
+      EXPECT_EQ(got.elevations, clean.elevations);
+      rbac_close();
+      EXPECT_EQ(open_descriptors(), descriptors) << "a descriptor was left open";
+      break;
+    }
     // An any-option check whose first row's lookup fails goes on to a later row, which may ask for
     // privilege where the first did not: a grant the clean run also gave, with an elevation the
     // role is entitled to on that row.  What must never happen is an elevation the clean run
@@ -286,6 +299,8 @@ TEST_P(AllocFailureTest, NoCrashNoLeakNoGrantBeyondTheCleanAnswer) {
     rbac_close();
     EXPECT_EQ(open_descriptors(), descriptors) << "a descriptor was left open";
   }
+  // The first allocation failed: the call allocates, so the loop above tested something.
+  EXPECT_GT(nth, 1) << "the call made no allocation";
 }
 
 std::string param_name(const ::testing::TestParamInfo<Param> &p) {
