@@ -93,6 +93,13 @@ if [ "$tool" = 1 ]; then
   fi
 fi
 
+# A development build's installed library needs the simulator, which is not installed: the
+# consumers find it in the build tree.
+if [ "$sim_linked" = 1 ]; then
+  LD_LIBRARY_PATH=$(dirname "$platform")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+  export LD_LIBRARY_PATH
+fi
+
 # Through the CMake package.
 "$cmake" -S "$src/tests/tool/consumer" -B "$tmp/consumer-cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
   -DRBAC_CONSUMER_PLATFORM="$platform" \
