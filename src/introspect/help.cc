@@ -57,16 +57,8 @@ enum UdroleColumn {
 // as it comes, and the call ends at the first row handed back, at a gap in the ROWIDs, or (built-in
 // and remote-domain walks) at a row without a `mof` row.  Nothing is kept between calls, so any
 // position gives the commands that follow it in the database as it is now.
-constexpr char kBuiltinRows[] =
-    "SELECT Command_Name,Option,Requested_Access_Mode,%s,Help,Standby_Available,Platform_Type,Hidden,"
-    "Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID IS NOT NULL "
-    "FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>? ORDER BY "
-    "cli.ROWID";
-constexpr char kRemoteRows[] =
-    "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
-    "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
-    "mof.ROWID IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
-    "cli.ROWID>? ORDER BY cli.ROWID";
+using introspect::kBuiltinRows;
+using introspect::kRemoteRows;
 constexpr char kBuiltinLater[] =
     "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND cli.ROWID>? AND "
     "Command_Name=?";
@@ -172,7 +164,6 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
     if (rc == SQLITE_DONE) return RBAC_OK;
     if (rc != SQLITE_ROW) return rc;
     long long rowid = rows.number(kBRowid);
-    if (rowid <= *pos) continue;  // a further `mof` row of a ROWID already judged: the first decides
     if (rowid != *pos + 1LL || rows.number(kBJoined) == 0) return RBAC_OK;
     rc = SQLITE_OK;
     const char *cell = rows.text(kBCell, &rc), *hidden = rows.text(kBHidden, &rc);
