@@ -51,11 +51,12 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
     trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
   }
   // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
-  // property is looked up as the empty text.
+  // property is looked up as the empty text; any other is looked up whole, as the join compares it.
   schema::RoleColumn column(role_id);
   std::optional<db::Statement> cell;
   db::SqlText text;
-  db::open_rows(cell, text, dyn, {kUdroleLookup, column.name()}, "ROWID", {cls, prop});
+  db::open_rows(cell, text, dyn, {kUdroleLookup, column.name()}, "ROWID",
+                {rows.value(r, kClass), rows.value(r, kProperty)});
   int step = cell->step();
   if (step == SQLITE_DONE) {
     if (trace::on()) {

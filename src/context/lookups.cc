@@ -140,19 +140,35 @@ int rbac_oxli_available_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   return store_flag(ctx, ncol, val, kOxliNoRow);
 }
 
-int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
-  auto *map = static_cast<rbac_opt_ctx_map *>(ctx);
-  if (map == nullptr) return kStopBadContext;
+namespace {
+
+// The map being filled and the number of records it holds, counted once when the statement
+// starts so that each row appends in constant time.
+struct OptionList {
+  rbac_opt_ctx_map *map;
+  std::size_t records;
+};
+
+std::size_t count_records(const rbac_opt_ctx_map &map) {
+  std::size_t records = 0;
+  if (map.entries != nullptr)
+    while (map.entries[records] != nullptr) ++records;
+  return records;
+}
+
+// One row of rbac_option_context_cb's statement appended to `list` (see that callback).
+int append_option(OptionList &list, int ncol, char **val) {
+  rbac_opt_ctx_map *map = list.map;
   if (map->entries == nullptr) {
     map->entries = static_cast<rbac_opt_ctx_entry **>(std::calloc(kFirstSlots, sizeof *map->entries));
     if (map->entries == nullptr) return kStopNoMemory;
+    list.records = 0;
   }
   if (val == nullptr || ncol < 2) return kStopNoRow;
   const char *option = val[0], *context_type = val[1];
   if (option == nullptr || context_type == nullptr) return 0;
 
-  std::size_t records = 0;
-  while (map->entries[records] != nullptr) ++records;
+  std::size_t records = list.records;
   std::size_t slots = slots_for(records);
   if (records + 1 == slots) {
     // Full: double, keeping the null slot behind the last record.
@@ -169,8 +185,23 @@ int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   std::memcpy(entry->option, option, strnlen(option, sizeof entry->option - 1));
   entry->context = schema::context_code(context_type);
   map->entries[records] = entry;
+  list.records = records + 1;
   map->count = static_cast<int>(records + 1);
   return 0;
+}
+
+// The map's statement's callback: `ctx` is an OptionList whose count the first call made.
+int option_list_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  return append_option(*static_cast<OptionList *>(ctx), ncol, val);
+}
+
+}  // namespace
+
+int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  auto *map = static_cast<rbac_opt_ctx_map *>(ctx);
+  if (map == nullptr) return kStopBadContext;
+  OptionList list{map, count_records(*map)};
+  return append_option(list, ncol, val);
 }
 
 namespace context {
@@ -221,7 +252,9 @@ RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
   if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;
   db::CString lowered(rbac_str_tolower(map->cmd));
   if (!lowered) return RBAC_ENOCONN;
-  int rc = db::exec(rec->db, rbac_option_context_cb, map, nullptr, {kOptionContexts}, {lowered.get()});
+  // The records an earlier call left are counted once, not again for every row.
+  OptionList list{map, count_records(*map)};
+  int rc = db::exec(rec->db, option_list_cb, &list, nullptr, {kOptionContexts}, {lowered.get()});
   return rc != SQLITE_OK ? RBAC_EDB : RBAC_OK;
 }
 

@@ -239,17 +239,30 @@ using SqlText = std::unique_ptr<char, SqliteFree>;
 
 // A value bound to one "?" of a statement: a text or a number.  A null text (a NULL read back
 // from a database) is bound as the empty text, in every statement alike.
+// A caller's text is bound up to its first NUL.  A value read back from a statement
+// (Statement::value, Table::value) is bound whole, `size` bytes, as a blob when it was stored as
+// one and as text otherwise, so that a later statement compares it exactly as a join over the two
+// tables would: a NUL inside it neither cuts it nor makes it equal to a shorter value.
 class Value {
  public:
   Value(const char *text) : text_(text) {}  // NOLINT: texts and numbers convert implicitly
   Value(long long number) : number_(number), is_number_(true) {}
   Value(int number) : Value(static_cast<long long>(number)) {}
+  // A value read back: `size` bytes at `data` (null data: a NULL, bound as the empty text).
+  static Value read_back(const char *data, int size, bool blob) {
+    Value v(data);
+    v.size_ = data != nullptr ? size : -1;
+    v.blob_ = blob;
+    return v;
+  }
   int bind(sqlite3_stmt *stmt, int index) const;
 
  private:
   const char *text_ = nullptr;
   long long number_ = 0;
+  int size_ = -1;  // -1: up to the first NUL
   bool is_number_ = false;
+  bool blob_ = false;
 };
 using Values = std::initializer_list<Value>;
 
@@ -283,6 +296,13 @@ class Statement {
   int columns() const;
   // The current row's value as text (null for NULL); SQLITE_NOMEM in *rc when it cannot be made.
   const char *text(int col, int *rc) const;
+  // The current row's value whole, for binding into a later statement while this row is current
+  // (a NULL stays a NULL); SQLITE_NOMEM in *rc when it cannot be read.
+  Value value(int col, int *rc) const;
+  // The size in bytes of the form text() or value() last made of the value, and whether it is
+  // stored as a blob (ask before text(): a conversion leaves the type undefined).
+  int bytes(int col) const { return sqlite3_column_bytes(stmt_, col); }
+  bool is_blob(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_BLOB; }
   const char *name(int col) const;
   long long number(int col) const;
   // Ends the statement's read (also done when the use ends).
@@ -314,6 +334,8 @@ class Table {
   // Cell of result row r (0-based, header excluded) and column c.
   const char *at(int r, int c) const { return rows_[(r + 1) * ncol_ + c]; }
   const char *header(int c) const { return rows_[c]; }
+  // Cell (r, c) whole, for binding into a later statement (see Value): its stored size and kind.
+  Value value(int r, int c) const;
   // Replaces the table with the header (the statement's first `ncols` column names) and nothing
   // else; add_row() then appends the statement's current row.  SQLITE_OK or SQLITE_NOMEM (the
   // table is then empty).
@@ -325,8 +347,16 @@ class Table {
   int single_row(const Statement &stmt, int ncols);
 
  private:
-  bool append(const char *text);
+  // Appends a copy of `size` bytes and a NUL (null stays null, size -1: up to the first NUL).
+  bool append(const char *text, int size = -1, bool blob = false);
   char **rows_ = nullptr;  // past the count entry
+  // Per entry: its size in bytes and whether it was a blob.  Null for a single_row table, whose
+  // cells are read as texts up to their first NUL.
+  struct Extent {
+    int size;
+    bool blob;
+  };
+  Extent *extents_ = nullptr;
   int nrow_ = 0, ncol_ = 0;
   int entries_ = 0, capacity_ = 0;  // entries in use past the count entry, and room for them
 };

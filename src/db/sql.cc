@@ -74,7 +74,9 @@ CachedStatement *acquire(sqlite3 *conn, StatementCache &cache, const Query &quer
 
 int Value::bind(sqlite3_stmt *stmt, int index) const {
   if (is_number_) return sqlite3_bind_int64(stmt, index, number_);
-  return sqlite3_bind_text(stmt, index, text_ != nullptr ? text_ : kNullText, -1, SQLITE_STATIC);
+  if (text_ == nullptr) return sqlite3_bind_text(stmt, index, kNullText, -1, SQLITE_STATIC);
+  if (blob_) return sqlite3_bind_blob(stmt, index, text_, size_ < 0 ? 0 : size_, SQLITE_STATIC);
+  return sqlite3_bind_text(stmt, index, text_, size_, SQLITE_STATIC);
 }
 
 void finalize_statements(StatementCache &cache) {
@@ -137,6 +139,18 @@ const char *Statement::text(int col, int *rc) const {
   return value;
 }
 
+Value Statement::value(int col, int *rc) const {
+  bool blob = sqlite3_column_type(stmt_, col) == SQLITE_BLOB;
+  // The bytes first, then their count, as SQLite asks: the count is of the form just made.
+  const char *data = blob ? static_cast<const char *>(sqlite3_column_blob(stmt_, col)) : text(col, rc);
+  int size = sqlite3_column_bytes(stmt_, col);
+  if (blob && data == nullptr) {
+    if (size > 0) *rc = SQLITE_NOMEM;
+    data = kNullText;  // an empty blob is still a blob, not a NULL
+  }
+  return Value::read_back(data, size, blob);
+}
+
 const char *Statement::name(int col) const { return sqlite3_column_name(stmt_, col); }
 
 long long Statement::number(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -151,21 +165,36 @@ SqlText Statement::error() const { return copy_message(message_.get()); }
 
 void Table::reset() {
   if (rows_ != nullptr) sqlite3_free_table(rows_);
+  sqlite3_free(extents_);
   rows_ = nullptr;
+  extents_ = nullptr;
   nrow_ = ncol_ = entries_ = capacity_ = 0;
 }
 
 char **Table::release() {
   char **r = rows_;
+  sqlite3_free(extents_);
   rows_ = nullptr;
+  extents_ = nullptr;
   nrow_ = ncol_ = entries_ = capacity_ = 0;
   return r;
 }
 
+Value Table::value(int r, int c) const {
+  const char *cell = at(r, c);
+  if (cell == nullptr || extents_ == nullptr) return Value(cell);
+  const Extent &e = extents_[(r + 1) * ncol_ + c];
+  return Value::read_back(cell, e.size, e.blob);
+}
+
 // Appends a copy of `text` (null stays null), growing the array as sqlite3_get_table does.
-bool Table::append(const char *text) {
+bool Table::append(const char *text, int size, bool blob) {
   if (entries_ == capacity_) {
     int want = capacity_ < 16 ? 16 : capacity_ * 2;
+    auto *extents =
+        static_cast<Extent *>(sqlite3_realloc64(extents_, sizeof(Extent) * static_cast<uint64_t>(want)));
+    if (extents == nullptr) return false;
+    extents_ = extents;
     char **raw = rows_ != nullptr ? rows_ - 1 : nullptr;
     auto *grown =
         static_cast<char **>(sqlite3_realloc64(raw, sizeof(char *) * (static_cast<uint64_t>(want) + 1)));
@@ -176,11 +205,14 @@ bool Table::append(const char *text) {
   }
   char *copy = nullptr;
   if (text != nullptr) {
-    std::size_t n = std::strlen(text) + 1;
-    copy = static_cast<char *>(sqlite3_malloc64(n));
+    std::size_t bytes = size >= 0 ? static_cast<std::size_t>(size) : std::strlen(text);
+    copy = static_cast<char *>(sqlite3_malloc64(bytes + 1));
     if (copy == nullptr) return false;
-    std::memcpy(copy, text, n);
+    std::memcpy(copy, text, bytes);
+    copy[bytes] = '\0';
+    size = static_cast<int>(bytes);
   }
+  extents_[entries_] = Extent{size, blob};
   rows_[entries_++] = copy;
   rows_[-1] = reinterpret_cast<char *>(static_cast<intptr_t>(entries_ + 1));  // what sqlite3_free_table reads
   return true;
@@ -193,6 +225,11 @@ int Table::start(const Statement &stmt, int ncols) {
   if (raw == nullptr) return SQLITE_NOMEM;
   raw[0] = reinterpret_cast<char *>(static_cast<intptr_t>(1));
   rows_ = raw + 1;
+  extents_ = static_cast<Extent *>(sqlite3_malloc64(sizeof(Extent) * 16));
+  if (extents_ == nullptr) {
+    reset();
+    return SQLITE_NOMEM;
+  }
   capacity_ = 16;
   for (int c = 0; c < ncols; ++c) {
     if (!append(stmt.name(c))) {
@@ -237,8 +274,12 @@ int Table::single_row(const Statement &stmt, int ncols) {
 int Table::add_row(const Statement &stmt) {
   int rc = SQLITE_OK;
   for (int c = 0; c < ncol_; ++c) {
+    // Each cell whole, with its size and kind, so that Table::value binds what was stored.
+    // The kind is read before the text is made: a conversion leaves the type undefined.
+    bool blob = stmt.is_blob(c);
     const char *value = stmt.text(c, &rc);
-    if (rc != SQLITE_OK || !append(value)) {
+    int size = stmt.bytes(c);
+    if (rc != SQLITE_OK || !append(value, value != nullptr ? size : -1, blob)) {
       reset();
       return SQLITE_NOMEM;
     }

@@ -57,16 +57,8 @@ enum UdroleColumn {
 // as it comes, and the call ends at the first row handed back, at a gap in the ROWIDs, or (built-in
 // and remote-domain walks) at a row without a `mof` row.  Nothing is kept between calls, so any
 // position gives the commands that follow it in the database as it is now.
-constexpr char kBuiltinRows[] =
-    "SELECT Command_Name,Option,Requested_Access_Mode,%s,Help,Standby_Available,Platform_Type,Hidden,"
-    "Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID IS NOT NULL "
-    "FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>? ORDER BY "
-    "cli.ROWID";
-constexpr char kRemoteRows[] =
-    "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
-    "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
-    "mof.ROWID IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
-    "cli.ROWID>? ORDER BY cli.ROWID";
+using introspect::kBuiltinRows;
+using introspect::kRemoteRows;
 constexpr char kBuiltinLater[] =
     "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND cli.ROWID>? AND "
     "Command_Name=?";
@@ -157,6 +149,17 @@ void advance(int *pos, long long later) {
 // One rejected row: the position moves past it.  False when no ROWID is left to read.
 bool pass_over(int *pos) { return ++*pos != INT_MAX; }
 
+// rbac_help_skip with the command's name as the count compares it.
+int skip_later(rbac_cli_help_t *help, int *pos, sqlite3 *conn, db::Value command) {
+  point_texts(help, kBuiltinLayout);
+  db::Statement count(conn, {kBuiltinLater}, {*pos + 1, command});
+  long long later = 0;
+  int rc = count_later(count, &later);
+  if (rc != SQLITE_OK) return rc;
+  advance(pos, later);
+  return SQLITE_OK;
+}
+
 // The built-in and remote-domain walk over `cli` joined with `mof`.
 int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, const char *role,
                  bool remote) {
@@ -172,7 +175,6 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
     if (rc == SQLITE_DONE) return RBAC_OK;
     if (rc != SQLITE_ROW) return rc;
     long long rowid = rows.number(kBRowid);
-    if (rowid <= *pos) continue;  // a further `mof` row of a ROWID already judged: the first decides
     if (rowid != *pos + 1LL || rows.number(kBJoined) == 0) return RBAC_OK;
     rc = SQLITE_OK;
     const char *cell = rows.text(kBCell, &rc), *hidden = rows.text(kBHidden, &rc);
@@ -187,7 +189,10 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
     }
     rc = take_row(help, rows, kBuiltinLayout);
     if (rc != SQLITE_OK) return rc;
-    rc = rbac_help_skip(help, pos, conn);
+    // The command's name goes into the count whole, from the row statement still on the row.
+    db::Value command = rows.value(kBCommand, &rc);
+    if (rc != SQLITE_OK) return rc;
+    rc = skip_later(help, pos, conn, command);
     if (rc != SQLITE_OK) return rc;
     if (schema::starts_with(help->privileged_mode, 'Y')) rbac_priv_elevate();
     return RBAC_OK;
@@ -196,7 +201,7 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
 
 // The role's `udrole` cell for a class and property admits the row (read on the dynamic
 // connection).  SQLITE_OK with the verdict in *accepted, or the statement's failure.
-int udrole_admits(sqlite3 *dyn, const char *column, const char *cls, const char *prop, const char *requested,
+int udrole_admits(sqlite3 *dyn, const char *column, db::Value cls, db::Value prop, const char *requested,
                   const char *hidden, const char *functional_area, unsigned area, bool *accepted) {
   db::Statement cell(dyn, {kUdroleCell, column}, {cls, prop});
   int rc = cell.step();
@@ -224,7 +229,7 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
     if (rc != SQLITE_ROW) return rc;
     if (rows.number(kURowid) != *pos + 1LL) return RBAC_OK;  // a gap in the ROWIDs ends the walk
     rc = SQLITE_OK;
-    const char *cls = rows.text(kUClass, &rc), *prop = rows.text(kUProperty, &rc);
+    db::Value cls = rows.value(kUClass, &rc), prop = rows.value(kUProperty, &rc);
     const char *requested = rows.text(kURequested, &rc), *hidden = rows.text(kUHidden, &rc);
     const char *functional_area = rows.text(kUArea, &rc);
     if (rc != SQLITE_OK) return rc;
@@ -238,9 +243,11 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
     }
     rc = take_row(help, rows, kUdroleLayout);
     if (rc != SQLITE_OK) return rc;
-    const char *const *row = help->table + kUColumns;
-    db::Statement count(rec->db, {kUdroleLater},
-                        {row[kUClass], row[kUProperty], *pos + 1, help->command_name});
+    // The row statement still stands on the accepted row: its values go on whole.
+    db::Statement count(
+        rec->db, {kUdroleLater},
+        {rows.value(kUClass, &rc), rows.value(kUProperty, &rc), *pos + 1, rows.value(kUCommand, &rc)});
+    if (rc != SQLITE_OK) return rc;
     long long later = 0;
     rc = count_later(count, &later);
     if (rc != SQLITE_OK) return rc;
@@ -254,12 +261,7 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
 
 int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn) {
   point_texts(help, kBuiltinLayout);
-  db::Statement count(conn, {kBuiltinLater}, {*pos + 1, help->command_name});
-  long long later = 0;
-  int rc = count_later(count, &later);
-  if (rc != SQLITE_OK) return rc;
-  advance(pos, later);
-  return SQLITE_OK;
+  return skip_later(help, pos, conn, help->command_name);
 }
 
 namespace {

@@ -76,6 +76,28 @@ int rbac_udrole_val_cb(void *list, int ncol, char **val, char **names);
 
 // ---- Help walk ------------------------------------------------------------------------------
 
+namespace introspect {
+// The built-in and remote-domain walks' row statement: one row per `cli` row from the position on
+// (the ROWID after which to read), in ROWID order, joined with the `mof` row stored first (lowest
+// ROWID) of those with its class and property, as the one-row statement "... FROM cli,mof WHERE
+// MOF_Class=Class AND MOF_Property=Property AND cli.ROWID=<n>" delivers it first.  The grouping by
+// cli.ROWID follows the outer loop's order, so it adds no sort, and min() makes SQLite take every
+// other column from the row holding the least mof.ROWID, whatever order the plan (an automatic
+// index on mof, say) delivers a class's repeated rows in.  The last column is 0 for a `cli` row
+// without a `mof` row.  The role's column fills the %s of kBuiltinRows; for a remote-domain
+// caller the cell is Remote_Domain_Execution.
+inline constexpr char kBuiltinRows[] =
+    "SELECT Command_Name,Option,Requested_Access_Mode,%s,Help,Standby_Available,Platform_Type,Hidden,"
+    "Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,min(mof.ROWID) IS NOT "
+    "NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>? GROUP BY "
+    "cli.ROWID ORDER BY cli.ROWID";
+inline constexpr char kRemoteRows[] =
+    "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
+    "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
+    "min(mof.ROWID) IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
+    "cli.ROWID>? GROUP BY cli.ROWID ORDER BY cli.ROWID";
+}  // namespace introspect
+
 // The accepted row of the built-in or remote-domain walk sits in help->table (column layout of
 // that walk's row statement).  Points the cursor's texts into it and moves *pos past the
 // accepted row (ROWID *pos + 1) and the later rows of the same command that have a `mof` row.

@@ -79,7 +79,7 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
   db::Table cell;
   db::SqlText err;
   int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err, {kUdroleCell, column.name()},
-                              {object.at(0, 0), object.at(0, 1)});
+                              {object.value(0, 0), object.value(0, 1)});
   lock.release();
   if (rc != SQLITE_OK)
     return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};

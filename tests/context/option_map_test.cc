@@ -190,3 +190,69 @@ TEST(OptionContextCallback, StopsOnMissingRowAndOnTooFewColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The map against the row callback on its own ----------------------------------------------
+
+struct OneCase {
+  const char *name;
+  int rows;     // option rows of the command, every seventh with a null CONTEXT_Type
+  int earlier;  // calls made before the one compared
+};
+
+const OneCase kOnePass[] = {
+    {"no_option_row", 0, 0},           {"one_row", 1, 0},
+    {"fills_the_first_list", 63, 0},   {"grows_once", 64, 0},
+    {"grows_twice", 130, 0},           {"many_rows", 5000, 0},
+    {"behind_an_earlier_call", 70, 1}, {"behind_three_earlier_calls", 40, 3},
+};
+
+class OptionMapOnePass : public ContextTest, public ::testing::WithParamInterface<OneCase> {};
+
+// The map built by rbac_get_option_context_map holds exactly the records, in the same order, with
+// the same count, as rbac_option_context_cb called once per row of the same statement (as the
+// empty-result convention calls it), behind the same earlier calls.
+TEST_P(OptionMapOnePass, RecordsEqualThoseOfTheRowCallback) {
+  const OneCase &c = GetParam();
+  const char *names[] = {"VF_CONTEXT", "DISALLOWED", "CHASSIS_CONTEXT", "PERMIT_BOTH_CONTEXT", "bogus"};
+  std::vector<std::string> options;
+  for (int i = 0; i < c.rows; ++i) options.push_back("--o" + std::to_string(i));
+  std::vector<CliRow> rows{CliRow{"other", "-x", "N/A", "N/A", "VF_CONTEXT"}};
+  for (int i = 0; i < c.rows; ++i)
+    rows.push_back(CliRow{"wide", options[i].c_str(), "N/A", "N/A", i % 7 == 6 ? nullptr : names[i % 5]});
+  write_cli(rows);
+
+  Map map("wide"), reference("wide");
+  int want_rc = c.rows == 0 ? RBAC_EDB : 0;
+  for (int call = 0; call <= c.earlier; ++call) {
+    EXPECT_EQ(rbac_get_option_context_map(&map.m), want_rc);
+    rbac_db_t *rec = rbac_get_db();
+    ASSERT_NE(rec, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(rec->db, "SELECT Option, CONTEXT_Type FROM cli WHERE Command_Name='wide'",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    bool any = false;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      any = true;
+      char *val[2] = {const_cast<char *>(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
+                      const_cast<char *>(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)))};
+      ASSERT_EQ(rbac_option_context_cb(&reference.m, 2, val, nullptr), 0);
+    }
+    sqlite3_finalize(stmt);
+    if (!any) {
+      EXPECT_NE(rbac_option_context_cb(&reference.m, 2, nullptr, nullptr), 0);
+    }
+  }
+  EXPECT_EQ(map.records(), reference.records());
+  EXPECT_EQ(map.m.count, reference.m.count);
+  EXPECT_EQ(map.records().size(), static_cast<std::size_t>((c.rows - c.rows / 7) * (c.earlier + 1)));
+  ASSERT_NE(map.m.entries, nullptr);
+  EXPECT_EQ(map.m.entries[map.records().size()], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionMapOnePass, ::testing::ValuesIn(kOnePass),
+                         rbac_test::case_name<OneCase>);
+
+}  // namespace

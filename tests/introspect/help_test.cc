@@ -392,10 +392,9 @@ TEST_F(HelpTest, BuiltInWalkStatements) {
       log.texts(),
       (std::vector<std::string>{
           "SELECT Command_Name,Option,Requested_Access_Mode,fabadmin,Help,Standby_Available,Platform_Type,"
-          "Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,mof.ROWID "
-          "IS "
-          "NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE cli.ROWID>0 "
-          "ORDER BY cli.ROWID",
+          "Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
+          "min(mof.ROWID) IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property "
+          "WHERE cli.ROWID>0 GROUP BY cli.ROWID ORDER BY cli.ROWID",
           "SELECT COUNT(*) FROM cli,mof WHERE MOF_Class=Class AND MOF_Property=Property AND "
           "cli.ROWID>2 AND Command_Name='it''s'"}))
       << "one ordered pass over the rows, then the count of the command's later rows";
@@ -413,8 +412,8 @@ TEST_F(HelpTest, RemoteDomainWalkStatement) {
       log.texts()[0],
       "SELECT Command_Name,Option,Requested_Access_Mode,Remote_Domain_Execution,Help,Standby_Available,"
       "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
-      "mof.ROWID IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
-      "cli.ROWID>0 ORDER BY cli.ROWID");
+      "min(mof.ROWID) IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
+      "cli.ROWID>0 GROUP BY cli.ROWID ORDER BY cli.ROWID");
 }
 
 TEST_F(HelpTest, UserDefinedWalkStatements) {
