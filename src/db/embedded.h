@@ -28,9 +28,12 @@ const char *file_type_name(mode_t type);
 
 // How many virtual-machine steps one statement may take, with every statement it runs nested
 // inside it (on any connection this copy opened), before it is interrupted (SQLITE_INTERRUPT).
-// A legitimate question of the largest databases takes a small fraction of it; an endless view
-// reaches it in seconds.
-inline constexpr unsigned long long kStatementStepLimit = 200'000'000;
+// The most any statement of the tool takes on a static database of 100,000 cli rows is about
+// 4,100,000 steps (the integrity check of `commands`; `matrix --options` on 5,410 rows takes
+// under 30,000 per statement): the limit leaves more than twenty times that, and an endless view
+// reaches it in a few seconds.  Once it has stopped one statement, every later statement that
+// runs past 1,000 steps is stopped at once: the answer is already lost.
+inline constexpr unsigned long long kStatementStepLimit = 100'000'000;
 // True once any statement of this process was interrupted by the limit.
 bool statement_limit_reached();
 

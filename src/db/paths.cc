@@ -59,7 +59,8 @@ struct Guarded {
 Guarded *g_guarded = nullptr;
 
 extern "C" int on_progress(void * /*ctx*/) {
-  if (++g_ticks <= kLimitTicks) return 0;
+  // Once one statement was stopped the answer is lost: any later long statement stops at once.
+  if (!g_limit_reached && ++g_ticks <= kLimitTicks) return 0;
   g_limit_reached = true;
   return 1;  // SQLite ends the statement with SQLITE_INTERRUPT
 }

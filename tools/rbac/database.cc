@@ -198,7 +198,7 @@ bool Database::load(std::string_view table, TableData *out, std::string *error) 
     out->rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
-    *error = sqlite3_errmsg(conn_);
+    *error = rc == SQLITE_INTERRUPT && statement_limit_reached() ? statement_limit_message() : sqlite3_errmsg(conn_);
     return false;
   }
   return true;
@@ -228,7 +228,7 @@ int Database::query(const std::string &sql, std::vector<std::vector<Cell>> *rows
     }
     if (rc == SQLITE_DONE) return SQLITE_OK;
   }
-  *error = sqlite3_errmsg(conn_);
+  *error = rc == SQLITE_INTERRUPT && statement_limit_reached() ? statement_limit_message() : sqlite3_errmsg(conn_);
   return rc;
 }
 
