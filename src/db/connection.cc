@@ -80,9 +80,9 @@ int rbac_db_release(rbac_db_t *pdb) {
 int rbac_db_open(const char *path, sqlite3 **slot) {
   if (path == nullptr || slot == nullptr) return -1;
   if (*slot != nullptr) return 0;
-  // Read-write, so that SQLite can roll back a crashed writer's journal, but never created: a
-  // missing database is SQLite's "cannot open" (14), not an empty file at the fixed path.
-  int ret = sqlite3_open_v2(path, slot, SQLITE_OPEN_READWRITE, nullptr);
+  // librbac: read-write, so that SQLite can roll back a crashed writer's journal, but never
+  // created: a missing database is SQLite's "cannot open" (14), not an empty file at the fixed path.
+  int ret = db::paths::open_database(path, slot);
   if (ret != SQLITE_OK) {
     // The handle SQLite may have left in the slot is closed by the caller's release.
     if (report::assertion("ret == SQLITE_OK", __LINE__, ret) == 0) return ret;

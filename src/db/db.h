@@ -48,6 +48,10 @@ bool redirected();
 const char *fixed_static_db();
 const char *fixed_dynamic_db();
 const char *ag_marker();
+// Opens one of this copy's databases into *conn, with sqlite3_open_v2's results.  librbac opens
+// read-write, never creating; the copy embedded in the rbac tool opens read-only as immutable
+// under a step limit (db/embedded.h).
+int open_database(const char *path, sqlite3 **conn);
 }  // namespace db::paths
 
 // ---- Assertion reports -----------------------------------------------------------------------

@@ -79,6 +79,12 @@ std::optional<std::string> static_database_problem() {
            " is damaged: " + (rows.empty() || rows[0].empty() ? "" : rows[0][0].value_or("NULL"));
   if (!db->has_table("cli"))
     return "the static database " + std::string(db::paths::static_db()) + " has no cli table";
+  // The walk reads cli by ROWID: a view of that name has none, and would pass for no commands.
+  rows.clear();
+  if (db->query("SELECT type FROM sqlite_master WHERE name = 'cli' COLLATE NOCASE;", &rows, &error) == SQLITE_OK &&
+      !rows.empty() && !rows[0].empty() && rows[0][0] != Cell("table"))
+    return "the static database " + std::string(db::paths::static_db()) + " has a cli " +
+           rows[0][0].value_or("NULL") + ", not a table: it has no ROWIDs to walk";
   return std::nullopt;
 }
 

@@ -23,8 +23,10 @@ int run_commands(const Args &args, Io &io) {
   // can be told.
   std::optional<std::string> unusable;
   if (!listing.stuck) unusable = static_database_problem();
-  bool failed = listing.result != 0 || listing.stuck || unusable;
-  std::string why = listing.stuck ? "the walk handed a command back without moving on; stopped there"
+  bool limited = statement_limit_reached();
+  bool failed = listing.result != 0 || listing.stuck || unusable || limited;
+  std::string why = limited         ? statement_limit_message()
+                    : listing.stuck ? "the walk handed a command back without moving on; stopped there"
                     : unusable    ? *unusable + "; the listing is not complete"
                                   : "the listing failed: " + result_name(listing.result);
   if (args.json()) {
@@ -59,7 +61,7 @@ int run_commands(const Args &args, Io &io) {
   if (listing.stuck) return fail(text_only, why);
   if (listing.result != 0 && unusable) warn(text_only, *unusable);
   if (listing.result != 0) return listing_failed(listing.result, listing.printed, text_only);
-  if (unusable) return fail(text_only, why);
+  if (unusable || limited) return fail(text_only, why);
   return kExitYes;
 }
 

@@ -2,7 +2,6 @@
 // the library on both sides.  Each side is asked in a child process of its own, its embedded
 // library pointed at that side's files, so the two never share a connection, a cached statement
 // or a lock; the rows are read directly only to list the names the questions name.
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,6 +217,7 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
     for (const FailedStatement &f : failed_statements())
       statements.push_back({{"code", f.code}, {"message", f.message}});
     doc["statements"] = statements;
+    doc["step_limit_reached"] = statement_limit_reached();
     std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -244,6 +244,7 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
   }
   for (const Json &s : doc["statements"])
     failed_statements().push_back({s["code"].get<int>(), s["message"].get<std::string>()});
+  if (doc["step_limit_reached"].get<bool>()) note_statement_limit();
   return doc["document"];
 }
 
@@ -307,12 +308,9 @@ int run_diff(const Args &args, Io &io) {
     } else {
       sides[s] = {args.operands()[s] + "/db", args.operands()[s] + "/dynamic"};
     }
-    for (const std::string *path : {&sides[s].static_db, &sides[s].dynamic_db}) {
-      struct stat st;
-      if (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(io, "no database file " + quote(*path),
-                    {{"side", s == 0 ? "old" : "new"}, {"path", *path}});
-    }
+    for (const std::string *path : {&sides[s].static_db, &sides[s].dynamic_db})
+      if (std::optional<std::string> problem = database_file_problem(*path))
+        return fail(io, *problem, {{"side", s == 0 ? "old" : "new"}, {"path", *path}});
   }
   if (!sim_pose_as(std::nullopt, false))
     return fail(io, "diff asks as every caller: it needs the simulated platform of a development build");

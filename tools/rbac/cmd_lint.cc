@@ -49,6 +49,7 @@ int run_lint(const Args &args, Io &io) {
   std::optional<Groups> groups = group_file ? Groups::from_file(*group_file, &error) : Groups::system();
   if (!groups) return fail(io, error);
   std::vector<Finding> findings = lint(*sdb, *ddb, *groups);
+  if (statement_limit_reached()) return fail(io, statement_limit_message());
   if (args.json())
     print_json_document(io.out, static_path, dynamic_path, group_file, findings);
   else

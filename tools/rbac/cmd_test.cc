@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "db/db.h"
 #include "rbac.h"
@@ -551,11 +552,7 @@ std::string coverage_line(const TableCoverage &t) {
 
 bool write_junit(const std::string &path, const std::string &suite, const std::vector<Result> &results,
                  const std::vector<TableCoverage> &tables, int failures, std::string *error) {
-  std::ofstream out(path);
-  if (!out) {
-    *error = "cannot write " + quote(path) + ": " + std::strerror(errno);
-    return false;
-  }
+  std::ostringstream out;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<testsuites name=\"rbac test\" tests=\"" << results.size() << "\" failures=\"" << failures
       << "\">\n"
@@ -576,16 +573,13 @@ bool write_junit(const std::string &path, const std::string &suite, const std::v
   out << "    <system-out>";
   for (const TableCoverage &t : tables) out << xml_text(coverage_line(t)) << "\n";
   out << "</system-out>\n  </testsuite>\n</testsuites>\n";
-  out.close();
-  if (!out) {
-    *error = "cannot write " + quote(path);
-    return false;
-  }
-  return true;
+  return write_file_atomically(path, out.str(), error);
 }
 
 int run_test(const Args &args, Io &io) {
   const std::string &path = args.operands()[0];
+  if (std::optional<std::string> problem = not_a_regular_file(path))
+    return fail(io, "cannot read the cases: " + *problem);
   std::ifstream in(path);
   if (!in) return fail(io, "cannot read the cases " + quote(path) + ": " + std::strerror(errno));
   if (!sim_pose_as(std::nullopt, false))
@@ -712,7 +706,7 @@ const Registration kTest({
     "trace.  Then the coverage: the rows of cli, mof, snmp (static) and udrole (dynamic),\n"
     "by ROWID, that no case's question read.",
     {
-        {"junit", "FILE", "also write the results as JUnit XML to FILE"},
+        {"junit", "FILE", "also write the results as JUnit XML to FILE (written whole, then\nrenamed over FILE; a symbolic link there is replaced, not followed)"},
         {"require-coverage", nullptr, "exit 1 when a row was read by no case"},
     },
     kPrintsData | kAsksAsEveryCaller,

@@ -1,7 +1,14 @@
 // Read-only access to the permission databases, for the subcommands that show or check the data
 // itself.  Values are read as the library's row callbacks receive them: as texts, or null.
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "db/embedded.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -39,6 +46,81 @@ std::string quoted_identifier(std::string_view name) {
 
 }  // namespace
 
+std::optional<std::string> not_a_regular_file(const std::string &path) {
+  mode_t type = 0;
+  int rc = db::embedded::regular_file(path.c_str(), &type);
+  if (rc == 0 || rc == ENOENT) return std::nullopt;
+  if (rc > 0) return "cannot read " + quote(path) + ": " + std::strerror(rc);
+  return quote(path) + " is " + db::embedded::file_type_name(type) + ", not a regular file";
+}
+
+std::optional<std::string> database_file_problem(const std::string &path) {
+  mode_t type = 0;
+  if (db::embedded::regular_file(path.c_str(), &type) == ENOENT) return "no database file " + quote(path);
+  return not_a_regular_file(path);
+}
+
+namespace {
+bool g_limit_noted = false;
+}  // namespace
+
+bool statement_limit_reached() { return g_limit_noted || db::embedded::statement_limit_reached(); }
+void note_statement_limit() { g_limit_noted = true; }
+
+std::string statement_limit_message() {
+  return "a statement was stopped after " + std::to_string(db::embedded::kStatementStepLimit) +
+         " steps (an endless view?): the answer is not complete";
+}
+
+bool write_file_atomically(const std::string &path, const std::string &text, std::string *error) {
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") {
+    *error = "cannot write " + quote(path) + ": not a file name";
+    return false;
+  }
+  // A name of its own in the same directory (so the rename stays on one file system), never an
+  // existing file or link: O_EXCL|O_NOFOLLOW refuse both, and another name is tried.
+  std::string temp;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = (dir == "/" ? "" : dir) + "/." + base + "." + std::to_string(getpid()) + "." +
+           std::to_string(attempt) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    *error = "cannot write " + quote(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  int err = 0;
+  while (done < text.size() && err == 0) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EINTR)
+      err = errno;
+  }
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  // rename replaces a symbolic link at `path` itself, never what it points to.
+  if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temp.c_str());
+    *error = "cannot write " + quote(path) + ": " + std::strerror(err);
+    return false;
+  }
+  // The rename is made durable with the directory; a failure here leaves the file complete.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
 int TableData::column(std::string_view wanted) const {
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (columns[i].size() == wanted.size() &&
@@ -48,14 +130,17 @@ int TableData::column(std::string_view wanted) const {
 }
 
 std::unique_ptr<Database> Database::open(const std::string &path, std::string *error) {
+  if (std::optional<std::string> problem = not_a_regular_file(path)) {
+    *error = *problem;
+    return nullptr;
+  }
   sqlite3 *conn = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr);
+  int rc = db::embedded::open_read_only(path.c_str(), &conn);
   if (rc != SQLITE_OK) {
     *error = "cannot open " + path + ": " + (conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc));
     sqlite3_close(conn);
     return nullptr;
   }
-  sqlite3_busy_timeout(conn, 5000);
   // Opening does not read the file; the first statement tells whether it is a database at all.
   char *msg = nullptr;
   rc = sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &msg);
@@ -113,7 +198,7 @@ bool Database::load(std::string_view table, TableData *out, std::string *error) 
     out->rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
-    *error = sqlite3_errmsg(conn_);
+    *error = rc == SQLITE_INTERRUPT && statement_limit_reached() ? statement_limit_message() : sqlite3_errmsg(conn_);
     return false;
   }
   return true;
@@ -143,7 +228,7 @@ int Database::query(const std::string &sql, std::vector<std::vector<Cell>> *rows
     }
     if (rc == SQLITE_DONE) return SQLITE_OK;
   }
-  *error = sqlite3_errmsg(conn_);
+  *error = rc == SQLITE_INTERRUPT && statement_limit_reached() ? statement_limit_message() : sqlite3_errmsg(conn_);
   return rc;
 }
 

@@ -1,7 +1,5 @@
 // The subcommand framework: registration, command-line parsing (CLI11), help texts, errors and the
 // run.
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstring>
@@ -35,13 +33,15 @@ bool takes_sim_settings(const Subcommand &sub) {
 }
 
 // Points the embedded library at the databases given with --static and --dynamic.  Each must be
-// a file that exists: the library would otherwise create an empty database in its place.
-bool use_databases(const Args &args, std::string *error) {
+// a regular file that exists (db::embedded::open_read_only refuses anything else too).  False with
+// *error set, and *usage true when the file is missing (a slip of the command line).
+bool use_databases(const Args &args, std::string *error, bool *usage) {
   const std::string *given[] = {args.value("static"), args.value("dynamic")};
   for (const std::string *path : given) {
-    struct stat st;
-    if (path != nullptr && (stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
-      *error = "no database file " + quote(*path);
+    if (path == nullptr) continue;
+    if (std::optional<std::string> problem = database_file_problem(*path)) {
+      *error = *problem;
+      *usage = problem->rfind("no database file", 0) == 0;
       return false;
     }
   }
@@ -408,11 +408,18 @@ int run_program(int argc, char **argv, Io io) {
   SimScope sim;
   if (takes_sim_settings(*sub)) {
     std::string error;
-    if (!use_databases(args, &error)) return usage_error(io, error);
+    bool usage = false;
+    if (!use_databases(args, &error, &usage)) return usage ? usage_error(io, error) : fail(io, error);
     if (!sim.apply(args, &error)) return usage_error(io, error);
   }
   if (sub->flags & kAsksLibrary) warn_unknown_caller(args, io);
-  return takes_sim_settings(*sub) ? run_watching_statements(*sub, args, io) : sub->run(args, io);
+  int status = takes_sim_settings(*sub) ? run_watching_statements(*sub, args, io) : sub->run(args, io);
+  // A subcommand that did not account for a stopped statement itself has no answer either.
+  if (statement_limit_reached() && status != kExitError) {
+    warn(io, statement_limit_message());
+    return kExitError;
+  }
+  return status;
 }
 
 }  // namespace rbac_tool

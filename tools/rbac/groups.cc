@@ -23,6 +23,10 @@ bool same_nocase(std::string_view a, std::string_view b) {
 Groups Groups::system() { return Groups(); }
 
 std::optional<Groups> Groups::from_file(const std::string &path, std::string *error) {
+  if (std::optional<std::string> problem = not_a_regular_file(path)) {
+    *error = "cannot read the group file: " + *problem;
+    return std::nullopt;
+  }
   std::ifstream in(path);
   if (!in) {
     *error = "cannot read the group file " + path;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "db/embedded.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -71,6 +72,19 @@ int run_watching_statements(const Subcommand &sub, const Args &args, Io &io) {
   std::free(held);
 
   const std::vector<FailedStatement> &failures = failed_statements();
+  if (statement_limit_reached()) {
+    // The statements it stopped fail as "interrupted"; the limit is what to tell.
+    if (!io.json) {
+      std::fputs(document.c_str(), io.out);
+      return fail(io, statement_limit_message());
+    }
+    Json statements = Json::array();
+    for (const FailedStatement &f : failures) statements.push_back({{"code", f.code}, {"message", f.message}});
+    Json output = Json::parse(document, nullptr, false);
+    if (output.is_discarded()) output = document;
+    return fail(io, statement_limit_message(),
+                {{"step_limit", db::embedded::kStatementStepLimit}, {"statements", statements}, {"output", output}});
+  }
   if (failures.empty()) {
     std::fputs(document.c_str(), io.out);
     return status;

@@ -238,10 +238,34 @@ struct TableData {
   int column(std::string_view wanted) const;
 };
 
-// One database opened read-only: never created, never written.
+// Every file the tool reads (a database, a cases file, a group file) must be a regular file, or a
+// symbolic link to one: a FIFO, a directory or a device is refused before anything reads it, so
+// nothing can block the tool or feed it without end.  None when `path` names a regular file, or
+// nothing at all (the caller's own open then reports the missing file); otherwise why not
+// ("\"PATH\" is a FIFO, not a regular file", "cannot read \"PATH\": Permission denied").
+std::optional<std::string> not_a_regular_file(const std::string &path);
+// As not_a_regular_file, for a database given on the command line: "no database file \"PATH\""
+// when nothing is there.
+std::optional<std::string> database_file_problem(const std::string &path);
+// True once a statement was stopped by the step limit (db::embedded::kStatementStepLimit); the
+// message that says so.
+// A process that asked for this one (diff's sides) hands its stop on with note_statement_limit.
+bool statement_limit_reached();
+void note_statement_limit();
+std::string statement_limit_message();
+
+// Writes `text` to `path` as a whole: into a new file beside it (created with O_EXCL|O_NOFOLLOW,
+// mode 0644 less the umask), synced, then renamed over `path`.  A symbolic link at `path` is
+// replaced by the file, its target left untouched; a reader never sees half a file.  False with
+// *error set when the file cannot be written (the new file is then removed).
+bool write_file_atomically(const std::string &path, const std::string &text, std::string *error);
+
+// One database opened read-only as immutable under the step limit (db::embedded::open_read_only):
+// never created, never written, no journal rolled back, nothing made beside it.
 class Database {
  public:
-  // Null with *error set when the file is missing or is not an SQLite database.
+  // Null with *error set when the file is missing, is not a regular file or is not an SQLite
+  // database.
   static std::unique_ptr<Database> open(const std::string &path, std::string *error);
   ~Database();
   Database(const Database &) = delete;
