@@ -31,7 +31,12 @@
  *
  * Waits
  *   A statement that meets a writer's transaction on either database waits for it, up to three
- *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).
+ *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).  The cross-process
+ *   lock (rbac_db_lock, and the shared lock every user-defined-role check, SNMP check, class
+ *   listing and user-defined help walk takes) is waited for up to the same three seconds from
+ *   the first attempt, signals included; a call that cannot get it by then fails as for a lock
+ *   not obtained (RBAC_ELOCK).  The lock file may be opened by every user, so a holder that never
+ *   lets go delays those calls by the bound, never longer.
  *
  * Threads
  *   Each thread has its own connection record (rbac_db_t), opened on the thread's first request
@@ -126,13 +131,16 @@ RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) RBAC_NOEXCEPT;
 RBAC_EXPORT int rbac_close(void) RBAC_NOEXCEPT;
 
 /* Takes the cross-process lock that guards reads of the dynamic database: shared when exclusive
- * is 0, exclusive otherwise, waiting while a conflicting lock is held.  Returns the descriptor
- * that holds the lock (give it to rbac_db_unlock), or RBAC_EDENIED (-1).
+ * is 0, exclusive otherwise, waiting while a conflicting lock is held, but no longer than three
+ * seconds from the first attempt (signals that arrive meanwhile do not extend it).  Returns the
+ * descriptor that holds the lock (give it to rbac_db_unlock), or RBAC_EDENIED (-1), also when the
+ * wait ran out.
  * The lock belongs to the returned descriptor, so two threads of one process exclude each other
  * as two processes do, and programs that take classic fcntl record locks on the same file are
  * excluded too.  Writers go first: once a caller waits for the exclusive lock, later shared
  * requests wait behind it (byte 0 of the file serves as the turnstile).  A thread that holds the
- * lock must not take it again, not even shared: it would wait for itself or for a waiting writer.
+ * lock must not take it again, not even shared: it would wait for itself or for a waiting writer
+ * until the wait runs out.
  * In a child process the descriptors inherited from the parent no longer hold or release the
  * parent's lock; rbac_db_unlock only closes them. */
 RBAC_EXPORT int rbac_db_lock(int exclusive) RBAC_NOEXCEPT;
