@@ -10,10 +10,11 @@ namespace update_test {
 
 namespace {
 
-// Cells of the same length in every version: even versions grant Zone and Cfg fully, odd ones
-// grant Zone for observing only and refuse Cfg.
-const char *zone_cell(int v) { return v % 2 == 0 ? "OM" : "ON"; }
-const char *cfg_cell(int v) { return v % 2 == 0 ? "OM" : "NN"; }
+// Cells of one length, each granting other letters.  Versions 0 to 15 give Zone and Cfg a
+// different pair each, so that a connection left on any older version answers differently.
+constexpr const char *kCells[] = {"OM", "ON", "MN", "NN"};
+const char *zone_cell(int v) { return kCells[v % 4]; }
+const char *cfg_cell(int v) { return kCells[(v / 4) % 4]; }
 
 constexpr const char *kCliTable =
     "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"

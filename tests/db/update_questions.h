@@ -7,8 +7,8 @@
 namespace update_test {
 
 // Complete contents of the static and dynamic databases in version `v`.  Every version has the
-// same rows and texts of the same lengths, so that written afresh they have the same size; even
-// and odd versions answer differently in every family.
+// same rows and texts of the same lengths, so that written afresh they have the same size;
+// versions 0 to 15 all answer differently.
 std::string static_sql(int v);
 std::string dynamic_sql(int v);
 // Statements that turn a database of any version into version `v` in place.
