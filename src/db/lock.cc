@@ -190,10 +190,10 @@ struct timespec monotonic_now() {
   return now;
 }
 
-// Milliseconds from now until `deadline` (negative once it has passed).
-long ms_until(const struct timespec &deadline) {
+// Nanoseconds from now until `deadline` (zero or negative once it has come).
+long long ns_until(const struct timespec &deadline) {
   struct timespec now = monotonic_now();
-  return (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+  return (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
 }
 
 struct timespec deadline_after(long ms) {
@@ -214,14 +214,14 @@ int wait_for(int fd, struct flock fl, const struct timespec &deadline) {
     struct flock request = fl;
     if (fcntl(fd, F_OFD_SETLK, &request) == 0) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return -1;
-    long left = ms_until(deadline);
+    long long left = ns_until(deadline);
     if (left <= 0) {
       errno = ETIMEDOUT;
       return -1;
     }
-    long pause = kPauseMs[attempt < std::size(kPauseMs) ? attempt : std::size(kPauseMs) - 1];
+    long long pause = kPauseMs[attempt < std::size(kPauseMs) ? attempt : std::size(kPauseMs) - 1] * 1000000LL;
     if (pause > left) pause = left;
-    struct timespec ts = {0, pause * 1000000};
+    struct timespec ts = {0, static_cast<long>(pause)};
     nanosleep(&ts, nullptr);  // a signal only ends the pause early; the deadline stands
   }
 }

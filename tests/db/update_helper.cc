@@ -1,5 +1,6 @@
 // The other processes of the update test.
 //   update_helper ask <fd>            asks the questions as a fresh process; writes the answers to <fd>
+//   update_helper hold                holds the lock file (a whole-file write lock) until stdin ends
 //   update_helper change <way> <v>    changes both databases to version <v> the way an administrator
 //                                     would (see kWays); exits 0 when done
 // What the library prints goes to /dev/null; failures are reported on standard error, exit 1.
@@ -126,6 +127,21 @@ int main(int argc, char **argv) {
     if (null < 0 || dup2(null, STDOUT_FILENO) < 0) fail("cannot silence standard output");
     std::string answers = update_test::ask_questions();
     if (write(out, answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) fail("short write");
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "hold") == 0) {
+    // A peer that locks the whole lock file for writing and keeps it until its standard input
+    // ends; 'H' on standard output once it holds the lock.
+    int fd = open(db::paths::kLockFile, O_RDWR | O_CLOEXEC);
+    if (fd < 0) fail("cannot open the lock file");
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLKW, &fl) != 0) fail("cannot lock the lock file");
+    if (write(STDOUT_FILENO, "H", 1) != 1) fail("cannot report");
+    char c;
+    while (read(STDIN_FILENO, &c, 1) > 0) {
+    }
     return 0;
   }
   if (argc == 4 && std::strcmp(argv[1], "change") == 0) {
