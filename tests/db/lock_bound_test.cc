@@ -135,23 +135,26 @@ TEST_F(LockBoundTest, EveryFamilyRefusesWithinTheBoundWhileAnotherUserHoldsTheLo
   int results[kCount];
   Clock::duration took[kCount];
   std::atomic<int> running{static_cast<int>(kCount)};
-  std::vector<std::thread> askers;
-  for (std::size_t i = 0; i < kCount; ++i)
-    askers.emplace_back([&, i] {
-      Clock::time_point start = Clock::now();
-      rbac_test::capture([&] { results[i] = kFamilies[i].ask(); });
-      took[i] = Clock::now() - start;
-      rbac_close();
-      running.fetch_sub(1);
-    });
-  // Signals all along the wait: none of them may make it longer.
-  std::vector<pthread_t> targets;
-  for (std::thread &t : askers) targets.push_back(t.native_handle());
-  while (running.load() > 0) {
-    for (pthread_t t : targets) pthread_kill(t, SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // pacing only, not synchronisation
-  }
-  for (std::thread &t : askers) t.join();
+  // The lines the refusals print are kept out of the test's output.
+  rbac_test::capture([&] {
+    std::vector<std::thread> askers;
+    for (std::size_t i = 0; i < kCount; ++i)
+      askers.emplace_back([&, i] {
+        Clock::time_point start = Clock::now();
+        results[i] = kFamilies[i].ask();
+        took[i] = Clock::now() - start;
+        rbac_close();
+        running.fetch_sub(1);
+      });
+    // Signals all along the wait: none of them may make it longer.
+    std::vector<pthread_t> targets;
+    for (std::thread &t : askers) targets.push_back(t.native_handle());
+    while (running.load() > 0) {
+      for (pthread_t t : targets) pthread_kill(t, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // pacing only, not synchronisation
+    }
+    for (std::thread &t : askers) t.join();
+  });
   sigaction(SIGUSR1, &old, nullptr);
 
   const auto bound = std::chrono::milliseconds(db::kBusyTimeoutMs);
