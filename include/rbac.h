@@ -65,7 +65,24 @@
  *   The library changes no database content.  SQLite's own recovery may still write to the
  *   database files: opening a database that a crashed writer left with a hot journal rolls that
  *   journal back, and a connection that closes a database in WAL mode may checkpoint the log
- *   into it.  The first lock ever taken creates the lock file "/tmp/.__rbacdblock".
+ *   into it.  A database in WAL mode may also keep its -wal and -shm files beside it when a
+ *   process ends without rbac_close (SQLite's own behaviour: the last connection to close removes
+ *   them); the databases shipped with the switch use the rollback journal, which leaves nothing
+ *   behind.  The first lock ever taken creates the lock file "/tmp/.__rbacdblock".
+ *
+ * Replaced databases
+ *   Before a call uses one of the thread's connections, the library compares what the database's
+ *   path names now (device, inode, size and times, one stat) with the file the connection opened.
+ *   When they differ (a new file renamed over it, deleted and written again, its bytes rewritten
+ *   in place) the connection's statements are finalized and it is opened again, so the call reads
+ *   the file there now; a database that is gone is reported as one that cannot be opened
+ *   (RBAC_ENOCONN).
+ *
+ * Set-user-ID hosts
+ *   CURRENT_VF is read from the environment in every process, set-user-ID or not: the context
+ *   rules are restrictions that the caller's environment states, so whoever starts the program
+ *   chooses its value.  A host that runs set-user-ID and relies on those rules sets CURRENT_VF
+ *   itself before its first check.
  */
 #ifndef RBAC_H
 #define RBAC_H
