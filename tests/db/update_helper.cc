@@ -86,6 +86,12 @@ void rewrite_same_size(const std::string &path, const std::string &sql) {
 }
 
 void change(const std::string &way, int v) {
+  if (way == "delete") {
+    for (const char *path : {db::paths::kStaticDb, db::paths::kDynamicDb})
+      if (unlink(path) != 0) fail(std::string("cannot delete ") + path);
+    return;
+  }
+  if (v < 0) fail("no version " + std::to_string(v));
   struct Db {
     std::string path, sql, update;
   };
@@ -110,9 +116,6 @@ void change(const std::string &way, int v) {
     for (const Db &d : dbs) write_fresh(d.path, d.sql);
   } else if (way == "rewrite_same_size") {
     for (const Db &d : dbs) rewrite_same_size(d.path, d.sql);
-  } else if (way == "delete") {
-    for (const Db &d : dbs)
-      if (unlink(d.path.c_str()) != 0) fail("cannot delete " + d.path);
   } else {
     fail("unknown way " + way);
   }
