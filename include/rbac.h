@@ -31,7 +31,12 @@
  *
  * Waits
  *   A statement that meets a writer's transaction on either database waits for it, up to three
- *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).
+ *   seconds, before it fails (SQLITE_BUSY, reported as a failed statement).  The cross-process
+ *   lock (rbac_db_lock, and the shared lock every user-defined-role check, SNMP check, class
+ *   listing and user-defined help walk takes) is waited for up to the same three seconds from
+ *   the first attempt, signals included; a call that cannot get it by then fails as for a lock
+ *   not obtained (RBAC_ELOCK).  The lock file may be opened by every user, so a holder that never
+ *   lets go delays those calls by the bound, never longer.
  *
  * Threads
  *   Each thread has its own connection record (rbac_db_t), opened on the thread's first request
@@ -60,7 +65,24 @@
  *   The library changes no database content.  SQLite's own recovery may still write to the
  *   database files: opening a database that a crashed writer left with a hot journal rolls that
  *   journal back, and a connection that closes a database in WAL mode may checkpoint the log
- *   into it.  The first lock ever taken creates the lock file "/tmp/.__rbacdblock".
+ *   into it.  A database in WAL mode may also keep its -wal and -shm files beside it when a
+ *   process ends without rbac_close (SQLite's own behaviour: the last connection to close removes
+ *   them); the databases shipped with the switch use the rollback journal, which leaves nothing
+ *   behind.  The first lock ever taken creates the lock file "/tmp/.__rbacdblock".
+ *
+ * Replaced databases
+ *   Before a call uses one of the thread's connections, the library compares what the database's
+ *   path names now (device, inode, size and times, one stat) with the file the connection opened.
+ *   When they differ (a new file renamed over it, deleted and written again, its bytes rewritten
+ *   in place) the connection's statements are finalized and it is opened again, so the call reads
+ *   the file there now; a database that is gone is reported as one that cannot be opened
+ *   (RBAC_ENOCONN).
+ *
+ * Set-user-ID hosts
+ *   CURRENT_VF is read from the environment in every process, set-user-ID or not: the context
+ *   rules are restrictions that the caller's environment states, so whoever starts the program
+ *   chooses its value.  A host that runs set-user-ID and relies on those rules sets CURRENT_VF
+ *   itself before its first check.
  */
 #ifndef RBAC_H
 #define RBAC_H
@@ -126,13 +148,16 @@ RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) RBAC_NOEXCEPT;
 RBAC_EXPORT int rbac_close(void) RBAC_NOEXCEPT;
 
 /* Takes the cross-process lock that guards reads of the dynamic database: shared when exclusive
- * is 0, exclusive otherwise, waiting while a conflicting lock is held.  Returns the descriptor
- * that holds the lock (give it to rbac_db_unlock), or RBAC_EDENIED (-1).
+ * is 0, exclusive otherwise, waiting while a conflicting lock is held, but no longer than three
+ * seconds from the first attempt (signals that arrive meanwhile do not extend it).  Returns the
+ * descriptor that holds the lock (give it to rbac_db_unlock), or RBAC_EDENIED (-1), also when the
+ * wait ran out.
  * The lock belongs to the returned descriptor, so two threads of one process exclude each other
  * as two processes do, and programs that take classic fcntl record locks on the same file are
  * excluded too.  Writers go first: once a caller waits for the exclusive lock, later shared
  * requests wait behind it (byte 0 of the file serves as the turnstile).  A thread that holds the
- * lock must not take it again, not even shared: it would wait for itself or for a waiting writer.
+ * lock must not take it again, not even shared: it would wait for itself or for a waiting writer
+ * until the wait runs out.
  * In a child process the descriptors inherited from the parent no longer hold or release the
  * parent's lock; rbac_db_unlock only closes them. */
 RBAC_EXPORT int rbac_db_lock(int exclusive) RBAC_NOEXCEPT;

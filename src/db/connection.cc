@@ -1,8 +1,10 @@
 // Per-thread connections: one record per thread under one process-wide key, each database opened
 // on the thread's first request with empty-result callbacks on, closed at rbac_close or thread exit.
 // The record also keeps the statements prepared on each connection; they are finalized before
-// their connection closes.  The record is plain memory released by the key's destructor, never a
-// C++ thread_local: those are destroyed before the key's destructor runs.
+// their connection closes.  Before a connection is handed out, its path is checked to name still
+// the file it opened, unchanged; when not, it is closed and opened again.  The record is plain
+// memory released by the key's destructor, never a C++ thread_local: those are destroyed before
+// the key's destructor runs.
 //
 // A forked child inherits the forking thread's record.  Its connections, statements and the
 // transactions and file locks behind them are the parent's: the child forgets the record at
@@ -26,6 +28,35 @@ extern "C" void key_create_once() { rbac_key_create(); }
 db::Record *record_of(rbac_db_t *pdb) { return reinterpret_cast<db::Record *>(pdb); }
 
 db::Record *thread_record() { return static_cast<db::Record *>(pthread_getspecific(rbac_db_key)); }
+
+// True when no statement of `conn` is in use: every one it has is a kept statement at rest.
+bool idle(sqlite3 *conn, const db::StatementCache &statements) {
+  for (sqlite3_stmt *stmt = sqlite3_next_stmt(conn, nullptr); stmt != nullptr; stmt = sqlite3_next_stmt(conn, stmt)) {
+    bool at_rest = false;
+    for (const db::CachedStatement &slot : statements.slots)
+      if (slot.stmt == stmt) at_rest = !slot.in_use;
+    if (!at_rest) return false;
+  }
+  return true;
+}
+
+// Opens `path` into *slot as rbac_db_open does, first closing the connection there when the path
+// no longer names, unchanged, the file it opened (db::same_file): its statements are finalized and
+// it is closed, so that the open that follows reads what the path names now, or fails as the open
+// of a missing database does.  A connection one of whose statements is still in use (a call further
+// up this thread's stack) is left to that call.
+int open_current(const char *path, sqlite3 **slot, db::StatementCache &statements, db::FileIdentity &file) {
+  if (*slot != nullptr && !db::same_file(file, path) && idle(*slot, statements)) {
+    db::finalize_statements(statements);
+    sqlite3_close(*slot);
+    *slot = nullptr;
+  }
+  if (*slot != nullptr) return 0;
+  db::FileIdentity before = db::identity_of(path);
+  int ret = rbac_db_open(path, slot);
+  file = db::opened_identity(*slot, path, before);
+  return ret;
+}
 
 // Records inherited across fork, chained so that they stay reachable: never used, never closed
 // (closing would finalize and close what the parent still uses).
@@ -121,8 +152,9 @@ rbac_db_t *rbac_db_get(int which) {
     }
   }
   rbac_db_t *pdb = &rec->pub;
-  int ret = which == db::RBAC_DB_STATIC ? rbac_db_open(db::paths::static_db(), &pdb->db)
-                                        : rbac_db_open(db::paths::dynamic_db(), &pdb->dyn_db);
+  int ret = which == db::RBAC_DB_STATIC
+                ? open_current(db::paths::static_db(), &pdb->db, rec->static_statements, rec->static_file)
+                : open_current(db::paths::dynamic_db(), &pdb->dyn_db, rec->dynamic_statements, rec->dynamic_file);
   if (ret == 0) return pdb;
   // Code 14 (cannot open) and every other failure alike: the record is gone, never hand it out.
   rbac_db_release(pdb);

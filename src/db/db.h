@@ -5,9 +5,11 @@
 #define RBAC_DB_DB_H
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -396,9 +398,37 @@ bool missing_column(const SqlText &err);
 inline constexpr int RBAC_DB_STATIC = 0;
 inline constexpr int RBAC_DB_DYNAMIC = 1;
 
-// How long a statement waits for a writer's transaction on either database before it fails with
-// SQLITE_BUSY; the role-management service's writes take far less.
+// The longest a call waits for another process: a statement for a writer's transaction on either
+// database (SQLite's busy timeout; it then fails with SQLITE_BUSY), and the file lock for its
+// holders (lock_file; it then fails as a lock not obtained).  The role-management service's writes
+// take far less.
 inline constexpr int kBusyTimeoutMs = 3000;
+
+// What a path named when it was looked at: the file (device and inode) and its state (size,
+// modification and change times to the nanosecond).  `known` is false when there was no file.
+struct FileIdentity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec modified {};
+  struct timespec changed {};
+  bool known = false;
+};
+// What `path` names now (one stat); unknown when it names nothing.
+FileIdentity identity_of(const char *path);
+// True when both are known and equal in file and state.
+bool same_identity(const FileIdentity &a, const FileIdentity &b);
+// The one check of whether what was read from `path` may still be trusted: true only when `path`
+// names, unchanged, the file `known` describes (one stat).  False when the path is gone, names
+// another file (replaced by rename, deleted and created again), or the file's size or times
+// changed (written in place, also by copying bytes over it), or when `known` is unknown.  A
+// rewrite in place that keeps the size within one tick of the file system's clock is not seen.
+bool same_file(const FileIdentity &known, const char *path);
+// What the main database of `conn`, just opened from `path`, is: `before` (identity_of(path)
+// taken just before the open) when SQLite confirms that the file it opened is the one the path
+// names and the path still names `before`; otherwise unknown, so that same_file() fails and the
+// next use opens again.
+FileIdentity opened_identity(sqlite3 *conn, const char *path, const FileIdentity &before);
 
 }  // namespace db
 
@@ -420,7 +450,8 @@ int rbac_db_release(rbac_db_t *pdb);
 // left for the caller's release to close unless the assertion service let it go on.
 int rbac_db_open(const char *path, sqlite3 **slot);
 // This thread's record with connection `which` (RBAC_DB_STATIC or RBAC_DB_DYNAMIC) open, the
-// record created on first use.  Null when the record cannot be made or the database cannot be
+// record created on first use.  A connection whose path no longer names, unchanged, the file it
+// opened (replaced, deleted, rewritten) is closed and opened again first (db::same_file).  Null when the record cannot be made or the database cannot be
 // opened; the thread's record is then released entirely, never handed out half open.
 rbac_db_t *rbac_db_get(int which);
 extern pthread_key_t rbac_db_key;

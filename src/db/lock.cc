@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 
 #include "db/db.h"
 
@@ -171,22 +173,70 @@ struct flock byte_range(short type, off_t start, off_t len) {
   return fl;
 }
 
-int wait_for(int fd, struct flock fl) {
-  int status;
-  do {
-    status = fcntl(fd, F_OFD_SETLKW, &fl);
-  } while (status < 0 && errno == EINTR);
-  return status;
+// ---- The bounded wait ----
+//
+// A lock file every user may open is a lock any local user may hold for ever, so the wait is
+// bounded: kBusyTimeoutMs after the first attempt, however many signals arrive meanwhile, the
+// attempt fails as a lock not obtained.  Record locks have no timed wait, and interrupting a
+// blocking one would need a signal handler the host never agreed to, so a request that conflicts
+// is tried again after a short pause, the pauses growing as the holder stays.
+
+// Pauses between attempts, in milliseconds; the last one repeats.  Most holders let go at once.
+constexpr long kPauseMs[] = {1, 2, 5, 10, 15, 20, 25};
+
+struct timespec monotonic_now() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now;
 }
 
-// Takes the lock on `fd` by the turnstile protocol above; fcntl's status.
-int acquire(int fd, bool exclusive) {
-  if (exclusive) {
-    int status = wait_for(fd, byte_range(F_WRLCK, kTurnstile, 1));
-    if (status < 0) return status;
-    return wait_for(fd, byte_range(F_WRLCK, 0, 0));
+// Nanoseconds from now until `deadline` (zero or negative once it has come).
+long long ns_until(const struct timespec &deadline) {
+  struct timespec now = monotonic_now();
+  return (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
+}
+
+struct timespec deadline_after(long ms) {
+  struct timespec at = monotonic_now();
+  at.tv_sec += ms / 1000;
+  at.tv_nsec += (ms % 1000) * 1000000;
+  if (at.tv_nsec >= 1000000000) {
+    at.tv_sec += 1;
+    at.tv_nsec -= 1000000000;
   }
-  int status = wait_for(fd, byte_range(F_RDLCK, 0, 0));
+  return at;
+}
+
+// Takes `fl` on `fd`, trying again while another holder's lock conflicts (or a signal cut the
+// attempt short) until `deadline`.  0, or -1 with errno set: ETIMEDOUT once the deadline passed.
+int wait_for(int fd, struct flock fl, const struct timespec &deadline) {
+  for (unsigned attempt = 0;; ++attempt) {
+    struct flock request = fl;
+    if (fcntl(fd, F_OFD_SETLK, &request) == 0) return 0;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return -1;
+    long long left = ns_until(deadline);
+    if (left <= 0) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    long long pause = kPauseMs[attempt < std::size(kPauseMs) ? attempt : std::size(kPauseMs) - 1] * 1000000LL;
+    if (pause > left) pause = left;
+    struct timespec ts = {0, static_cast<long>(pause)};
+    nanosleep(&ts, nullptr);  // a signal only ends the pause early; the deadline stands
+  }
+}
+
+// Takes the lock on `fd` by the turnstile protocol above, within one deadline for both steps;
+// 0, or -1 with errno set.  A writer that times out waiting for the readers inside gives the
+// turnstile up with the descriptor (closing it drops every lock it holds).
+int acquire(int fd, bool exclusive) {
+  const struct timespec deadline = deadline_after(db::kBusyTimeoutMs);
+  if (exclusive) {
+    int status = wait_for(fd, byte_range(F_WRLCK, kTurnstile, 1), deadline);
+    if (status < 0) return status;
+    return wait_for(fd, byte_range(F_WRLCK, 0, 0), deadline);
+  }
+  int status = wait_for(fd, byte_range(F_RDLCK, 0, 0), deadline);
   if (status < 0) return status;
   // Shrinking a held range needs no new lock record, so this does not fail in practice; if it
   // did, the reader would only keep writers waiting a little longer.

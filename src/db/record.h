@@ -32,6 +32,9 @@ struct Record {
   rbac_db_t pub;
   StatementCache static_statements;
   StatementCache dynamic_statements;
+  // What each connection's path named when the connection opened (unknown while it is closed).
+  FileIdentity static_file;
+  FileIdentity dynamic_file;
   Record *inherited_next;  // in a forked child: the record inherited before this one
 };
 

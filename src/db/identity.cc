@@ -1,0 +1,51 @@
+// Which file a path names, and whether a connection still reads it.
+//
+// A connection keeps reading the file it opened: a database replaced by rename(2), or deleted,
+// goes on answering through it, and a file whose bytes were copied over in place may keep
+// answering from SQLite's page cache (SQLite notices a change only through the counters in the
+// file's header, which a copy can leave equal).  Before a call uses a connection, one stat of the
+// path is compared with what was recorded when the connection opened.
+#include <sys/stat.h>
+
+#include "db/db.h"
+
+namespace db {
+
+namespace {
+
+bool same_time(const struct timespec &a, const struct timespec &b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+FileIdentity identity_of(const char *path) {
+  struct stat st;
+  if (path == nullptr || stat(path, &st) != 0) return FileIdentity{};
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, true};
+}
+
+bool same_identity(const FileIdentity &a, const FileIdentity &b) {
+  return a.known && b.known && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+         same_time(a.modified, b.modified) && same_time(a.changed, b.changed);
+}
+
+bool same_file(const FileIdentity &known, const char *path) {
+  return known.known && same_identity(known, identity_of(path));
+}
+
+FileIdentity opened_identity(sqlite3 *conn, const char *path, const FileIdentity &before) {
+  // SQLite's unix file layer compares the inode its descriptor had when it opened (fstat) with the
+  // one `path` names now.  If that agrees and the path named the same file, unchanged, before the
+  // open and after this check, the connection holds that file: it was at the path in between.
+  // Anything else (the path changed meanwhile, or the check is not available) is recorded as
+  // unknown, so that the next call opens again.
+  int moved = 1;
+  if (conn == nullptr || sqlite3_file_control(conn, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+      moved != 0)
+    return FileIdentity{};
+  FileIdentity after = identity_of(path);
+  return same_identity(before, after) ? after : FileIdentity{};
+}
+
+}  // namespace db

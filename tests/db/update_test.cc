@@ -1,0 +1,175 @@
+// A long-lived thread keeps asking the same questions while another process changes the databases
+// in every way an administrator would; after each change its answers equal a fresh process's.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture.h"
+#include "update_questions.h"
+
+namespace {
+
+// Runs the helper with `args` and waits for it; its standard error goes to the test's.  With
+// `answers`, the helper is asked for them and they are read from a pipe.  True when it exited 0.
+bool run_helper(const std::vector<std::string> &args, std::string *answers = nullptr) {
+  int pipe_fds[2] = {-1, -1};
+  if (answers != nullptr && pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+  std::vector<std::string> argv_text = {RBAC_UPDATE_HELPER};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  if (answers != nullptr) argv_text.push_back(std::to_string(pipe_fds[1]));
+  std::vector<char *> argv;
+  for (std::string &a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls until exec: this process has other threads.
+    if (pipe_fds[1] >= 0) fcntl(pipe_fds[1], F_SETFD, 0);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (answers != nullptr) {
+    close(pipe_fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) answers->append(buf, static_cast<std::size_t>(n));
+    close(pipe_fds[0]);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool write_all(int fd, const std::string &text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool read_exact(int fd, char *to, std::size_t len) {
+  std::size_t done = 0;
+  while (done < len) {
+    ssize_t n = read(fd, to + done, len - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The long-lived thread: asks on every byte 'a' from the command pipe and sends the answers back,
+// length first; ends at 'q' or end of file.  Its connections stay open from one round to the next.
+class Asker {
+ public:
+  Asker() {
+    if (pipe2(command_, O_CLOEXEC) != 0 || pipe2(reply_, O_CLOEXEC) != 0) return;
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Asker() {
+    if (thread_.joinable()) {
+      char q = 'q';
+      if (write(command_[1], &q, 1) != 1) {
+        // The thread is gone already; join below.
+      }
+      thread_.join();
+    }
+    for (int fd : {command_[0], command_[1], reply_[0], reply_[1]})
+      if (fd >= 0) close(fd);
+  }
+  Asker(const Asker &) = delete;
+  Asker &operator=(const Asker &) = delete;
+
+  std::string ask() {
+    char a = 'a';
+    if (write(command_[1], &a, 1) != 1) return "<no thread>";
+    std::size_t len = 0;
+    if (!read_exact(reply_[0], reinterpret_cast<char *>(&len), sizeof len)) return "<no reply>";
+    std::string answers(len, '\0');
+    if (!read_exact(reply_[0], answers.data(), len)) return "<short reply>";
+    return answers;
+  }
+
+ private:
+  void run() {
+    char c;
+    while (read(command_[0], &c, 1) == 1 && c == 'a') {
+      std::string answers;
+      rbac_test::capture([&] { answers = update_test::ask_questions(); });
+      std::size_t len = answers.size();
+      if (!write_all(reply_[1], std::string(reinterpret_cast<char *>(&len), sizeof len) + answers)) break;
+    }
+    rbac_close();
+  }
+
+  int command_[2] = {-1, -1}, reply_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+void remove_database_files() {
+  for (const char *db : {db::paths::kStaticDb, db::paths::kDynamicDb})
+    for (const char *suffix : {"", "-wal", "-shm", "-journal", ".new", ".image"})
+      rbac_test::remove_file(std::string(db) + suffix);
+}
+
+class UpdateTest : public rbac_test::RbacTest {
+ protected:
+  void SetUp() override {
+    RbacTest::SetUp();
+    remove_database_files();
+    write_static(update_test::static_sql(0));
+    write_dynamic(update_test::dynamic_sql(0));
+  }
+  void TearDown() override {
+    RbacTest::TearDown();
+    remove_database_files();
+  }
+};
+
+// One change by another process: the way, and the version both databases hold after it (-1: none).
+struct Change {
+  const char *way;
+  int version;
+};
+
+// In this order: each one changes every family's answers, and leaves what the next one needs.
+const Change kChanges[] = {
+    {"in_place_under_lock", 1},  // SQLite's own update, seen by SQLite's own checks
+    {"rename", 2},               // a new file renamed over the path
+    {"delete_and_recreate", 3},  // the path unlinked, a new file written there
+    {"rewrite_same_size", 4},    // new bytes over the same file: same size, time and counters
+    {"to_wal", 5},               // switched to WAL mode and updated in place
+    {"wal_in_place", 6},         // updated in place in WAL mode
+    {"delete", -1},              // deleted: the calls cannot open it
+    {"delete_and_recreate", 7},  // there again
+};
+
+TEST_F(UpdateTest, LongLivedThreadAnswersAsAFreshProcessAfterEveryChange) {
+  Asker asker;
+  std::string fresh;
+  ASSERT_TRUE(run_helper({"ask"}, &fresh));
+  ASSERT_EQ(asker.ask(), fresh) << "before any change";
+  for (const Change &c : kChanges) {
+    SCOPED_TRACE(c.way);
+    ASSERT_TRUE(run_helper({"change", c.way, std::to_string(c.version)}));
+    std::string before = fresh;
+    fresh.clear();
+    ASSERT_TRUE(run_helper({"ask"}, &fresh));
+    ASSERT_NE(fresh, before) << "the change must change the answers";
+    EXPECT_EQ(asker.ask(), fresh);
+    if (c.version < 0) {
+      // Nothing is granted from a database that is gone: the opens fail (no connection).
+      for (const char *role : {"fabadmin", "udr_first"})
+        for (const char *family : {"udrole", "snmp_read", "class_cfg_o", "perms_class", "help_end"})
+          EXPECT_NE(fresh.find(std::string(family) + " " + role + " -5\n"), std::string::npos)
+              << family << " as " << role << " in\n" << fresh;
+    }
+  }
+}
+
+}  // namespace
