@@ -46,9 +46,10 @@ class ChassisTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
+    rbac_test::Schema schema = rbac_test::Schema::static_db();
     write_static(
-        "CREATE TABLE cli(Command_Name TEXT, Option TEXT, CONTEXT_Type TEXT);"
-        "INSERT INTO cli VALUES('fwload','','CHASSIS_CONTEXT'),('fwload','--now','CHASSIS_CONTEXT'),"
+        schema.sql() + schema.insert("cli", {"Command_Name", "Option", "CONTEXT_Type"}) +
+        "('fwload','','CHASSIS_CONTEXT'),('fwload','--now','CHASSIS_CONTEXT'),"
         "('fwload','--vf','VF_CONTEXT'),('zonelist','','VF_CONTEXT'),('portstats','','PERMIT_BOTH_CONTEXT'),"
         "('oldtool','','N/A');");
     trace_ = std::string(db::paths::kStaticDb) + ".trace";

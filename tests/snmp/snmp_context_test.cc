@@ -8,26 +8,28 @@ namespace {
 
 using rbac_test::case_name;
 
-constexpr char kStatic[] =
-    "CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " CONTEXT_Type TEXT, AD_Type TEXT, ADWrite_Type TEXT);"
-    "INSERT INTO snmp VALUES('na','','C','','N/A','N/A','N/A');"
-    "INSERT INTO snmp VALUES('disallowed','','C','','DISALLOWED','SwitchMember','Special');"
-    "INSERT INTO snmp VALUES('vf','','C','','VF_CONTEXT','PortMember','Allowed');"
-    "INSERT INTO snmp VALUES('chassis','','C','','CHASSIS_CONTEXT','Disallowed','PhysFabricOnly');"
-    "INSERT INTO snmp VALUES('both','','C','','PERMIT_BOTH_CONTEXT','AD0Disallowed','AD0Only');"
-    "INSERT INTO snmp VALUES('deprecated','','C','','DEPRECATED','Allowed','Disallowed');"
-    "INSERT INTO snmp VALUES('lower','','C','','vf_context','allowed',NULL);"
-    "INSERT INTO snmp VALUES('it''s','','C','','VF_CONTEXT','AD0Only','');"
-    // Declared TEXT: the empty Nominator sorts before any number, so the family row is used.
-    "INSERT INTO snmp VALUES('mixed','','C','','VF_CONTEXT','Allowed','Allowed');"
-    "INSERT INTO snmp VALUES('mixed','9','C','','CHASSIS_CONTEXT','N/A','N/A');";
+// Nominator declared TEXT here, unlike the shipped table (see the "mixed" rows).
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db().column_type("snmp", "Nominator", "TEXT");
+  std::string snmp = s.insert("snmp");
+  return s.sql() + snmp + "('na','','C','','N/A','N/A','N/A');" +
+         snmp + "('disallowed','','C','','DISALLOWED','SwitchMember','Special');" +
+         snmp + "('vf','','C','','VF_CONTEXT','PortMember','Allowed');" +
+         snmp + "('chassis','','C','','CHASSIS_CONTEXT','Disallowed','PhysFabricOnly');" +
+         snmp + "('both','','C','','PERMIT_BOTH_CONTEXT','AD0Disallowed','AD0Only');" +
+         snmp + "('deprecated','','C','','DEPRECATED','Allowed','Disallowed');" +
+         snmp + "('lower','','C','','vf_context','allowed',NULL);" +
+         snmp + "('it''s','','C','','VF_CONTEXT','AD0Only','');" +
+         // Declared TEXT: the empty Nominator sorts before any number, so the family row is used.
+         snmp + "('mixed','','C','','VF_CONTEXT','Allowed','Allowed');" +
+         snmp + "('mixed','9','C','','CHASSIS_CONTEXT','N/A','N/A');";
+}
 
 class SnmpContextTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
+    write_static(static_sql());
   }
 };
 
@@ -48,7 +50,7 @@ TEST_F(SnmpContextTest, LookupsDecodeTheirColumn) {
   }
   EXPECT_EQ(rbac_snmp_context_get(nullptr, 1), RBAC_EINVAL);
   EXPECT_EQ(rbac_snmp_ad_type_get(nullptr, 1, 1), RBAC_EINVAL);
-  write_static("CREATE TABLE other(x);");
+  write_static(rbac_test::Schema::static_db().without_table("snmp").sql());
   rbac_close();
   EXPECT_EQ(rbac_snmp_context_get("vf", 1), RBAC_EDB);
   EXPECT_EQ(rbac_snmp_ad_type_get("vf", 1, 2), RBAC_EDB);
