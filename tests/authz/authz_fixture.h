@@ -49,7 +49,8 @@ inline std::string static_sql() {
   ('ghost_null',    '',      'Ghost',    '',       NULL, 'Y',  'Allowed', 'Available'),
   ('ghost_any',     '',      'Ghost',    '',       'N',  'Y',  'Allowed', 'Available'),
   ('ghost_any',     'x',     'Port',     'Speed',  'M',  'Y',  'Allowed', 'Available');
-)sql" + s.insert("mof") + R"sql(
+)sql" + s.insert("mof") +
+         R"sql(
   ('Port',   '',       'OM', 'OM', 'OM', 'O',  'O'),
   ('Port',   'Speed',  'OM', 'OM', 'M',  'O',  'N'),
   ('Switch', '',       'OM', 'OM', 'OM', 'OM', 'OM'),

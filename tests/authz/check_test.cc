@@ -335,10 +335,10 @@ class NoAnalyticsColumnTest : public rbac_test::RbacTest {
     RbacTest::SetUp();
     rbac_test::Schema s = rbac_test::Schema::static_db().without_column("cli", "Analytics_Mode_Available");
     write_static(s.sql() +
-                 s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                                  "RBAC_Privileged_Mode"}) +
-                 "('portcfg', '', 'Port', '', 'M', 'Y');" + s.insert("mof", {"Class", "Property", "fabadmin"}) +
-                 "('Port', '', 'OM');");
+                 s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property",
+                                  "Requested_Access_Mode", "RBAC_Privileged_Mode"}) +
+                 "('portcfg', '', 'Port', '', 'M', 'Y');" +
+                 s.insert("mof", {"Class", "Property", "fabadmin"}) + "('Port', '', 'OM');");
     set_role("fabadmin");
   }
 };

@@ -30,7 +30,8 @@ std::string static_sql() {
          s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
                           "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available"}) +
          "('zonecreate', '', 'Zone', '', 'M', 'N', 'Allowed', 'Available');" +
-         s.insert("mof", {"Class", "Property", "Root", "fabadmin", "zoneadmin"}) + "('Zone', '', 'OM', 'OM', 'O');";
+         s.insert("mof", {"Class", "Property", "Root", "fabadmin", "zoneadmin"}) +
+         "('Zone', '', 'OM', 'OM', 'O');";
 }
 // Role columns for 701, 702 and 710.
 std::string dynamic_sql() {

@@ -23,8 +23,8 @@ void ContextTest::write_cli(const std::vector<CliRow> &rows) {
   for (const CliRow &r : rows)
     sql += s.insert("cli", {"Command_Name", "Option", "AD_Type", "VF_Type", "CONTEXT_Type", "AG_Available",
                             kOxliColumn}) +
-           "(" + literal(r.cmd) + "," + literal(r.opt) + "," + literal(r.ad) + "," +
-           literal(r.vf) + "," + literal(r.ctx) + "," + literal(r.ag) + "," + literal(r.oxli) + ");";
+           "(" + literal(r.cmd) + "," + literal(r.opt) + "," + literal(r.ad) + "," + literal(r.vf) + "," +
+           literal(r.ctx) + "," + literal(r.ag) + "," + literal(r.oxli) + ");";
   write_static(sql);
 }
 

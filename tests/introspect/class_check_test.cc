@@ -87,12 +87,12 @@ std::string mof_sql() {
   rbac_test::Schema s =
       rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser", "zoneadmin"});
   return s.sql() + s.insert("mof") +
-    " ('Zone','',       'OM','OM','O', 'M'),"
-    " ('Zone','members','OM','OM','O', ''),"
-    " ('Zone','alias',  'OM','O', 'N', 'OM'),"
-    " ('Zone','owner',  'OM','M', NULL,'N'),"
-    " ('it''s','',      'OM','OM','O', 'O'),"
-    " ('Port','speed',  'OM','OM','OM','OM');";
+         " ('Zone','',       'OM','OM','O', 'M'),"
+         " ('Zone','members','OM','OM','O', ''),"
+         " ('Zone','alias',  'OM','O', 'N', 'OM'),"
+         " ('Zone','owner',  'OM','M', NULL,'N'),"
+         " ('it''s','',      'OM','OM','O', 'O'),"
+         " ('Port','speed',  'OM','OM','OM','OM');";
 }
 
 class ClassCheckTest : public rbac_test::RbacTest {

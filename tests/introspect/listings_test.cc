@@ -164,26 +164,27 @@ TEST(ValClean, FreesTextsKeepsModesAndIsHarmlessTwice) {
 
 // The listings walk whole rows: mof's role columns are these four (nogroup names no group).
 std::string mof_sql() {
-  rbac_test::Schema s = rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser", "nogroup"});
+  rbac_test::Schema s =
+      rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser", "nogroup"});
   return s.sql() + s.insert("mof") +
-    " ('Zone',  '',       'OM','OM','O', 'M'),"
-    " ('Zone',  'members','M', 'OM','N', 'O'),"
-    " ('Port',  '',       '',  'O', 'M', ''),"
-    " ('Fabric','',       'XO','N', 'OM','OM'),"
-    " ('Fabric','name',   'O', 'O', 'O', 'O'),"
-    " ('it''s', '',       'O', 'M', 'M', 'M'),"
-    " ('Broken','',       'OM','O', NULL,'O');";
+         " ('Zone',  '',       'OM','OM','O', 'M'),"
+         " ('Zone',  'members','M', 'OM','N', 'O'),"
+         " ('Port',  '',       '',  'O', 'M', ''),"
+         " ('Fabric','',       'XO','N', 'OM','OM'),"
+         " ('Fabric','name',   'O', 'O', 'O', 'O'),"
+         " ('it''s', '',       'O', 'M', 'M', 'M'),"
+         " ('Broken','',       'OM','O', NULL,'O');";
 }
 
 // Role9 (group 709 does not exist) comes first.  Role1 udr_first, Role2 udr_second, Role3 udr_third.
 std::string udrole_sql() {
   rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role9", "Role1", "Role2", "Role3"});
   return s.sql() + s.insert("udrole") +
-    " ('zone',  'Zone',  '',       1, 'O', 'I', 'OM','M'),"
-    " ('zone',  'Zone',  'members',2, 'M', 'O', 'I', 'I'),"
-    " ('port',  'Port',  '',       3, 'I', 'I', 'I', 'O'),"
-    " ('its',   'it''s', '',       4, 'I', 'M', 'I', 'I'),"
-    " ('broken','Broken','',       5, 'O', NULL,'O', 'O');";
+         " ('zone',  'Zone',  '',       1, 'O', 'I', 'OM','M'),"
+         " ('zone',  'Zone',  'members',2, 'M', 'O', 'I', 'I'),"
+         " ('port',  'Port',  '',       3, 'I', 'I', 'I', 'O'),"
+         " ('its',   'it''s', '',       4, 'I', 'M', 'I', 'I'),"
+         " ('broken','Broken','',       5, 'O', NULL,'O', 'O');";
 }
 
 const std::vector<std::string> kZoneMof = {
@@ -334,7 +335,8 @@ TEST_F(ListingTest, ClassQueryWithANullUdroleCellAfterGrowingFreesEverything) {
   rbac_test::Schema st = rbac_test::Schema::static_db().roles("mof", {"Root"});
   write_static(st.sql() + st.insert("mof") + "('Zone','','OM'),('Broken','','O');");
   rbac_test::Schema dy = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
-  write_dynamic(dy.sql() + dy.insert("udrole") + "('broken','Broken','',1,'O'),('broken','Broken','x',2,NULL);");
+  write_dynamic(dy.sql() + dy.insert("udrole") +
+                "('broken','Broken','',1,'O'),('broken','Broken','x',2,NULL);");
   auto out =
       rbac_test::capture([&] { EXPECT_EQ(rbac_perms_class_query("Broken", &vals_, &nvals_), RBAC_EDB); });
   EXPECT_EQ(out.out, "sqlite3_exec error111: 4 query aborted\n");

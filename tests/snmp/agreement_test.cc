@@ -8,14 +8,17 @@ namespace {
 std::string static_sql() {
   rbac_test::Schema s = rbac_test::Schema::static_db().roles(
       "mof", {"Root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor"});
-  std::string cli = s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                                     "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available"});
+  std::string cli =
+      s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                       "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available"});
   return s.sql() + cli + "('portshow','','Port','speed','O','N','','Available');" + cli +
          "('portset','','Port','speed','M','N','','Available');" + cli +
-         "('zoneshow','','Zone','','O','N','','Available');" + cli + "('zoneset','','Zone','','M','N','','Available');" +
-         s.insert("mof") + "('Port','speed','OM','OM','O','M','N','');" + s.insert("mof") +
-         "('Zone','','OM','M','OM','O','','N');" + s.insert("snmp") + "('portSpeedTable','','Port','speed','','','');" +
-         s.insert("snmp") + "('zoneTable','','Zone','','','','');";
+         "('zoneshow','','Zone','','O','N','','Available');" + cli +
+         "('zoneset','','Zone','','M','N','','Available');" + s.insert("mof") +
+         "('Port','speed','OM','OM','O','M','N','');" + s.insert("mof") +
+         "('Zone','','OM','M','OM','O','','N');" + s.insert("snmp") +
+         "('portSpeedTable','','Port','speed','','','');" + s.insert("snmp") +
+         "('zoneTable','','Zone','','','','');";
 }
 
 // Role columns for 701, 702 and 710.
@@ -43,8 +46,8 @@ TEST_F(AgreementTest, CommandAndObjectOfOneClassAgreeForEveryRole) {
                         {"zoneshow", "zoneTable", 1},
                         {"zoneset", "zoneTable", 2}};
   int granted = 0, refused = 0;
-  for (const char *role : {"root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor", "udr_first",
-                           "udr_second", "udr_tenth"}) {
+  for (const char *role : {"root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor",
+                           "udr_first", "udr_second", "udr_tenth"}) {
     set_role(role);
     for (const Pair &p : pairs) {
       int cli = rbac_cli_opt_check(p.cmd, nullptr);

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "fixture.h"
-#include "statement_log.h"
 #include "process.h"
+#include "statement_log.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ std::string static_sql() {
          "('Port','speed','OM','O','OM','O',NULL,'M');" + mof + "('Quote''s','','OM','OM','O','O','O','O');" +
          // Nominator declared INTEGER (as shipped): an exact row sorts before the family's
          // empty-text row.
-         snmp + "('portTable','','Port','','','','');" + snmp + "('portTable',5,'Port','speed','','','');" + snmp +
-         "('portTable',4294967295,'Port','speed','','','');" + snmp + "('it''s','','Quote''s','','','','');" + snmp +
-         "('orphan','','Missing','','','','');";
+         snmp + "('portTable','','Port','','','','');" + snmp + "('portTable',5,'Port','speed','','','');" +
+         snmp + "('portTable',4294967295,'Port','speed','','','');" + snmp +
+         "('it''s','','Quote''s','','','','');" + snmp + "('orphan','','Missing','','','','');";
 }
 
 // Role columns for 701, 702 and 710.
@@ -102,9 +102,8 @@ class SnmpCheckCaseTest : public SnmpCheckTest, public ::testing::WithParamInter
 TEST_P(SnmpCheckCaseTest, Decides) {
   const SnmpCase &c = GetParam();
   set_role(c.role);
-  rbac_test::Output printed = rbac_test::capture([&] {
-    EXPECT_EQ(rbac_snmp_check(c.family, c.nominator, c.mode, c.shortcut), c.want);
-  });
+  rbac_test::Output printed = rbac_test::capture(
+      [&] { EXPECT_EQ(rbac_snmp_check(c.family, c.nominator, c.mode, c.shortcut), c.want); });
   EXPECT_EQ(printed.out, "");
   EXPECT_EQ(printed.err, "");
   EXPECT_EQ(kestos_sim::count("secAcctDbLock"), kestos_sim::count("secAcctDbUnlock"));
@@ -126,7 +125,8 @@ TEST_F(SnmpCheckTest, UserDefinedRoleReadsUnderTheLockOrder) {
   set_role("udr_first");
   kestos_sim::update([](kestos_sim::State &s) { s.sec_lock_result = 4; });
   EXPECT_EQ(rbac_snmp_check("portTable", 7, 1, 0), 0);
-  EXPECT_EQ(kestos_sim::call_names(), (std::vector<std::string>{"geps_role", "secAcctDbLock", "secAcctDbUnlock"}));
+  EXPECT_EQ(kestos_sim::call_names(),
+            (std::vector<std::string>{"geps_role", "secAcctDbLock", "secAcctDbUnlock"}));
   // The file lock is free again.
   rbac_test::LockChild writer(rbac_test::LockKind::kExclusive);
   EXPECT_TRUE(writer.holds_within(10000));

@@ -1,7 +1,6 @@
 #include "schema.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,10 +13,11 @@ namespace {
   std::abort();
 }
 
-Schema::Table text_table(const char *name, std::initializer_list<const char *> columns,
+Schema::Table text_table(const char *name, std::initializer_list<const char *> columns, const char *index,
                          std::initializer_list<const char *> key) {
   Schema::Table t;
   t.name = name;
+  t.index = index;
   for (const char *c : columns) t.columns.push_back({c, "TEXT"});
   for (const char *k : key) t.key.push_back(k);
   return t;
@@ -36,7 +36,8 @@ std::size_t first_role(const Schema::Table &t) {
 }
 
 std::vector<Schema::Column>::iterator column_of(Schema::Table &t, const std::string &column) {
-  auto it = std::find_if(t.columns.begin(), t.columns.end(), [&](const Schema::Column &c) { return c.name == column; });
+  auto it = std::find_if(t.columns.begin(), t.columns.end(),
+                         [&](const Schema::Column &c) { return c.name == column; });
   if (it == t.columns.end()) misuse("table " + t.name + " has no column " + column);
   return it;
 }
@@ -47,31 +48,23 @@ std::string joined(const std::vector<std::string> &names, const char *separator 
   return out;
 }
 
-// The shipped name of a table's unique index: mof_class_property.
-std::string index_name(const Schema::Table &t) {
-  std::string name = t.name + "_" + joined(t.key, "_");
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name;
-}
-
 }  // namespace
 
 Schema Schema::static_db() {
   Schema s;
-  s.tables_.push_back(text_table("mof",
-                                 {"Class", "Property", "Root", "fabadmin", "switchadmin", "zoneadmin", "secadmin",
-                                  "auditor"},
-                                 {"Class", "Property"}));
   s.tables_.push_back(text_table(
-      "cli",
-      {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode", "RBAC_Privileged_Mode",
-       "Remote_Domain_Execution", "Analytics_Mode_Available", "AD_Type", "VF_Type", "CONTEXT_Type", "AG_Available",
-       "REST_Available", "Standby_Available", "Platform_Type", "Version", "Hidden", "Functional_Area", "Help"},
-      {"Command_Name", "Option"}));
-  Table snmp = text_table("snmp",
-                          {"Family", "Nominator", "MOF_Class", "MOF_Property", "CONTEXT_Type", "AD_Type",
-                           "ADWrite_Type"},
-                          {"Family", "Nominator"});
+      "mof", {"Class", "Property", "Root", "fabadmin", "switchadmin", "zoneadmin", "secadmin", "auditor"},
+      "mof_class_property", {"Class", "Property"}));
+  s.tables_.push_back(
+      text_table("cli",
+                 {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                  "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available", "AD_Type",
+                  "VF_Type", "CONTEXT_Type", "AG_Available", "REST_Available", "Standby_Available",
+                  "Platform_Type", "Version", "Hidden", "Functional_Area", "Help"},
+                 "cli_command_option", {"Command_Name", "Option"}));
+  Table snmp = text_table(
+      "snmp", {"Family", "Nominator", "MOF_Class", "MOF_Property", "CONTEXT_Type", "AD_Type", "ADWrite_Type"},
+      "snmp_family_nominator", {"Family", "Nominator"});
   set_type(snmp, "Nominator", "INTEGER");
   s.tables_.push_back(snmp);
   return s;
@@ -79,8 +72,9 @@ Schema Schema::static_db() {
 
 Schema Schema::dynamic_db() {
   Schema s;
-  Table udrole = text_table("udrole", {"Class_Name", "Class", "Property", "Class_ID", "Role1", "Role2", "Role3"},
-                            {"Class", "Property"});
+  Table udrole =
+      text_table("udrole", {"Class_Name", "Class", "Property", "Class_ID", "Role1", "Role2", "Role3"},
+                 "udrole_class_property", {"Class", "Property"});
   set_type(udrole, "Class_ID", "INTEGER");
   s.tables_.push_back(udrole);
   return s;
@@ -155,14 +149,15 @@ std::string Schema::sql() const {
     std::vector<std::string> defs;
     for (const Column &c : t.columns) defs.push_back(c.name + " " + c.type + (shipped_ ? " NOT NULL" : ""));
     if (t.without_rowid) defs.push_back("PRIMARY KEY (" + joined(t.key) + ")");
-    sql += "CREATE TABLE " + t.name + " (" + joined(defs) + ")" + (t.without_rowid ? " WITHOUT ROWID" : "") + ";\n";
+    sql += "CREATE TABLE " + t.name + " (" + joined(defs) + ")" + (t.without_rowid ? " WITHOUT ROWID" : "") +
+           ";\n";
     if (shipped_ && !t.without_rowid)
-      sql += "CREATE UNIQUE INDEX " + index_name(t) + " ON " + t.name + " (" + joined(t.key) + ");\n";
+      sql += "CREATE UNIQUE INDEX " + t.index + " ON " + t.name + " (" + joined(t.key) + ");\n";
   }
   return sql;
 }
 
-std::string Schema::insert(const std::string &table, std::initializer_list<const char *> columns) const {
+std::string Schema::insert_into(const std::string &table, std::initializer_list<const char *> columns) const {
   const Table &t = this->table(table);
   std::vector<std::string> names;
   for (const char *c : columns) {
@@ -170,13 +165,19 @@ std::string Schema::insert(const std::string &table, std::initializer_list<const
       misuse("table " + table + " has no column " + c);
     names.push_back(c);
   }
-  return "INSERT INTO " + table + " (" + joined(names) + ") VALUES ";
+  return "INSERT INTO " + table + " (" + joined(names) + ") ";
 }
 
-std::string Schema::insert(const std::string &table) const {
+std::string Schema::insert_into(const std::string &table) const {
   std::vector<std::string> names;
   for (const Column &c : this->table(table).columns) names.push_back(c.name);
-  return "INSERT INTO " + table + " (" + joined(names) + ") VALUES ";
+  return "INSERT INTO " + table + " (" + joined(names) + ") ";
 }
+
+std::string Schema::insert(const std::string &table, std::initializer_list<const char *> columns) const {
+  return insert_into(table, columns) + "VALUES ";
+}
+
+std::string Schema::insert(const std::string &table) const { return insert_into(table) + "VALUES "; }
 
 }  // namespace rbac_test

@@ -28,6 +28,7 @@ class Schema {
     std::string name;
     std::vector<Column> columns;
     std::vector<std::string> key;  // the columns of the table's unique index
+    std::string index;             // and its name
     bool without_rowid = false;
   };
 
@@ -63,6 +64,9 @@ class Schema {
   std::string insert(const std::string &table, std::initializer_list<const char *> columns) const;
   // "INSERT INTO <table>(<every column, in order>) VALUES".
   std::string insert(const std::string &table) const;
+  // The same without VALUES, for INSERT ... SELECT.
+  std::string insert_into(const std::string &table, std::initializer_list<const char *> columns) const;
+  std::string insert_into(const std::string &table) const;
 
   const Table &table(const std::string &name) const;
 

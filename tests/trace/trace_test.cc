@@ -49,22 +49,26 @@ class Recorder final : public trace::Sink {
 // mof and cli of the built-in join; udrole, without ROWIDs in one variant, for role 701.
 std::string static_sql() {
   rbac_test::Schema s = rbac_test::Schema::static_db();
-  std::string cli = s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                                     "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
-                                     "AD_Type", "CONTEXT_Type", "AG_Available"});
+  std::string cli =
+      s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                       "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                       "AD_Type", "CONTEXT_Type", "AG_Available"});
   std::string mof = s.insert("mof", {"Class", "Property", "Root"});
-  return s.sql() + cli + "('filler', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" + cli +
-         "('portcfg', '', 'Port', '', 'M', 'Y', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" + cli +
+  return s.sql() + cli + "('filler', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" +
+         cli + "('portcfg', '', 'Port', '', 'M', 'Y', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" + cli +
          "('portcfg', 'speed', 'Port', 'Speed', 'M', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" + mof +
          "('Switch', '', 'OM');" + mof + "('Port', '', 'OM');" + mof + "('Port', 'Speed', 'O');";
 }
 
 std::string dynamic_sql(const rbac_test::Schema &s) {
   std::string udrole = s.insert("udrole", {"Class_Name", "Class", "Property", "Class_ID", "Role1"});
-  return s.sql() + udrole + "('Switch', 'Switch', '', '1', 'OM');" + udrole + "('Port', 'Port', '', '2', 'OM');";
+  return s.sql() + udrole + "('Switch', 'Switch', '', '1', 'OM');" + udrole +
+         "('Port', 'Port', '', '2', 'OM');";
 }
 std::string dynamic_sql() { return dynamic_sql(rbac_test::Schema::dynamic_db()); }
-std::string dynamic_sql_without_rowids() { return dynamic_sql(rbac_test::Schema::dynamic_db().without_rowid("udrole")); }
+std::string dynamic_sql_without_rowids() {
+  return dynamic_sql(rbac_test::Schema::dynamic_db().without_rowid("udrole"));
+}
 
 class TraceTest : public rbac_test::RbacTest {
  protected:
