@@ -15,6 +15,7 @@
 
 #include "db/db.h"
 #include "rbac.h"
+#include "schema.h"
 
 extern char **environ;
 
@@ -60,29 +61,18 @@ constexpr int kClasses = 400;
 
 std::string static_sql(int rows) {
   std::string c = kCommandOfRow, k = kPlaceOfRow;
-  std::string sql = R"sql(
-CREATE TABLE mof(Class TEXT NOT NULL, Property TEXT NOT NULL, Root TEXT NOT NULL, fabadmin TEXT NOT NULL,
-  auditor TEXT NOT NULL);
-CREATE UNIQUE INDEX mof_class_property ON mof(Class, Property);
-CREATE TABLE cli(Command_Name TEXT NOT NULL, Option TEXT NOT NULL, MOF_Class TEXT NOT NULL,
-  MOF_Property TEXT NOT NULL, Requested_Access_Mode TEXT NOT NULL, RBAC_Privileged_Mode TEXT NOT NULL,
-  Remote_Domain_Execution TEXT NOT NULL, Analytics_Mode_Available TEXT NOT NULL, AD_Type TEXT NOT NULL,
-  VF_Type TEXT NOT NULL, CONTEXT_Type TEXT NOT NULL, AG_Available TEXT NOT NULL, REST_Available TEXT NOT NULL,
-  Standby_Available TEXT NOT NULL, Platform_Type TEXT NOT NULL, Version TEXT NOT NULL, Hidden TEXT NOT NULL,
-  Functional_Area TEXT NOT NULL, Help TEXT NOT NULL);
-CREATE UNIQUE INDEX cli_command_option ON cli(Command_Name, Option);
-CREATE TABLE snmp(Family TEXT NOT NULL, Nominator INTEGER NOT NULL, MOF_Class TEXT NOT NULL,
-  MOF_Property TEXT NOT NULL, CONTEXT_Type TEXT NOT NULL, AD_Type TEXT NOT NULL, ADWrite_Type TEXT NOT NULL);
-CREATE UNIQUE INDEX snmp_family_nominator ON snmp(Family, Nominator);
-)sql";
+  // The shipped tables, constraints and indexes; mof's role columns are Root, fabadmin and auditor.
+  rbac_test::Schema schema =
+      rbac_test::Schema::static_db().shipped().roles("mof", {"Root", "fabadmin", "auditor"});
+  std::string sql = schema.sql();
   sql += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-         std::to_string(kClasses - 1) +
-         ") INSERT INTO mof SELECT 'Class' || i, p, 'OM', CASE WHEN i % 9 = 0 THEN 'O' ELSE 'OM' END, 'O' "
+         std::to_string(kClasses - 1) + ") " + schema.insert_into("mof") +
+         "SELECT 'Class' || i, p, 'OM', CASE WHEN i % 9 = 0 THEN 'O' ELSE 'OM' END, 'O' "
          "FROM n, "
          "(SELECT '' AS p UNION ALL SELECT 'p1' UNION ALL SELECT 'p2');";
   sql +=
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
-      ") INSERT INTO cli SELECT printf('cmd%05d', " + c + "), CASE WHEN " + k +
+      ") " + schema.insert_into("cli") + "SELECT printf('cmd%05d', " + c + "), CASE WHEN " + k +
       " = 0 THEN '' ELSE '--option' || " + k + " END, 'Class' || (" + c + " % " + std::to_string(kClasses) +
       "), CASE WHEN " + k + " = 0 THEN '' ELSE 'p' || (1 + " + k + " % 2) END, CASE WHEN " + c +
       " % 5 = 0 THEN 'M' ELSE 'O' END, 'N', 'Allowed', 'Available', 'Allowed', 'ALL_SWITCHES', "
@@ -95,21 +85,17 @@ CREATE UNIQUE INDEX snmp_family_nominator ON snmp(Family, Nominator);
       "'Logging' UNION ALL SELECT 8, 'Monitoring' UNION ALL SELECT 9, 'Firmware' UNION ALL SELECT 10, "
       "'Accounts') WHERE n = " +
       c + " % 11), 'Shows or changes what the command is about, in one line of help text' FROM n;";
-  sql +=
-      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) INSERT INTO snmp "
-      "SELECT 'family' || i, 1, 'Class' || (i % " +
-      std::to_string(kClasses) + "), '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed' FROM n;";
+  sql += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) " +
+         schema.insert_into("snmp") + "SELECT 'family' || i, 1, 'Class' || (i % " + std::to_string(kClasses) +
+         "), '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed' FROM n;";
   return sql;
 }
 
 std::string dynamic_sql() {
-  return "CREATE TABLE udrole(Class_Name TEXT NOT NULL, Class TEXT NOT NULL, Property TEXT NOT NULL, "
-         "Class_ID "
-         "INTEGER NOT NULL, Role1 TEXT NOT NULL);"
-         "CREATE UNIQUE INDEX udrole_class_property ON udrole(Class, Property);"
-         "INSERT INTO udrole SELECT 'name', Class, Property, ROWID, CASE WHEN ROWID % 7 = 0 THEN 'O' ELSE "
-         "'OM' END "
-         "FROM static.mof;";
+  rbac_test::Schema schema = rbac_test::Schema::dynamic_db().shipped().roles("udrole", {"Role1"});
+  return schema.sql() + schema.insert_into("udrole") +
+         "SELECT 'name', Class, Property, ROWID, CASE WHEN ROWID % 7 = 0 THEN 'O' ELSE 'OM' END FROM "
+         "static.mof;";
 }
 
 void write_file(const char *path, const std::string &text) {

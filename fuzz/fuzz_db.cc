@@ -10,32 +10,37 @@
 #include <cstring>
 
 #include "db/db.h"
+#include "schema.h"
 
 namespace rbac_fuzz {
 
 namespace {
 
-constexpr const char *kStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
-  Help TEXT, Hidden TEXT, Functional_Area TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
-INSERT INTO cli VALUES
+// The shipped tables, with mof's role columns Root, fabadmin and basicuser, udrole's Role1, and
+// snmp's Nominator declared TEXT.
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db()
+                            .roles("mof", {"Root", "fabadmin", "basicuser"})
+                            .column_type("snmp", "Nominator", "TEXT");
+  return s.sql() +
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                          "AD_Type", "VF_Type", "CONTEXT_Type", "AG_Available", "Help", "Hidden",
+                          "Functional_Area", "Standby_Available", "Platform_Type", "Version"}) +
+         R"sql(
  ('portshow','','Port','','O','N','Allowed','Available','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','Show ports','N','PortConfig','Y','all','1'),
  ('portshow','-a','Port','','O','Y','Allowed','Available','SwitchMember','ALL_SWITCHES','VF_CONTEXT','N','Show all','N','PortConfig','Y','all','1'),
  ('zonecfg','','Zone','Member','M','Y','Denied','Available','AD0Only','DEFAULT_SWITCH_ONLY','CHASSIS_CONTEXT','Y','Zones','N','Zoning','Y','all','1'),
  ('it''s','x''y','Quote''s','p''q','OM','Y','Allowed',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT);
-INSERT INTO mof VALUES('Port','','OM','OM','O'),('Zone','Member','OM','M','N'),('Quote''s','p''q','OM','OM','O');
-CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
-  AD_Type TEXT, ADWrite_Type TEXT);
-INSERT INTO snmp VALUES('portTable','','Port','','VF_CONTEXT','Allowed','SwitchMember');
-)sql";
+)sql" + s.insert("mof") +
+         "('Port','','OM','OM','O'),('Zone','Member','OM','M','N'),('Quote''s','p''q','OM','OM','O');" +
+         s.insert("snmp") + "('portTable','','Port','','VF_CONTEXT','Allowed','SwitchMember');";
+}
 
-constexpr const char *kDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
-INSERT INTO udrole VALUES('p','Port','','1','O'),('z','Zone','Member','2','OM');
-)sql";
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+  return s.sql() + s.insert("udrole") + "('p','Port','','1','O'),('z','Zone','Member','2','OM');";
+}
 
 char g_root[4096];
 
@@ -58,11 +63,11 @@ void make_dir_of(const char *path) {
   mkdirs(p.substr(0, p.rfind('/')));
 }
 
-void write(const char *path, const char *sql) {
+void write(const char *path, const std::string &sql) {
   unlink(path);
   sqlite3 *conn = nullptr;
   if (sqlite3_open(path, &conn) != SQLITE_OK ||
-      sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "cannot write %s\n", path);
     std::abort();
   }
@@ -96,8 +101,8 @@ void write_databases() {
   if (done) return;
   done = true;
   enter_private_root();
-  write(db::paths::kStaticDb, kStatic);
-  write(db::paths::kDynamicDb, kDynamic);
+  write(db::paths::kStaticDb, static_sql());
+  write(db::paths::kDynamicDb, dynamic_sql());
 }
 
 std::vector<std::string> split(const uint8_t *data, std::size_t size, std::size_t n) {

@@ -28,6 +28,7 @@
 #include "fuzz_db.h"
 #include "kestos_sim.h"
 #include "rbac.h"
+#include "schema.h"
 
 namespace {
 
@@ -135,39 +136,40 @@ Model write_static(FuzzedDataProvider &in) {
   Shape shape = pick_shape(in);
   std::string sql;
   int drop = shape == Shape::kNoMainTable ? in.ConsumeIntegralInRange(0, 2) : -1;  // cli, mof or snmp
+  // mof's role columns are Root, fabadmin and basicuser; snmp's Nominator is declared TEXT.
+  rbac_test::Schema schema = rbac_test::Schema::static_db()
+                                 .roles("mof", {"Root", "fabadmin", "basicuser"})
+                                 .column_type("snmp", "Nominator", "TEXT");
+  if (drop >= 0) schema.without_table(drop == 0 ? "cli" : drop == 1 ? "mof" : "snmp");
+  sql += schema.sql();
   if (drop != 0) {
-    sql +=
-        "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-        " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,"
-        " Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,"
-        " Help TEXT, Hidden TEXT, Functional_Area TEXT, Standby_Available TEXT, Platform_Type TEXT,"
-        " Version TEXT);";
+    std::string insert =
+        schema.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                              "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                              "AD_Type", "VF_Type", "CONTEXT_Type", "AG_Available", "Help", "Hidden",
+                              "Functional_Area", "Standby_Available", "Platform_Type", "Version"});
     for (int n = in.ConsumeIntegralInRange(0, 8); n > 0; --n) {
       CliRow r{pick(in, kRowCommands), pick(in, kOptions), pick(in, kClasses),      pick(in, kProperties),
                pick(in, kModes),       pick(in, kFlags),   pick(in, kRemote),       pick(in, kAnalytics),
                pick(in, kAdNames),     pick(in, kVfNames), pick(in, kContextNames), pick(in, kFlags),
                pick(in, kFlags),       pick(in, kAreas)};
       m.cli.push_back(r);
-      append(sql,
-             sqlite3_mprintf(
-                 "INSERT INTO cli VALUES(%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,'help',%Q,%Q,'Y','all','1');",
-                 r.cmd, r.opt, r.cls, r.prop, r.requested, r.privileged, r.remote, r.analytics, r.ad, r.vf,
-                 r.context, r.ag, r.hidden, r.area));
+      append(sql, sqlite3_mprintf("%s(%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,%Q,'help',%Q,%Q,'Y','all','1');",
+                                  insert.c_str(), r.cmd, r.opt, r.cls, r.prop, r.requested, r.privileged,
+                                  r.remote, r.analytics, r.ad, r.vf, r.context, r.ag, r.hidden, r.area));
     }
   }
   if (drop != 1) {
-    sql += "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT);";
+    std::string insert = schema.insert("mof");
     for (int n = in.ConsumeIntegralInRange(0, 5); n > 0; --n)
       append(sql,
-             sqlite3_mprintf("INSERT INTO mof VALUES(%Q,%Q,%Q,%Q,%Q);", pick(in, kClasses),
-                             pick(in, kProperties), pick(in, kModes), pick(in, kModes), pick(in, kModes)));
+             sqlite3_mprintf("%s(%Q,%Q,%Q,%Q,%Q);", insert.c_str(), pick(in, kClasses), pick(in, kProperties),
+                             pick(in, kModes), pick(in, kModes), pick(in, kModes)));
   }
   if (drop != 2) {
-    sql +=
-        "CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,"
-        " AD_Type TEXT, ADWrite_Type TEXT);";
+    std::string insert = schema.insert("snmp");
     for (int n = in.ConsumeIntegralInRange(0, 4); n > 0; --n)
-      append(sql, sqlite3_mprintf("INSERT INTO snmp VALUES(%Q,%Q,%Q,%Q,%Q,%Q,%Q);", pick(in, kFamilies),
+      append(sql, sqlite3_mprintf("%s(%Q,%Q,%Q,%Q,%Q,%Q,%Q);", insert.c_str(), pick(in, kFamilies),
                                   pick(in, kNominators), pick(in, kClasses), pick(in, kProperties),
                                   pick(in, kContextNames), pick(in, kAdNames), pick(in, kAdNames)));
   }
@@ -180,12 +182,12 @@ void write_dynamic(FuzzedDataProvider &in) {
   Shape shape = pick_shape(in);
   std::string sql;
   if (shape != Shape::kNoMainTable) {
-    sql +=
-        "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT, Role2 "
-        "TEXT, Role5 TEXT);";
+    rbac_test::Schema schema = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role2", "Role5"});
+    sql += schema.sql();
+    std::string insert = schema.insert("udrole");
     for (int n = in.ConsumeIntegralInRange(0, 5); n > 0; --n)
       append(sql,
-             sqlite3_mprintf("INSERT INTO udrole VALUES('c',%Q,%Q,'1',%Q,%Q,%Q);", pick(in, kClasses),
+             sqlite3_mprintf("%s('c',%Q,%Q,'1',%Q,%Q,%Q);", insert.c_str(), pick(in, kClasses),
                              pick(in, kProperties), pick(in, kModes), pick(in, kModes), pick(in, kModes)));
   }
   write_file(db::paths::kDynamicDb, shape, sql);

@@ -12,12 +12,14 @@
 namespace authz_test {
 
 // Commands (cli) and the access of built-in roles (mof).  The role zoneadmin has no column, the
-// role root uses the column Root.
-inline constexpr const char *kStaticSql = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-                 Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT,
-                 Remote_Domain_Execution TEXT, Analytics_Mode_Available TEXT);
-INSERT INTO cli VALUES
+// role root uses the column Root, and basicuser (not a shipped role) has one.
+inline std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db().roles(
+      "mof", {"Root", "fabadmin", "switchadmin", "basicuser", "auditor"});
+  return s.sql() +
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available"}) +
+         R"sql(
   ('portshow',      '',      'Port',     '',       'O',  'N',  'Allowed', 'Available'),
   ('portshow',      'all',   'Port',     '',       'O',  'Y',  'Allowed', 'Available'),
   ('portshow',      'a',     'Port',     '',       'O',  'Y',  'Allowed', 'Available'),
@@ -47,35 +49,35 @@ INSERT INTO cli VALUES
   ('ghost_null',    '',      'Ghost',    '',       NULL, 'Y',  'Allowed', 'Available'),
   ('ghost_any',     '',      'Ghost',    '',       'N',  'Y',  'Allowed', 'Available'),
   ('ghost_any',     'x',     'Port',     'Speed',  'M',  'Y',  'Allowed', 'Available');
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, switchadmin TEXT,
-                 basicuser TEXT, auditor TEXT);
-INSERT INTO mof VALUES
+)sql" + s.insert("mof") +
+         R"sql(
   ('Port',   '',       'OM', 'OM', 'OM', 'O',  'O'),
   ('Port',   'Speed',  'OM', 'OM', 'M',  'O',  'N'),
   ('Switch', '',       'OM', 'OM', 'OM', 'OM', 'OM'),
   ('Zone',   'Member', 'OM', 'OM', NULL, 'O',  'O'),
   ('Audit',  '',       'O',  'O',  'O',  'N',  'OM');
 )sql";
+}
 
 // The access of user-defined roles 701 (Role1), 702 (Role2) and 705 (Role5); there is no column
 // for 710.
-inline constexpr const char *kDynamicSql = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT,
-                    Role1 TEXT, Role2 TEXT, Role5 TEXT);
-INSERT INTO udrole VALUES
+inline std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role2", "Role5"});
+  return s.sql() + s.insert("udrole") + R"sql(
   ('Port',   'Port',      '',      '1', 'O',  'OM', 'M'),
   ('Port',   'Port',      'Speed', '2', 'O',  'OM', 'M'),
   ('Switch', 'Switch',    '',      '3', 'OM', 'OM', 'OM'),
   ('Vendor', 'Vendor''s', '',      '5', 'O',  'OM', 'N'),
   ('Audit',  'Audit',     '',      '6', NULL, 'OM', 'O');
 )sql";
+}
 
 class AuthzTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStaticSql);
-    write_dynamic(kDynamicSql);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 };
 

@@ -333,13 +333,12 @@ class NoAnalyticsColumnTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(R"sql(
-      CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-                       Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT);
-      INSERT INTO cli VALUES ('portcfg', '', 'Port', '', 'M', 'Y');
-      CREATE TABLE mof(Class TEXT, Property TEXT, fabadmin TEXT);
-      INSERT INTO mof VALUES ('Port', '', 'OM');
-    )sql");
+    rbac_test::Schema s = rbac_test::Schema::static_db().without_column("cli", "Analytics_Mode_Available");
+    write_static(s.sql() +
+                 s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property",
+                                  "Requested_Access_Mode", "RBAC_Privileged_Mode"}) +
+                 "('portcfg', '', 'Port', '', 'M', 'Y');" +
+                 s.insert("mof", {"Class", "Property", "fabadmin"}) + "('Port', '', 'OM');");
     set_role("fabadmin");
   }
 };
@@ -430,7 +429,11 @@ INSTANTIATE_TEST_SUITE_P(Forms, StatementTest, ::testing::ValuesIn(kStatements),
 // ---- Database failures --------------------------------------------------------------------
 
 TEST_F(EntryTest, JoinThatCannotRunIsAQueryFailure) {
-  write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT);");
+  // No mof to join, and a cli without the access and privilege columns.
+  write_static(rbac_test::Schema::static_db()
+                   .without_table("mof")
+                   .only_columns("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property"})
+                   .sql());
   set_role("fabadmin");
   EXPECT_EQ(rbac_cli_check_permission("portcfg", nullptr, 0), RBAC_EDB) << "a statement failure";
   kestos_sim::clear_calls();

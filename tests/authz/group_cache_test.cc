@@ -24,19 +24,20 @@ constexpr const char *kGroups =
     "udr_second:x:702:\n";
 
 // zonecreate: fabadmin's mof cell grants it; user-defined role 701 (Role1) may not, 702 may.
-constexpr const char *kStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-  Analytics_Mode_Available TEXT);
-INSERT INTO cli VALUES ('zonecreate', '', 'Zone', '', 'M', 'N', 'Allowed', 'Available');
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, zoneadmin TEXT);
-INSERT INTO mof VALUES ('Zone', '', 'OM', 'OM', 'O');
-)sql";
-constexpr const char *kDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT, Role2 TEXT,
-  Role10 TEXT);
-INSERT INTO udrole VALUES ('z', 'Zone', '', 1, 'O', 'OM', 'OM');
-)sql";
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db();
+  return s.sql() +
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available"}) +
+         "('zonecreate', '', 'Zone', '', 'M', 'N', 'Allowed', 'Available');" +
+         s.insert("mof", {"Class", "Property", "Root", "fabadmin", "zoneadmin"}) +
+         "('Zone', '', 'OM', 'OM', 'O');";
+}
+// Role columns for 701, 702 and 710.
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role2", "Role10"});
+  return s.sql() + s.insert("udrole") + "('z', 'Zone', '', 1, 'O', 'OM', 'OM');";
+}
 
 // Far enough in the past that the file counts as settled; each rewrite moves it on by a second,
 // so that nss_wrapper (which compares whole seconds) reads it again too.
@@ -88,8 +89,8 @@ class GroupCacheTest : public rbac_test::RbacTest {
     if (g_file_time == 0) g_file_time = time(nullptr) - 10000;
     write_nsswitch("passwd: files\ngroup: files\n");
     write_groups(kGroups);
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
   void TearDown() override {
     RbacTest::TearDown();

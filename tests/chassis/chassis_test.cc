@@ -30,7 +30,9 @@ struct ChildRun {
       if (line.rfind("env " + name + "=", 0) == 0) return line.substr(4 + name.size() + 1);
     return "<unset>";
   }
-  bool printed(const std::string &line) const { return ("\n" + out).find("\n" + line + "\n") != std::string::npos; }
+  bool printed(const std::string &line) const {
+    return ("\n" + out).find("\n" + line + "\n") != std::string::npos;
+  }
 };
 
 std::string slurp_fd(int fd) {
@@ -46,9 +48,10 @@ class ChassisTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
+    rbac_test::Schema schema = rbac_test::Schema::static_db();
     write_static(
-        "CREATE TABLE cli(Command_Name TEXT, Option TEXT, CONTEXT_Type TEXT);"
-        "INSERT INTO cli VALUES('fwload','','CHASSIS_CONTEXT'),('fwload','--now','CHASSIS_CONTEXT'),"
+        schema.sql() + schema.insert("cli", {"Command_Name", "Option", "CONTEXT_Type"}) +
+        "('fwload','','CHASSIS_CONTEXT'),('fwload','--now','CHASSIS_CONTEXT'),"
         "('fwload','--vf','VF_CONTEXT'),('zonelist','','VF_CONTEXT'),('portstats','','PERMIT_BOTH_CONTEXT'),"
         "('oldtool','','N/A');");
     trace_ = std::string(db::paths::kStaticDb) + ".trace";
@@ -66,8 +69,8 @@ class ChassisTest : public rbac_test::RbacTest {
   }
 
   // Runs `op` in a child with `env` applied (null value: unset) and SIGUSR1 blocked.
-  ChildRun run(Op op, const char *cmd, const char *opt, std::vector<std::pair<const char *, const char *>> env,
-               std::vector<const char *> argv = {}) {
+  ChildRun run(Op op, const char *cmd, const char *opt,
+               std::vector<std::pair<const char *, const char *>> env, std::vector<const char *> argv = {}) {
     if (argv.empty()) argv = {rbac_test::helper_program(), "first", "second arg"};
     argv.push_back(nullptr);
     int out[2], err[2], result[2];
@@ -88,7 +91,8 @@ class ChassisTest : public rbac_test::RbacTest {
       sigaddset(&mask, SIGUSR1);
       sigprocmask(SIG_BLOCK, &mask, nullptr);
       char **args = const_cast<char **>(argv.data());
-      int rc = op == Op::kSet ? set_chassis_context(cmd, opt, 0, args) : rbac_set_chassis_context(cmd, 0, args);
+      int rc =
+          op == Op::kSet ? set_chassis_context(cmd, opt, 0, args) : rbac_set_chassis_context(cmd, 0, args);
       std::fflush(nullptr);
       // What the process looks like after a returning call.
       for (const char *name : {"CURRENT_VF", "KESTOS_SWITCHNO", "ROLE_ID", "CURRENT_SWITCH"}) {
@@ -122,16 +126,19 @@ class ChassisTest : public rbac_test::RbacTest {
   std::string trace_;
 };
 
-std::string env_value(const std::vector<std::pair<const char *, const char *>> &env, const std::string &name) {
+std::string env_value(const std::vector<std::pair<const char *, const char *>> &env,
+                      const std::string &name) {
   std::string value = "<unset>";
   for (auto [n, v] : env)
     if (name == n) value = v ? v : "<unset>";
   return value;
 }
 
-const std::vector<std::pair<const char *, const char *>> kInFabric = {
-    {"CURRENT_VF", "5"}, {"CHASSIS_ROLEID", "600"}, {"ROLE_ID", "zoneadmin"},
-    {"CURRENT_SWITCH", nullptr}, {"KESTOS_SWITCHNO", "3"}};
+const std::vector<std::pair<const char *, const char *>> kInFabric = {{"CURRENT_VF", "5"},
+                                                                      {"CHASSIS_ROLEID", "600"},
+                                                                      {"ROLE_ID", "zoneadmin"},
+                                                                      {"CURRENT_SWITCH", nullptr},
+                                                                      {"KESTOS_SWITCHNO", "3"}};
 
 TEST_F(ChassisTest, ReexecutesFromAFabricWithTheChassisEnvironment) {
   struct Case {
@@ -141,10 +148,16 @@ TEST_F(ChassisTest, ReexecutesFromAFabricWithTheChassisEnvironment) {
     std::string current_switch;
   };
   const Case cases[] = {
-      {Op::kSet, "/usr/sbin/FWLoad", "--now",
-       {"scf_get_vf", "getRoleFromGId 600", "getMySwitch", "ipcExit", "kestos_exit"}, "2"},
-      {Op::kRbacSet, "/usr/sbin/FWLoad", nullptr,
-       {"scf_get_vf", "getRoleFromGId 600", "ipcExit", "kestos_exit"}, "<unset>"},
+      {Op::kSet,
+       "/usr/sbin/FWLoad",
+       "--now",
+       {"scf_get_vf", "getRoleFromGId 600", "getMySwitch", "ipcExit", "kestos_exit"},
+       "2"},
+      {Op::kRbacSet,
+       "/usr/sbin/FWLoad",
+       nullptr,
+       {"scf_get_vf", "getRoleFromGId 600", "ipcExit", "kestos_exit"},
+       "<unset>"},
   };
   for (const Case &c : cases) {
     rbac_test::remove_file(trace_);
@@ -216,19 +229,62 @@ const CarryOnCase kOutcomes[] = {
     {"na_rule", Op::kSet, "oldtool", nullptr, {}, true, 0, ""},
     {"no_row", Op::kRbacSet, "unknown", nullptr, {}, true, 0, ""},
     {"already_chassis", Op::kSet, "fwload", nullptr, {{"CURRENT_VF", "255"}}, true, 0, ""},
-    {"already_chassis_trailing_text", Op::kRbacSet, "fwload", nullptr, {{"CURRENT_VF", " 255abc"}}, true, 0, ""},
+    {"already_chassis_trailing_text",
+     Op::kRbacSet,
+     "fwload",
+     nullptr,
+     {{"CURRENT_VF", " 255abc"}},
+     true,
+     0,
+     ""},
     {"current_vf_unset", Op::kSet, "fwload", nullptr, {{"CURRENT_VF", nullptr}}, true, -1, ""},
-    {"role_id_missing_set", Op::kSet, "FWLoad", nullptr, {{"CHASSIS_ROLEID", nullptr}}, true, -1,
+    {"role_id_missing_set",
+     Op::kSet,
+     "FWLoad",
+     nullptr,
+     {{"CHASSIS_ROLEID", nullptr}},
+     true,
+     -1,
      "FWLoad:Chassis RoleId environment variable missing.\n"},
-    {"role_id_missing_rbac_set", Op::kRbacSet, "FWLoad", nullptr, {{"CHASSIS_ROLEID", nullptr}}, true, -1,
+    {"role_id_missing_rbac_set",
+     Op::kRbacSet,
+     "FWLoad",
+     nullptr,
+     {{"CHASSIS_ROLEID", nullptr}},
+     true,
+     -1,
      "Permission for chassis context doesn't exist\n"},
-    {"role_id_negative_set", Op::kSet, "fwload", nullptr, {{"CHASSIS_ROLEID", "-3"}}, true, -1,
+    {"role_id_negative_set",
+     Op::kSet,
+     "fwload",
+     nullptr,
+     {{"CHASSIS_ROLEID", "-3"}},
+     true,
+     -1,
      "fwload:Invalid Chassis Role.\n"},
-    {"role_id_negative_rbac_set", Op::kRbacSet, "fwload", nullptr, {{"CHASSIS_ROLEID", "-3"}}, true, -1,
+    {"role_id_negative_rbac_set",
+     Op::kRbacSet,
+     "fwload",
+     nullptr,
+     {{"CHASSIS_ROLEID", "-3"}},
+     true,
+     -1,
      "Permission for chassis context doesn't exist\n"},
-    {"role_id_without_role_set", Op::kSet, "fwload", nullptr, {{"CHASSIS_ROLEID", "605"}}, true, -1,
+    {"role_id_without_role_set",
+     Op::kSet,
+     "fwload",
+     nullptr,
+     {{"CHASSIS_ROLEID", "605"}},
+     true,
+     -1,
      "fwload: Invalid Chassis Role Id.\n"},
-    {"role_id_letters_read_as_zero", Op::kRbacSet, "fwload", nullptr, {{"CHASSIS_ROLEID", "abc"}}, true, -1,
+    {"role_id_letters_read_as_zero",
+     Op::kRbacSet,
+     "fwload",
+     nullptr,
+     {{"CHASSIS_ROLEID", "abc"}},
+     true,
+     -1,
      "Invalid chassis role ID\n"},
     {"null_command_set", Op::kSet, nullptr, nullptr, {}, true, 0, "Error finding VF type: -4\n"},
     {"null_command_rbac_set", Op::kRbacSet, nullptr, nullptr, {}, true, 0, "Error finding VF type: -4\n"},

@@ -112,7 +112,7 @@ TEST_F(AgTest, LookupFailureRefuses) {
   auto r = run([] { return rbac_ag_handler(nullptr, nullptr); });
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.output.out, kRefusal);
-  write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT);");
+  write_static(schema_without_attributes().sql());
   r = run([] { return rbac_ag_handler("tool", nullptr); });
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.output.out, kRefusal);

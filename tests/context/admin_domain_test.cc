@@ -142,7 +142,7 @@ TEST_F(ContextTest, AdLookupErrorIsPrintedAndNothingAsked) {
   EXPECT_EQ(r.output.out, "Error finding AD type: -4\n");
   EXPECT_EQ(r.rc, RBAC_EINVAL);
   EXPECT_EQ(r.calls, Names{});
-  write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT);");
+  write_static(schema_without_attributes().sql());
   r = run([] { return rbac_ad_type_handler("tool", nullptr); });
   EXPECT_EQ(r.output.out, "Error finding AD type: -6\n");
   EXPECT_EQ(r.rc, RBAC_EDB);

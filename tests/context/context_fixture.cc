@@ -18,12 +18,13 @@ std::string literal(const char *text) {
 void ContextTest::write_cli(std::initializer_list<CliRow> rows) { write_cli(std::vector<CliRow>(rows)); }
 
 void ContextTest::write_cli(const std::vector<CliRow> &rows) {
-  std::string sql =
-      std::string("CREATE TABLE cli(Command_Name TEXT, Option TEXT, AD_Type TEXT, VF_Type TEXT, ") +
-      "CONTEXT_Type TEXT, AG_Available TEXT, " + kOxliColumn + " TEXT);";
+  rbac_test::Schema s = schema();
+  std::string sql = s.sql();
   for (const CliRow &r : rows)
-    sql += "INSERT INTO cli VALUES(" + literal(r.cmd) + "," + literal(r.opt) + "," + literal(r.ad) + "," +
-           literal(r.vf) + "," + literal(r.ctx) + "," + literal(r.ag) + "," + literal(r.oxli) + ");";
+    sql += s.insert("cli", {"Command_Name", "Option", "AD_Type", "VF_Type", "CONTEXT_Type", "AG_Available",
+                            kOxliColumn}) +
+           "(" + literal(r.cmd) + "," + literal(r.opt) + "," + literal(r.ad) + "," + literal(r.vf) + "," +
+           literal(r.ctx) + "," + literal(r.ag) + "," + literal(r.oxli) + ");";
   write_static(sql);
 }
 

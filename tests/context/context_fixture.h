@@ -1,4 +1,4 @@
-// Fixture of the context tests: a `cli` table holding the attribute columns, the statements the
+// Fixture of the context tests: a `cli` table holding the attribute columns and one more, the statements the
 // thread's static connection runs, and the platform calls a piece of code made.
 #ifndef RBAC_TESTS_CONTEXT_CONTEXT_FIXTURE_H
 #define RBAC_TESTS_CONTEXT_CONTEXT_FIXTURE_H
@@ -34,7 +34,13 @@ class ContextTest : public rbac_test::RbacTest {
     rbac_close();
     RbacTest::write_static(sql);
   }
-  // A fresh static database whose `cli` holds `rows`.
+  // The shipped static tables, cli with the caller-named column kOxliColumn at its end.
+  static rbac_test::Schema schema() { return rbac_test::Schema::static_db().add_column("cli", kOxliColumn); }
+  // The shipped static tables, cli without any attribute column: every lookup's statement fails.
+  static rbac_test::Schema schema_without_attributes() {
+    return rbac_test::Schema::static_db().only_columns("cli", {"Command_Name", "Option"});
+  }
+  // A fresh static database (schema()) whose `cli` holds `rows`.
   void write_cli(std::initializer_list<CliRow> rows);
   void write_cli(const std::vector<CliRow> &rows);
   // Replaces the static database by a directory, so no thread can open it.

@@ -222,7 +222,7 @@ TEST_F(ContextTest, LookupErrorComesFirst) {
     EXPECT_EQ(r.rc, RBAC_EINVAL);
     EXPECT_EQ(r.calls, kNoCalls);
   }
-  write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT);");
+  write_static(schema_without_attributes().sql());
   for (auto handler : {rbac_vf_type_handler, rbac_switch_type_handler}) {
     auto r = run([&] { return handler("tool", nullptr); });
     EXPECT_EQ(r.output.out, "Error finding VF type: -6\n");

@@ -265,14 +265,13 @@ TEST_F(ContextTest, NoConnectionForThisThread) {
 }
 
 TEST_F(ContextTest, FailedQueryIsDbError) {
-  write_static(
-      "CREATE TABLE cli(Command_Name TEXT, Option TEXT);"
-      "INSERT INTO cli VALUES('tool','');");
+  rbac_test::Schema s = schema_without_attributes();
+  write_static(s.sql() + s.insert("cli") + "('tool','');");
   for (Column c : kAllColumns) EXPECT_EQ(lookup(c, "tool", nullptr), RBAC_EDB);
 }
 
 TEST_F(ContextTest, MissingTableIsDbError) {
-  write_static("CREATE TABLE other(a TEXT);");
+  write_static(rbac_test::Schema::static_db().without_table("cli").sql());
   for (Column c : kAllColumns) EXPECT_EQ(lookup(c, "tool", "-x"), RBAC_EDB);
 }
 

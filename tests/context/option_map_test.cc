@@ -162,7 +162,7 @@ TEST_F(ContextTest, MapFailures) {
   EXPECT_EQ(rbac_get_option_context_map(&unterminated.m), RBAC_EINVAL);
   EXPECT_EQ(unterminated.m.entries, nullptr);
 
-  write_static("CREATE TABLE cli(Command_Name TEXT, Option TEXT);");
+  write_static(schema_without_attributes().sql());
   Map broken("cfgtool");
   EXPECT_EQ(rbac_get_option_context_map(&broken.m), RBAC_EDB);
 

@@ -82,21 +82,24 @@ TEST(CellCallbackRows, EmptyResultCallMeansNoRowAndLastRowDecides) {
 
 // ---- rbac_class_check over a `mof` table ---------------------------------------------------------
 
-constexpr const char *kMof =
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT, zoneadmin TEXT);"
-    "INSERT INTO mof VALUES"
-    " ('Zone','',       'OM','OM','O', 'M'),"
-    " ('Zone','members','OM','OM','O', ''),"
-    " ('Zone','alias',  'OM','O', 'N', 'OM'),"
-    " ('Zone','owner',  'OM','M', NULL,'N'),"
-    " ('it''s','',      'OM','OM','O', 'O'),"
-    " ('Port','speed',  'OM','OM','OM','OM');";
+// Role columns Root, fabadmin, basicuser (not a shipped role) and zoneadmin.
+std::string mof_sql() {
+  rbac_test::Schema s =
+      rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser", "zoneadmin"});
+  return s.sql() + s.insert("mof") +
+         " ('Zone','',       'OM','OM','O', 'M'),"
+         " ('Zone','members','OM','OM','O', ''),"
+         " ('Zone','alias',  'OM','O', 'N', 'OM'),"
+         " ('Zone','owner',  'OM','M', NULL,'N'),"
+         " ('it''s','',      'OM','OM','O', 'O'),"
+         " ('Port','speed',  'OM','OM','OM','OM');";
+}
 
 class ClassCheckTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kMof);
+    write_static(mof_sql());
   }
 };
 

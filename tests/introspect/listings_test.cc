@@ -162,27 +162,30 @@ TEST(ValClean, FreesTextsKeepsModesAndIsHarmlessTwice) {
 
 // ---- The queries on fixtures ------------------------------------------------------------------
 
-constexpr const char *kMof =
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT, nogroup TEXT);"
-    "INSERT INTO mof VALUES"
-    " ('Zone',  '',       'OM','OM','O', 'M'),"
-    " ('Zone',  'members','M', 'OM','N', 'O'),"
-    " ('Port',  '',       '',  'O', 'M', ''),"
-    " ('Fabric','',       'XO','N', 'OM','OM'),"
-    " ('Fabric','name',   'O', 'O', 'O', 'O'),"
-    " ('it''s', '',       'O', 'M', 'M', 'M'),"
-    " ('Broken','',       'OM','O', NULL,'O');";
+// The listings walk whole rows: mof's role columns are these four (nogroup names no group).
+std::string mof_sql() {
+  rbac_test::Schema s =
+      rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser", "nogroup"});
+  return s.sql() + s.insert("mof") +
+         " ('Zone',  '',       'OM','OM','O', 'M'),"
+         " ('Zone',  'members','M', 'OM','N', 'O'),"
+         " ('Port',  '',       '',  'O', 'M', ''),"
+         " ('Fabric','',       'XO','N', 'OM','OM'),"
+         " ('Fabric','name',   'O', 'O', 'O', 'O'),"
+         " ('it''s', '',       'O', 'M', 'M', 'M'),"
+         " ('Broken','',       'OM','O', NULL,'O');";
+}
 
-// Role9: group 709 does not exist.  Role1 udr_first, Role2 udr_second, Role3 udr_third.
-constexpr const char *kUdrole =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER,"
-    " Role9 TEXT, Role1 TEXT, Role2 TEXT, Role3 TEXT);"
-    "INSERT INTO udrole VALUES"
-    " ('zone',  'Zone',  '',       1, 'O', 'I', 'OM','M'),"
-    " ('zone',  'Zone',  'members',2, 'M', 'O', 'I', 'I'),"
-    " ('port',  'Port',  '',       3, 'I', 'I', 'I', 'O'),"
-    " ('its',   'it''s', '',       4, 'I', 'M', 'I', 'I'),"
-    " ('broken','Broken','',       5, 'O', NULL,'O', 'O');";
+// Role9 (group 709 does not exist) comes first.  Role1 udr_first, Role2 udr_second, Role3 udr_third.
+std::string udrole_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role9", "Role1", "Role2", "Role3"});
+  return s.sql() + s.insert("udrole") +
+         " ('zone',  'Zone',  '',       1, 'O', 'I', 'OM','M'),"
+         " ('zone',  'Zone',  'members',2, 'M', 'O', 'I', 'I'),"
+         " ('port',  'Port',  '',       3, 'I', 'I', 'I', 'O'),"
+         " ('its',   'it''s', '',       4, 'I', 'M', 'I', 'I'),"
+         " ('broken','Broken','',       5, 'O', NULL,'O', 'O');";
+}
 
 const std::vector<std::string> kZoneMof = {
     "Zone||Root|3",        "Zone||fabadmin|3",        "Zone||basicuser|1",        "Zone||nogroup|2",
@@ -192,8 +195,8 @@ class ListingTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kMof);
-    write_dynamic(kUdrole);
+    write_static(mof_sql());
+    write_dynamic(udrole_sql());
   }
   void TearDown() override {
     if (vals_ != kUntouched && vals_ != nullptr) {
@@ -328,12 +331,12 @@ TEST_F(ListingTest, ClassQueryWithoutUdroleRowsFreesEverythingAndClearsTheOutput
 
 TEST_F(ListingTest, ClassQueryWithANullUdroleCellAfterGrowingFreesEverything) {
   // Broken's mof row has a null cell too; give it a clean one so the udrole statement runs.
-  write_static(
-      "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT);"
-      "INSERT INTO mof VALUES('Zone','','OM'),('Broken','','O');");
-  write_dynamic(
-      "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-      "INSERT INTO udrole VALUES('broken','Broken','',1,'O'),('broken','Broken','x',2,NULL);");
+  // mof's only role column is Root, udrole's only Role1.
+  rbac_test::Schema st = rbac_test::Schema::static_db().roles("mof", {"Root"});
+  write_static(st.sql() + st.insert("mof") + "('Zone','','OM'),('Broken','','O');");
+  rbac_test::Schema dy = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+  write_dynamic(dy.sql() + dy.insert("udrole") +
+                "('broken','Broken','',1,'O'),('broken','Broken','x',2,NULL);");
   auto out =
       rbac_test::capture([&] { EXPECT_EQ(rbac_perms_class_query("Broken", &vals_, &nvals_), RBAC_EDB); });
   EXPECT_EQ(out.out, "sqlite3_exec error111: 4 query aborted\n");
@@ -380,7 +383,7 @@ TEST_F(ListingTest, ClassQueryRefusesBadArguments) {
 }
 
 TEST_F(ListingTest, EmptyOrMissingTablesFailWithTheMessage) {
-  write_static("CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT);");
+  write_static(rbac_test::Schema::static_db().roles("mof", {"Root"}).sql());
   auto out = rbac_test::capture([&] {
     EXPECT_EQ(rbac_role_retrieve(&vals_, &nvals_), RBAC_EDB);
     EXPECT_EQ(rbac_class_retrieve(&vals_, &nvals_), RBAC_EDB);
@@ -388,16 +391,15 @@ TEST_F(ListingTest, EmptyOrMissingTablesFailWithTheMessage) {
   EXPECT_EQ(out.out, "sqlite3_exec error: 4 query aborted\nsqlite3_exec error: 4 query aborted\n");
   EXPECT_TRUE(untouched());
   rbac_close();
-  write_static("CREATE TABLE other(a TEXT);");
+  write_static(rbac_test::Schema::static_db().without_table("mof").sql());
   out = rbac_test::capture([&] { EXPECT_EQ(rbac_role_retrieve(&vals_, &nvals_), RBAC_EDB); });
   EXPECT_EQ(out.out, "sqlite3_exec error: 1 no such table: mof\n");
   EXPECT_TRUE(untouched());
 }
 
 TEST_F(ListingTest, RoleRetrieveWithANullCellInRowOneFreesItsPartialRecords) {
-  write_static(
-      "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT);"
-      "INSERT INTO mof VALUES('Zone','','OM',NULL,'O');");
+  rbac_test::Schema s = rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser"});
+  write_static(s.sql() + s.insert("mof") + "('Zone','','OM',NULL,'O');");
   auto out = rbac_test::capture([&] { EXPECT_EQ(rbac_role_retrieve(&vals_, &nvals_), RBAC_EDB); });
   EXPECT_EQ(out.out, "sqlite3_exec error: 4 query aborted\n");
   EXPECT_TRUE(untouched());

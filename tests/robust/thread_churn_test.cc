@@ -18,15 +18,18 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((
 
 namespace {
 
-constexpr const char *kStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-                 Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT);
-INSERT INTO cli VALUES ('portshow', '', 'Port', '', 'O', 'N');
-)sql";
-constexpr const char *kDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
-INSERT INTO udrole VALUES ('Port', 'Port', '', '1', 'O');
-)sql";
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db();
+  return s.sql() +
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode"}) +
+         "('portshow', '', 'Port', '', 'O', 'N');";
+}
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db();
+  return s.sql() + s.insert("udrole", {"Class_Name", "Class", "Property", "Class_ID", "Role1"}) +
+         "('Port', 'Port', '', '1', 'O');";
+}
 
 std::size_t heap_in_use() {
   if (__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes();
@@ -46,8 +49,8 @@ class ThreadChurnTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 
   // `batches` rounds of kWidth threads at a time; false when any check answered otherwise.

@@ -4,34 +4,35 @@
 
 namespace {
 
-constexpr char kStatic[] =
-    "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,"
-    " Analytics_Mode_Available TEXT);"
-    "INSERT INTO cli VALUES('portshow','','Port','speed','O','N','','Available');"
-    "INSERT INTO cli VALUES('portset','','Port','speed','M','N','','Available');"
-    "INSERT INTO cli VALUES('zoneshow','','Zone','','O','N','','Available');"
-    "INSERT INTO cli VALUES('zoneset','','Zone','','M','N','','Available');"
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, switchadmin TEXT,"
-    " zoneadmin TEXT, basicuser TEXT, auditor TEXT);"
-    "INSERT INTO mof VALUES('Port','speed','OM','OM','O','M','N','');"
-    "INSERT INTO mof VALUES('Zone','','OM','M','OM','O','','N');"
-    "CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " CONTEXT_Type TEXT, AD_Type TEXT, ADWrite_Type TEXT);"
-    "INSERT INTO snmp VALUES('portSpeedTable','','Port','speed','','','');"
-    "INSERT INTO snmp VALUES('zoneTable','','Zone','','','','');";
+// mof's role columns: the built-in roles the tests ask as, basicuser among them.
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db().roles(
+      "mof", {"Root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor"});
+  std::string cli =
+      s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                       "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available"});
+  return s.sql() + cli + "('portshow','','Port','speed','O','N','','Available');" + cli +
+         "('portset','','Port','speed','M','N','','Available');" + cli +
+         "('zoneshow','','Zone','','O','N','','Available');" + cli +
+         "('zoneset','','Zone','','M','N','','Available');" + s.insert("mof") +
+         "('Port','speed','OM','OM','O','M','N','');" + s.insert("mof") +
+         "('Zone','','OM','M','OM','O','','N');" + s.insert("snmp") +
+         "('portSpeedTable','','Port','speed','','','');" + s.insert("snmp") +
+         "('zoneTable','','Zone','','','','');";
+}
 
-constexpr char kDynamic[] =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT,"
-    " Role2 TEXT, Role10 TEXT);"
-    "INSERT INTO udrole VALUES('port','Port','speed',1,'O','OM','M');";  // no Zone row for anyone
+// Role columns for 701, 702 and 710.
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role2", "Role10"});
+  return s.sql() + s.insert("udrole") + "('port','Port','speed',1,'O','OM','M');";  // no Zone row for anyone
+}
 
 class AgreementTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 };
 
@@ -45,8 +46,8 @@ TEST_F(AgreementTest, CommandAndObjectOfOneClassAgreeForEveryRole) {
                         {"zoneshow", "zoneTable", 1},
                         {"zoneset", "zoneTable", 2}};
   int granted = 0, refused = 0;
-  for (const char *role : {"root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor", "udr_first",
-                           "udr_second", "udr_tenth"}) {
+  for (const char *role : {"root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor",
+                           "udr_first", "udr_second", "udr_tenth"}) {
     set_role(role);
     for (const Pair &p : pairs) {
       int cli = rbac_cli_opt_check(p.cmd, nullptr);

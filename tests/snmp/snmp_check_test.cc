@@ -6,42 +6,42 @@
 #include <thread>
 
 #include "fixture.h"
-#include "statement_log.h"
 #include "process.h"
+#include "statement_log.h"
 
 namespace {
 
 using rbac_test::case_name;
 
-constexpr char kStatic[] =
-    // Column names are case-insensitive: the role root reads the column Root.
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, switchadmin TEXT,"
-    " zoneadmin TEXT, basicuser TEXT, auditor TEXT);"
-    "INSERT INTO mof VALUES('Port','','OM','OM','O','M','N','');"
-    "INSERT INTO mof VALUES('Port','speed','OM','O','OM','O',NULL,'M');"
-    "INSERT INTO mof VALUES('Quote''s','','OM','OM','O','O','O','O');"
-    // Nominator declared INTEGER: an exact row sorts before the family's empty-text row.
-    "CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT,"
-    " CONTEXT_Type TEXT, AD_Type TEXT, ADWrite_Type TEXT);"
-    "INSERT INTO snmp VALUES('portTable','','Port','','','','');"
-    "INSERT INTO snmp VALUES('portTable',5,'Port','speed','','','');"
-    "INSERT INTO snmp VALUES('portTable',4294967295,'Port','speed','','','');"
-    "INSERT INTO snmp VALUES('it''s','','Quote''s','','','','');"
-    "INSERT INTO snmp VALUES('orphan','','Missing','','','','');";
+// Column names are case-insensitive: the role root reads the column Root.  basicuser stands in
+// mof's role columns for secadmin.
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db().roles(
+      "mof", {"Root", "fabadmin", "switchadmin", "zoneadmin", "basicuser", "auditor"});
+  std::string mof = s.insert("mof"), snmp = s.insert("snmp");
+  return s.sql() + mof + "('Port','','OM','OM','O','M','N','');" + mof +
+         "('Port','speed','OM','O','OM','O',NULL,'M');" + mof + "('Quote''s','','OM','OM','O','O','O','O');" +
+         // Nominator declared INTEGER (as shipped): an exact row sorts before the family's
+         // empty-text row.
+         snmp + "('portTable','','Port','','','','');" + snmp + "('portTable',5,'Port','speed','','','');" +
+         snmp + "('portTable',4294967295,'Port','speed','','','');" + snmp +
+         "('it''s','','Quote''s','','','','');" + snmp + "('orphan','','Missing','','','','');";
+}
 
-constexpr char kDynamic[] =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT,"
-    " Role2 TEXT, Role10 TEXT);"
-    "INSERT INTO udrole VALUES('port','Port','','1','O','OM','M');"
-    "INSERT INTO udrole VALUES('port','Port','speed','1','I','O',NULL);"
-    "INSERT INTO udrole VALUES('quote','Quote''s','','2','OM','N','O');";
+// Role columns for 701, 702 and 710.
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role2", "Role10"});
+  std::string udrole = s.insert("udrole");
+  return s.sql() + udrole + "('port','Port','','1','O','OM','M');" + udrole +
+         "('port','Port','speed','1','I','O',NULL);" + udrole + "('quote','Quote''s','','2','OM','N','O');";
+}
 
 class SnmpCheckTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 };
 
@@ -102,9 +102,8 @@ class SnmpCheckCaseTest : public SnmpCheckTest, public ::testing::WithParamInter
 TEST_P(SnmpCheckCaseTest, Decides) {
   const SnmpCase &c = GetParam();
   set_role(c.role);
-  rbac_test::Output printed = rbac_test::capture([&] {
-    EXPECT_EQ(rbac_snmp_check(c.family, c.nominator, c.mode, c.shortcut), c.want);
-  });
+  rbac_test::Output printed = rbac_test::capture(
+      [&] { EXPECT_EQ(rbac_snmp_check(c.family, c.nominator, c.mode, c.shortcut), c.want); });
   EXPECT_EQ(printed.out, "");
   EXPECT_EQ(printed.err, "");
   EXPECT_EQ(kestos_sim::count("secAcctDbLock"), kestos_sim::count("secAcctDbUnlock"));
@@ -126,7 +125,8 @@ TEST_F(SnmpCheckTest, UserDefinedRoleReadsUnderTheLockOrder) {
   set_role("udr_first");
   kestos_sim::update([](kestos_sim::State &s) { s.sec_lock_result = 4; });
   EXPECT_EQ(rbac_snmp_check("portTable", 7, 1, 0), 0);
-  EXPECT_EQ(kestos_sim::call_names(), (std::vector<std::string>{"geps_role", "secAcctDbLock", "secAcctDbUnlock"}));
+  EXPECT_EQ(kestos_sim::call_names(),
+            (std::vector<std::string>{"geps_role", "secAcctDbLock", "secAcctDbUnlock"}));
   // The file lock is free again.
   rbac_test::LockChild writer(rbac_test::LockKind::kExclusive);
   EXPECT_TRUE(writer.holds_within(10000));
@@ -148,7 +148,8 @@ TEST_F(SnmpCheckTest, RefusedLocksEndWithThreeAndHoldNothing) {
 }
 
 TEST_F(SnmpCheckTest, MissingUdroleColumnFailsAndReleasesBothLocks) {
-  write_dynamic("CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);");
+  // No column for udr_second's role (702).
+  write_dynamic(rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"}).sql());
   set_role("udr_second");
   EXPECT_EQ(rbac_snmp_check("portTable", 7, 1, 0), RBAC_EDB);
   EXPECT_EQ(kestos_sim::count("secAcctDbUnlock"), 1u);

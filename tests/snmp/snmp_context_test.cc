@@ -1,33 +1,35 @@
 // SNMP context and admin-domain checks: the rule lookups, and the handlers' decisions with the
 // platform calls each one makes.
 #include "fixture.h"
-#include "statement_log.h"
 #include "snmp/snmp.h"
+#include "statement_log.h"
 
 namespace {
 
 using rbac_test::case_name;
 
-constexpr char kStatic[] =
-    "CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " CONTEXT_Type TEXT, AD_Type TEXT, ADWrite_Type TEXT);"
-    "INSERT INTO snmp VALUES('na','','C','','N/A','N/A','N/A');"
-    "INSERT INTO snmp VALUES('disallowed','','C','','DISALLOWED','SwitchMember','Special');"
-    "INSERT INTO snmp VALUES('vf','','C','','VF_CONTEXT','PortMember','Allowed');"
-    "INSERT INTO snmp VALUES('chassis','','C','','CHASSIS_CONTEXT','Disallowed','PhysFabricOnly');"
-    "INSERT INTO snmp VALUES('both','','C','','PERMIT_BOTH_CONTEXT','AD0Disallowed','AD0Only');"
-    "INSERT INTO snmp VALUES('deprecated','','C','','DEPRECATED','Allowed','Disallowed');"
-    "INSERT INTO snmp VALUES('lower','','C','','vf_context','allowed',NULL);"
-    "INSERT INTO snmp VALUES('it''s','','C','','VF_CONTEXT','AD0Only','');"
-    // Declared TEXT: the empty Nominator sorts before any number, so the family row is used.
-    "INSERT INTO snmp VALUES('mixed','','C','','VF_CONTEXT','Allowed','Allowed');"
-    "INSERT INTO snmp VALUES('mixed','9','C','','CHASSIS_CONTEXT','N/A','N/A');";
+// Nominator declared TEXT here, unlike the shipped table (see the "mixed" rows).
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db().column_type("snmp", "Nominator", "TEXT");
+  std::string snmp = s.insert("snmp");
+  return s.sql() + snmp + "('na','','C','','N/A','N/A','N/A');" + snmp +
+         "('disallowed','','C','','DISALLOWED','SwitchMember','Special');" + snmp +
+         "('vf','','C','','VF_CONTEXT','PortMember','Allowed');" + snmp +
+         "('chassis','','C','','CHASSIS_CONTEXT','Disallowed','PhysFabricOnly');" + snmp +
+         "('both','','C','','PERMIT_BOTH_CONTEXT','AD0Disallowed','AD0Only');" + snmp +
+         "('deprecated','','C','','DEPRECATED','Allowed','Disallowed');" + snmp +
+         "('lower','','C','','vf_context','allowed',NULL);" + snmp +
+         "('it''s','','C','','VF_CONTEXT','AD0Only','');" +
+         // Declared TEXT: the empty Nominator sorts before any number, so the family row is used.
+         snmp + "('mixed','','C','','VF_CONTEXT','Allowed','Allowed');" + snmp +
+         "('mixed','9','C','','CHASSIS_CONTEXT','N/A','N/A');";
+}
 
 class SnmpContextTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
+    write_static(static_sql());
   }
 };
 
@@ -37,18 +39,19 @@ TEST_F(SnmpContextTest, LookupsDecodeTheirColumn) {
     int context, ad_read, ad_write;
   };
   const Case cases[] = {
-      {"na", 0, 0, 0},         {"disallowed", 1, 1, 6}, {"vf", 2, 2, 3},     {"chassis", 3, 4, 5},
-      {"both", 4, 7, 8},       {"deprecated", 5, 3, 4}, {"lower", 0, 0, 0},  {"it's", 2, 8, 0},
-      {"missing", 0, 0, 0},    {"mixed", 2, 3, 3},
+      {"na", 0, 0, 0},      {"disallowed", 1, 1, 6}, {"vf", 2, 2, 3},    {"chassis", 3, 4, 5},
+      {"both", 4, 7, 8},    {"deprecated", 5, 3, 4}, {"lower", 0, 0, 0}, {"it's", 2, 8, 0},
+      {"missing", 0, 0, 0}, {"mixed", 2, 3, 3},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(rbac_snmp_context_get(c.family, 9), c.context) << c.family;
     EXPECT_EQ(rbac_snmp_ad_type_get(c.family, 9, 1), c.ad_read) << c.family;
-    for (int mode : {0, 2, 7}) EXPECT_EQ(rbac_snmp_ad_type_get(c.family, 9, mode), c.ad_write) << c.family << mode;
+    for (int mode : {0, 2, 7})
+      EXPECT_EQ(rbac_snmp_ad_type_get(c.family, 9, mode), c.ad_write) << c.family << mode;
   }
   EXPECT_EQ(rbac_snmp_context_get(nullptr, 1), RBAC_EINVAL);
   EXPECT_EQ(rbac_snmp_ad_type_get(nullptr, 1, 1), RBAC_EINVAL);
-  write_static("CREATE TABLE other(x);");
+  write_static(rbac_test::Schema::static_db().without_table("snmp").sql());
   rbac_close();
   EXPECT_EQ(rbac_snmp_context_get("vf", 1), RBAC_EDB);
   EXPECT_EQ(rbac_snmp_ad_type_get("vf", 1, 2), RBAC_EDB);
@@ -98,11 +101,13 @@ TEST_P(SnmpContextHandlerTest, Decides) {
   }
   EXPECT_EQ(printed.out + printed.err, "");
 }
-INSTANTIATE_TEST_SUITE_P(Cases, SnmpContextHandlerTest, ::testing::ValuesIn(kContextCases), case_name<ContextCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, SnmpContextHandlerTest, ::testing::ValuesIn(kContextCases),
+                         case_name<ContextCase>);
 
 TEST(SnmpContextDecisionTest, UnknownCodesAreRefused) {
   for (bool chassis : {false, true})
-    for (int code : {6, 100, -9}) EXPECT_EQ(snmp::context_decision(code, chassis, true), RBAC_EDENIED) << code;
+    for (int code : {6, 100, -9})
+      EXPECT_EQ(snmp::context_decision(code, chassis, true), RBAC_EDENIED) << code;
 }
 
 struct AdCase {
@@ -119,11 +124,32 @@ const AdCase kAdCases[] = {
     {"ad255_allows_unlisted", "missing", 2, 255, 0, 0, 4, 0, {"geps_ad_code"}},
     {"na_refused", "na", 1, 3, 0, 0, 4, -1, {"geps_ad_code"}},
     {"no_row_refused", "missing", 1, 3, 0, 0, 4, -1, {"geps_ad_code"}},
-    {"switch_member", "disallowed", 1, 3, 0, 0, 4, 0,
+    {"switch_member",
+     "disallowed",
+     1,
+     3,
+     0,
+     0,
+     4,
+     0,
      {"geps_ad_code", "getMySwitch", "fgetNodeName", "ad_get_switch_access_ng"}},
-    {"switch_not_member", "disallowed", 1, 3, 0, 0, 0, -1,
+    {"switch_not_member",
+     "disallowed",
+     1,
+     3,
+     0,
+     0,
+     0,
+     -1,
      {"geps_ad_code", "getMySwitch", "fgetNodeName", "ad_get_switch_access_ng"}},
-    {"special_write_not_member", "disallowed", 2, 3, 0, 0, 3, -1,
+    {"special_write_not_member",
+     "disallowed",
+     2,
+     3,
+     0,
+     0,
+     3,
+     -1,
      {"geps_ad_code", "getMySwitch", "fgetNodeName", "ad_get_switch_access_ng"}},
     {"port_member", "vf", 1, 3, 0, 0, 0, 0, {"geps_ad_code"}},
     {"allowed_write", "vf", 2, 3, 0, 0, 0, 0, {"geps_ad_code"}},

@@ -13,6 +13,7 @@
 
 #include "db/db.h"
 #include "kestos_sim.h"
+#include "schema.h"
 
 namespace rbac_test {
 

@@ -47,38 +47,35 @@ class Recorder final : public trace::Sink {
 };
 
 // mof and cli of the built-in join; udrole, without ROWIDs in one variant, for role 701.
-constexpr const char *kStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-                 Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-                 Analytics_Mode_Available TEXT, AD_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT);
-INSERT INTO cli VALUES ('filler', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');
-INSERT INTO cli VALUES ('portcfg', '', 'Port', '', 'M', 'Y', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');
-INSERT INTO cli VALUES ('portcfg', 'speed', 'Port', 'Speed', 'M', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT);
-INSERT INTO mof VALUES ('Switch', '', 'OM');
-INSERT INTO mof VALUES ('Port', '', 'OM');
-INSERT INTO mof VALUES ('Port', 'Speed', 'O');
-)sql";
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db();
+  std::string cli =
+      s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                       "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                       "AD_Type", "CONTEXT_Type", "AG_Available"});
+  std::string mof = s.insert("mof", {"Class", "Property", "Root"});
+  return s.sql() + cli + "('filler', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" +
+         cli + "('portcfg', '', 'Port', '', 'M', 'Y', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" + cli +
+         "('portcfg', 'speed', 'Port', 'Speed', 'M', 'N', 'Allowed', 'A', 'Allowed', 'N/A', 'Y');" + mof +
+         "('Switch', '', 'OM');" + mof + "('Port', '', 'OM');" + mof + "('Port', 'Speed', 'O');";
+}
 
-constexpr const char *kDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
-INSERT INTO udrole VALUES ('Switch', 'Switch', '', '1', 'OM');
-INSERT INTO udrole VALUES ('Port', 'Port', '', '2', 'OM');
-)sql";
-
-constexpr const char *kDynamicWithoutRowids = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT,
-                    PRIMARY KEY (Class, Property)) WITHOUT ROWID;
-INSERT INTO udrole VALUES ('Switch', 'Switch', '', '1', 'OM');
-INSERT INTO udrole VALUES ('Port', 'Port', '', '2', 'OM');
-)sql";
+std::string dynamic_sql(const rbac_test::Schema &s) {
+  std::string udrole = s.insert("udrole", {"Class_Name", "Class", "Property", "Class_ID", "Role1"});
+  return s.sql() + udrole + "('Switch', 'Switch', '', '1', 'OM');" + udrole +
+         "('Port', 'Port', '', '2', 'OM');";
+}
+std::string dynamic_sql() { return dynamic_sql(rbac_test::Schema::dynamic_db()); }
+std::string dynamic_sql_without_rowids() {
+  return dynamic_sql(rbac_test::Schema::dynamic_db().without_rowid("udrole"));
+}
 
 class TraceTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 };
 
@@ -132,7 +129,7 @@ TEST_F(TraceTest, ATracedCallAnswersAsAnUntracedOne) {
 }
 
 TEST_F(TraceTest, ATableWithoutRowidsAnswersTheSameWithTheRowidUnknown) {
-  write_dynamic(kDynamicWithoutRowids);
+  write_dynamic(dynamic_sql_without_rowids());
   set_role("udr_first");
   EXPECT_EQ(rbac_cli_cmd_check("portcfg"), RBAC_OK) << "untraced";
   Recorder r;
