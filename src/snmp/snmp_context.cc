@@ -74,8 +74,12 @@ trace::Decision context_handler_decision(const char *family, unsigned nominator,
   int code = context_type(family, nominator);
   if (code < 0) return {code, false, trace::Reason::kLookupFailed};
   // Outside chassis context the switch instance must sit in a live fabric.
-  if (!in_chassis && !schema::live_fabric(platform::fabric_id(platform::my_switch())))
-    return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
+  if (!in_chassis) {
+    int fid = platform::fabric_id(platform::my_switch());
+    bool live = schema::live_fabric(fid);
+    trace::report<trace::FabricStep>(fid, live, schema::kFirstLiveFid, schema::kLastLiveFid, false, false, 0);
+    if (!live) return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
+  }
   trace::Decision d = context::context_rule(code, in_chassis, chassis_objects).decision;
   trace::decision("CONTEXT_Type", code, d);
   return d;
