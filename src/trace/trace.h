@@ -273,6 +273,16 @@ enum class Aggregation : uint8_t {
   kFirstGrant,               // any option, a user-defined role: the first row that grants at all
   kFirstPrivilegedAllowance  // any option, a remote-domain caller: the first that allows with privilege
 };
+// What each rule means, in the words the tool prints before the deciding row.
+inline constexpr const char *kAggregationMeanings[] = {
+    "the last row delivered decides",
+    "any option: the first row that grants with privilege decides, else the last row",
+    "any option: the first row that grants (with or without privilege) decides, else the last row",
+    "any option: the first row that allows with privilege decides, else the last row",
+};
+constexpr const char *aggregation_meaning(Aggregation rule) {
+  return kAggregationMeanings[static_cast<std::size_t>(rule)];
+}
 
 // ---- Steps -------------------------------------------------------------------------------------
 // One record per kind of step.  texts() names the texts a record borrows.

@@ -190,6 +190,30 @@ Json answer_steps_json(const LibraryAnswer &answer) {
   return steps;
 }
 
+void TraceRecorder::record(const trace::Record &record) {
+  trace::Record kept = record;
+  std::visit(
+      [this](auto &r) {
+        std::apply(
+            [this](auto &...text) {
+              ((text = text != nullptr ? kept_->texts.emplace_back(text).c_str() : nullptr), ...);
+            },
+            r.texts());
+      },
+      kept);
+  auto [fields, n] = trace::fields(kept);
+  if (fields != nullptr) {
+    std::vector<trace::Field> &copy = kept_->fields.emplace_back(*fields, *fields + n);
+    for (trace::Field &f : copy) {
+      if (f.value != nullptr) f.value = kept_->texts.emplace_back(f.value).c_str();
+      if (f.name != nullptr) f.name = kept_->texts.emplace_back(f.name).c_str();
+    }
+    *fields = copy.data();
+  }
+  kept_->records.push_back(kept);
+  trace::step_flat(*this, record);
+}
+
 void TraceRecorder::step(const trace::Event &e) {
   auto cell = [](const char *text) { return text != nullptr ? Cell(text) : Cell(); };
   TraceEvent t;
@@ -229,8 +253,13 @@ LibraryAnswer ask_library(const Question &q) {
   const char *opt = q.context_option();
 
   auto step = [&answer](StepKind kind, const char *call, const std::function<int()> &ask) {
-    StepAnswer s{kind, call, 0, {}, Verdict::kYes, {}, trace::Reason::kNone};
-    s.printed = capture_stdout([&] { s.events = traced([&] { s.result = ask(); }); });
+    StepAnswer s{kind, call, 0, {}, Verdict::kYes, {}, trace::Reason::kNone, nullptr};
+    s.printed = capture_stdout([&] {
+      TraceRecorder recorder;
+      s.result = ask();
+      s.events = recorder.events();
+      s.trace = recorder.kept();
+    });
     // The trace ends with the entry point's result and its reason.
     for (const TraceEvent &e : s.events)
       if (e.step == trace::Step::kResult && e.name == call) s.reason = e.reason;
