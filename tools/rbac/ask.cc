@@ -4,19 +4,24 @@
 
 namespace rbac_tool {
 
-const char *Question::permission_call() const {
-  switch (entry) {
-    case Entry::kOption:
-      return "rbac_cli_opt_check";
-    case Entry::kNoOption:
-      return "rbac_cli_cmd_check";
-    case Entry::kOptChar:
-      return "rbac_cli_optchar_check";
-    case Entry::kAny:
-      break;
-  }
-  return "rbac_cli_any_opt_check";
+namespace {
+
+// By Entry, StepKind and Verdict, in their order.
+constexpr const char *kPermissionCalls[] = {"rbac_cli_opt_check", "rbac_cli_cmd_check", "rbac_cli_optchar_check",
+                                            "rbac_cli_any_opt_check"};
+constexpr const char *kStepTitles[] = {"permission", "context", "access gateway"};
+constexpr const char *kVerdictNames[] = {"yes", "no", "error"};
+constexpr int kExitStatuses[] = {kExitYes, kExitNo, kExitError};
+
+template <class T, std::size_t N>
+T at(const T (&table)[N], auto e) {
+  auto i = static_cast<std::size_t>(e);
+  return table[i < N ? i : N - 1];
 }
+
+}  // namespace
+
+const char *Question::permission_call() const { return at(kPermissionCalls, entry); }
 
 const char *Question::permission_option() const {
   return (entry == Entry::kOption || entry == Entry::kOptChar) && option ? option->c_str() : nullptr;
@@ -37,41 +42,11 @@ std::string Question::describe() const {
   return quote(command) + " with any of its options";
 }
 
-const char *step_title(StepKind kind) {
-  switch (kind) {
-    case StepKind::kPermission:
-      return "permission";
-    case StepKind::kContext:
-      return "context";
-    case StepKind::kAccessGateway:
-      break;
-  }
-  return "access gateway";
-}
+const char *step_title(StepKind kind) { return at(kStepTitles, kind); }
 
-const char *verdict_name(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::kYes:
-      return "yes";
-    case Verdict::kNo:
-      return "no";
-    case Verdict::kError:
-      break;
-  }
-  return "error";
-}
+const char *verdict_name(Verdict verdict) { return at(kVerdictNames, verdict); }
 
-int exit_status(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::kYes:
-      return kExitYes;
-    case Verdict::kNo:
-      return kExitNo;
-    case Verdict::kError:
-      break;
-  }
-  return kExitError;
-}
+int exit_status(Verdict verdict) { return at(kExitStatuses, verdict); }
 
 Verdict step_verdict(StepKind kind, int result) {
   switch (kind) {

@@ -129,7 +129,7 @@ CallerRole remote_domain_caller() {
 void warn_unknown_caller(const Args &args, Io &io) {
   const std::string *role = args.value("role");
   if (role == nullptr || role->empty() || args.has("svcexec")) return;
-  const char *role_id = std::getenv("ROLE_ID");
+  const char *role_id = std::getenv(trace::env_name(trace::Env::kRoleId));
   if (authz::is_remote_domain_name(role_id)) return;
   RoleListing listing = list_every_role();
   if (listing.result != RBAC_OK) return;  // the question will meet the same failure
