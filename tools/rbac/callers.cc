@@ -46,7 +46,7 @@ std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole>
 
   std::vector<std::vector<CallerAnswer>> answers;
   for (const CallerRole &caller : callers) {
-    sim_pose_as(caller.name, caller.kind == "remote-domain");
+    sim_pose_as(caller.name, caller.kind == trace::caller_name(trace::Caller::kRemoteDomain));
     std::vector<CallerAnswer> row;
     for (const Question &q : questions) {
       CallerAnswer a;

@@ -91,7 +91,7 @@ RoleListing list_every_role() {
   for (const ListedRecord &r : builtin.records) {
     if (!r.role) continue;
     std::optional<Group> g = groups.by_name_nocase(*r.role);
-    out.roles.push_back({g ? g->name : *r.role, "built-in", std::string(schema::kMof) + "." + *r.role,
+    out.roles.push_back({g ? g->name : *r.role, trace::caller_name(trace::Caller::kBuiltIn), std::string(schema::kMof) + "." + *r.role,
                          g ? std::optional<long>(g->gid) : std::nullopt, r.mode});
   }
 
@@ -114,7 +114,7 @@ RoleListing list_every_role() {
     std::optional<Group> g = groups.by_gid(static_cast<long>(*id));
     if (!g) continue;  // no group: no caller has this role (lint reports the column)
     user_defined.push_back(
-        {*id, {g->name, "user-defined", std::string(schema::kUdrole) + "." + *row[0], g->gid, std::nullopt}});
+        {*id, {g->name, trace::caller_name(trace::Caller::kUserDefined), std::string(schema::kUdrole) + "." + *row[0], g->gid, std::nullopt}});
   }
   std::stable_sort(user_defined.begin(), user_defined.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -123,7 +123,7 @@ RoleListing list_every_role() {
 }
 
 CallerRole remote_domain_caller() {
-  return {authz::kRemoteDomainPrefix, "remote-domain", "", std::nullopt, std::nullopt};
+  return {authz::kRemoteDomainPrefix, trace::caller_name(trace::Caller::kRemoteDomain), "", std::nullopt, std::nullopt};
 }
 
 void warn_unknown_caller(const Args &args, Io &io) {
