@@ -23,14 +23,15 @@ struct TracedLookup {
 int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   auto *t = static_cast<TracedLookup *>(ctx);
   int rc = t->decode(t->code, ncol, val, names);
-  const char *column = names != nullptr && ncol >= 1 ? names[0] : "";
+  const char *name = names != nullptr && ncol >= 1 ? names[0] : "";
+  trace::Column column = trace::column_of(name);
   if (val == nullptr || ncol < 1) {
-    trace::no_rows(trace::Database::kStatic, schema::kSnmp, nullptr, 0);
-    trace::rule(column, nullptr, *t->code);
+    trace::no_rows(trace::Database::kStatic, trace::Table::kSnmp, nullptr, 0);
+    trace::rule(column, nullptr, *t->code, true);
   } else {
-    const trace::Value v[] = {{column, val[0]}};
-    trace::row(trace::Database::kStatic, schema::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
-    trace::rule(column, val[0], *t->code);
+    const trace::Field v[] = {{column, val[0], column == trace::Column::kOther ? name : nullptr}};
+    trace::row(trace::Database::kStatic, trace::Table::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::rule(column, val[0], *t->code, trace::decoded_by_name(val[0], *t->code));
   }
   return rc;
 }
@@ -81,7 +82,7 @@ trace::Decision context_handler_decision(const char *family, unsigned nominator,
     if (!live) return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
   }
   trace::Decision d = context::context_rule(code, in_chassis, chassis_objects).decision;
-  trace::decision("CONTEXT_Type", code, d);
+  trace::decision(trace::Column::kContextType, code, d);
   return d;
 }
 

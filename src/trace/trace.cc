@@ -200,8 +200,11 @@ void no_rows(Database database, const char *table, const Value *key, int nkey) {
 
 void rule(const char *column, const char *value, int code) {
   if (!on()) return;
-  bool matched = code != 0 || value == nullptr || *value == '\0' || std::strcmp(value, kNotApplicable) == 0;
-  rule(column_of(column), value, code, matched);
+  rule(column_of(column), value, code, decoded_by_name(value, code));
+}
+
+bool decoded_by_name(const char *value, int code) {
+  return code != 0 || value == nullptr || *value == '\0' || std::strcmp(value, kNotApplicable) == 0;
 }
 
 void decision(const char *column, int code, Decision d) {

@@ -651,6 +651,9 @@ inline void elevation(Elevation how, int answer) { report<ElevationStep>(how, an
 
 // The text every rule list opens with, decoded as code 0.
 inline constexpr const char *kNotApplicable = "N/A";
+// Whether a rule attribute's value was read by its name: decoding is exact, so a value that is
+// neither empty, nor "N/A", nor a rule's name reads as code 0 without being the name of 0.
+bool decoded_by_name(const char *value, int code);
 
 // ---- The flat emitters, for the callers not yet moved to the enums -------------------------------
 // Names are matched against the tables above; a name of none reads as kOther (columns) or is
