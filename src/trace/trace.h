@@ -149,6 +149,7 @@ enum class Call : uint8_t {
   kSecAcctDbUnlock,
   kRbacDbLock,
   kRbacDbUnlock,
+  kZorvSetuid,  // reported as an ElevationStep
   kCount
 };
 // How a call's answer is to be read: a number, a text (null: none), or a world wide name in its
@@ -181,6 +182,7 @@ inline constexpr CallInfo kCalls[] = {
     {Call::kSecAcctDbUnlock, "secAcctDbUnlock", Answer::kNumber},
     {Call::kRbacDbLock, "rbac_db_lock", Answer::kNumber},
     {Call::kRbacDbUnlock, "rbac_db_unlock", Answer::kNumber},
+    {Call::kZorvSetuid, "zorv_setuid", Answer::kNumber},
 };
 constexpr const CallInfo &call_info(Call call) { return kCalls[static_cast<std::size_t>(call)]; }
 constexpr const char *call_name(Call call) { return call_info(call).name; }

@@ -44,12 +44,15 @@ std::string sql_text(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> known_commands() {
-  return first_column(db::paths::static_db(),
-                      "SELECT Command_Name FROM cli GROUP BY Command_Name ORDER BY min(ROWID);");
+  std::string command = column_name(trace::Column::kCommandName);
+  return first_column(db::paths::static_db(), "SELECT " + command + " FROM " + schema::kCli + " GROUP BY " +
+                                                  command + " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_options(const std::string &command) {
-  return first_column(db::paths::static_db(), "SELECT Option FROM cli WHERE Command_Name = " +
+  return first_column(db::paths::static_db(), "SELECT " + column_name(trace::Column::kOption) + " FROM " +
+                                                  schema::kCli + " WHERE " +
+                                                  column_name(trace::Column::kCommandName) + " = " +
                                                   sql_text(command) + " ORDER BY ROWID;");
 }
 

@@ -22,9 +22,9 @@ struct Line {
 std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::string *error) {
   std::unique_ptr<Database> db = Database::open(db::paths::static_db(), error);
   if (!db) return std::nullopt;
-  auto col = [](trace::Column c) { return std::string(trace::kColumnNames[static_cast<std::size_t>(c)]); };
-  std::string command = col(trace::Column::kCommandName), functional = col(trace::Column::kFunctionalArea);
-  std::string sql = options ? "SELECT " + command + ", " + col(trace::Column::kOption) + ", " + functional +
+  std::string command = column_name(trace::Column::kCommandName);
+  std::string functional = column_name(trace::Column::kFunctionalArea);
+  std::string sql = options ? "SELECT " + command + ", " + column_name(trace::Column::kOption) + ", " + functional +
                                   " FROM " + schema::kCli + " ORDER BY ROWID;"
                             : "SELECT " + command + ", '', " + functional + " FROM " + schema::kCli +
                                   " GROUP BY " + command + " ORDER BY min(ROWID);";

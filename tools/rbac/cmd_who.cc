@@ -22,15 +22,14 @@ std::vector<Need> needs_of(const Question &q) {
   std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
   if (!db) return needs;
   using trace::Column;
-  auto col = [](Column c) { return std::string(trace::kColumnNames[static_cast<std::size_t>(c)]); };
   std::string sql = "SELECT ROWID";
   for (Column c : {Column::kOption, Column::kMofClass, Column::kMofProperty, Column::kRequestedAccessMode,
                    Column::kPrivilegedMode})
-    sql += ", " + col(c);
-  sql += std::string(" FROM ") + schema::kCli + " WHERE " + col(Column::kCommandName) + " = " +
+    sql += ", " + column_name(c);
+  sql += std::string(" FROM ") + schema::kCli + " WHERE " + column_name(Column::kCommandName) + " = " +
          sql_text(looked_up_name(q.command));
   if (q.entry != Entry::kAny)
-    sql += " AND " + col(Column::kOption) + " = " + sql_text(q.permission_option() ? q.permission_option() : "");
+    sql += " AND " + column_name(Column::kOption) + " = " + sql_text(q.permission_option() ? q.permission_option() : "");
   std::vector<std::vector<Cell>> rows;
   if (db->query(sql + " ORDER BY ROWID;", &rows, &error) != SQLITE_OK) return needs;
   for (const auto &r : rows)

@@ -85,7 +85,6 @@ std::span<const char *const> rule_list(Column column) {
   return names::ad_rules();
 }
 
-const char *column_name(Column column) { return trace::kColumnNames[static_cast<std::size_t>(column)]; }
 
 std::vector<std::pair<std::string, Cell>> pairs_of(const trace::Field *fields, int n) {
   std::vector<std::pair<std::string, Cell>> out;
@@ -494,6 +493,8 @@ class Teller {
   }
 
   void told(const trace::ElevationStep &e) {
+    const int root = 0;
+    std::string setuid = call_of(Call::kZorvSetuid, &root, 1);
     switch (e.how) {
       case trace::Elevation::kRealUid99:
         fact("privilege", "permitted; the real user id is " + number(authz::kExemptUid) +
@@ -511,11 +512,11 @@ class Teller {
       case trace::Elevation::kPerformed:
         s_.elevation = true;
         if (e.answer == 0)
-          fact("privilege",
-               "permitted, and the process is raised to user id 0 (zorv_setuid(0)); a failed change prints "
-               "\"ERROR: UID change error:<n>: ...\" and the grant stands");
+          fact("privilege", "permitted, and the process is raised to user id 0 (" + setuid +
+                                "); a failed change prints \"ERROR: UID change error:<n>: ...\" and the grant "
+                                "stands");
         else
-          fact("privilege", "permitted; raising the process to user id 0 failed (zorv_setuid(0) = " +
+          fact("privilege", "permitted; raising the process to user id 0 failed (" + setuid + " = " +
                                 number(e.answer) + "), and the grant stands");
         break;
     }

@@ -485,6 +485,11 @@ Verdict step_verdict(StepKind kind, int result);
 std::string step_result_text(StepKind kind, int result);
 
 // ---- The library's trace ---------------------------------------------------------------------
+// A column's name as the library's table writes it, for the tool's own statements.
+inline std::string column_name(trace::Column column) {
+  return trace::kColumnNames[static_cast<std::size_t>(column)];
+}
+
 // One step the library took, copied out of its trace event (src/trace/trace.h says which fields
 // each kind of step fills).
 struct TraceEvent {
