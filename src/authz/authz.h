@@ -103,6 +103,10 @@ struct JoinRows {
   Decision decision;
   const char *column;  // "mof.<role>", for the trace; may be null
   const char *cmd;     // the command looked up, for the trace; may be null
+  // Under the trace: the rows delivered, and the cli ROWID of the last one compared.
+  int delivered = 0;
+  long long decider = 0;
+  bool has_decider = false;
 };
 
 // May the caller run `cmd` (lower-case base name) with `opt` (null: the row without option), or,

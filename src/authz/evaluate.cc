@@ -1,6 +1,7 @@
 // The command decision: caller kinds in their fixed order, the analytics-platform restriction,
 // and the built-in-role join of cli with mof.
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "authz/authz.h"
@@ -31,29 +32,43 @@ constexpr char kAnalyticsOption[] =
 constexpr char kAnalyticsNoOption[] =
     "SELECT Analytics_Mode_Available FROM cli WHERE Command_Name=? AND Option='';";
 
-// Reports one joined row as the two rows it was read from.
-void trace_join_row(const authz::JoinRows &rows, int ncol, char **val, char **names) {
+using trace::Column;
+using trace::Field;
+using trace::Table;
+
+// Reports one joined row as the two rows it was read from, and counts it.
+void trace_join_row(authz::JoinRows &rows, int ncol, char **val, char **names) {
   const char *none = nullptr;
   bool traced = ncol >= kTracedJoinColumns;
-  const trace::Value cli[] = {{"Command_Name", rows.cmd},
-                              {"Option", traced ? val[kOption] : none},
-                              {"MOF_Class", val[kClass]},
-                              {"MOF_Property", val[kProperty]},
-                              {"Requested_Access_Mode", val[kRequested]},
-                              {"RBAC_Privileged_Mode", val[kPrivileged]}};
-  trace::row(trace::Database::kStatic, schema::kCli, traced ? val[kCliRowid] : none, cli, std::size(cli));
-  const trace::Value mof[] = {{"Class", val[kClass]},
-                              {"Property", val[kProperty]},
-                              {names != nullptr ? names[kCell] : "", val[kCell]}};
-  trace::row(trace::Database::kStatic, schema::kMof, traced ? val[kMofRowid] : none, mof, std::size(mof));
+  const Field cli[] = {{Column::kCommandName, rows.cmd},
+                       {Column::kOption, traced ? val[kOption] : none},
+                       {Column::kMofClass, val[kClass]},
+                       {Column::kMofProperty, val[kProperty]},
+                       {Column::kRequestedAccessMode, val[kRequested]},
+                       {Column::kPrivilegedMode, val[kPrivileged]}};
+  trace::row(trace::Database::kStatic, Table::kCli, traced ? val[kCliRowid] : none, cli, std::size(cli));
+  const Field mof[] = {{Column::kClass, val[kClass]},
+                       {Column::kProperty, val[kProperty]},
+                       {Column::kRole, val[kCell], names != nullptr ? names[kCell] : ""}};
+  trace::row(trace::Database::kStatic, Table::kMof, traced ? val[kMofRowid] : none, mof, std::size(mof));
+  ++rows.delivered;
+}
+
+// Notes the row just delivered as the last one compared.
+void trace_compared(authz::JoinRows &rows, int ncol, char **val) {
+  rows.has_decider = ncol >= kTracedJoinColumns && !schema::is_empty(val[kCliRowid]);
+  rows.decider = rows.has_decider ? std::strtoll(val[kCliRowid], nullptr, 10) : 0;
 }
 
 // The access test of one delivered row; not found for the empty-result call.
-Decision row_decision(const authz::JoinRows &rows, int ncol, char **val, char **names) {
+Decision row_decision(authz::JoinRows &rows, int ncol, char **val, char **names) {
   if (val == nullptr) return authz::refuse(RBAC_ENOENT, Reason::kNoRow);
   // A row without the role's cell grants nothing.
   if (ncol < kJoinColumns) return authz::refuse(RBAC_EDENIED, Reason::kCellRefuses);
-  if (trace::on()) trace_join_row(rows, ncol, val, names);
+  if (trace::on()) {
+    trace_join_row(rows, ncol, val, names);
+    trace_compared(rows, ncol, val);
+  }
   Decision d = authz::access_decision(val[kRequested], val[kCell], val[kPrivileged]);
   trace::cell(rows.column, val[kCell], val[kRequested], val[kPrivileged], d);
   return d;
@@ -76,13 +91,13 @@ Decision analytics_decision(const char *cmd, const char *opt) {
     return authz::refuse(RBAC_ENOENT, Reason::kNoRow);
   }
   if (trace::on()) {
-    const trace::Value v[] = {{"Analytics_Mode_Available", table.at(0, 0)}};
-    trace::row(trace::Database::kStatic, schema::kCli, table.cols() > 1 ? table.at(0, 1) : nullptr, v, 1);
+    const Field v[] = {{Column::kAnalyticsModeAvailable, table.at(0, 0)}};
+    trace::row(trace::Database::kStatic, Table::kCli, table.cols() > 1 ? table.at(0, 1) : nullptr, v, 1);
   }
   bool marked = schema::starts_with(table.at(0, 0), 'A');
   Decision d =
       marked ? authz::grant(false, Reason::kNone) : authz::refuse(RBAC_EDENIED, Reason::kAnalyticsRefused);
-  trace::decision("Analytics_Mode_Available", 0, d);
+  trace::decision(Column::kAnalyticsModeAvailable, 0, d);
   return d;
 }
 
@@ -102,11 +117,12 @@ Reason empty_join_reason(sqlite3 *conn, const char *cmd, const char *opt, bool a
     return Reason::kNoRow;
   }
   for (int r = 0; r < rows.rows(); ++r) {
-    const trace::Value v[] = {
-        {"Option", rows.at(r, 1)}, {"MOF_Class", rows.at(r, 2)}, {"MOF_Property", rows.at(r, 3)}};
-    trace::row(trace::Database::kStatic, schema::kCli, rows.at(r, 0), v, std::size(v));
-    const trace::Value key[] = {{"Class", rows.at(r, 2)}, {"Property", rows.at(r, 3)}};
-    trace::no_rows(trace::Database::kStatic, schema::kMof, key, std::size(key));
+    const Field v[] = {{Column::kOption, rows.at(r, 1)},
+                       {Column::kMofClass, rows.at(r, 2)},
+                       {Column::kMofProperty, rows.at(r, 3)}};
+    trace::row(trace::Database::kStatic, Table::kCli, rows.at(r, 0), v, std::size(v));
+    const Field key[] = {{Column::kClass, rows.at(r, 2)}, {Column::kProperty, rows.at(r, 3)}};
+    trace::no_rows(trace::Database::kStatic, Table::kMof, key, std::size(key));
   }
   return Reason::kNoMofRow;
 }
@@ -132,6 +148,11 @@ Decision builtin_decision(const char *role, const char *cmd, const char *opt, bo
     rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, {kJoinNoOption, role}, {cmd});
   else
     rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, {kJoinOption, role}, {cmd, opt});
+  // One option: the last row delivered decides; any option: the first that grants with privilege.
+  if (rows.delivered > 1)
+    trace::report<trace::AggregationStep>(
+        any ? trace::Aggregation::kFirstPrivilegedGrant : trace::Aggregation::kLastRow, true, rows.decider,
+        rows.has_decider);
   if (rc != SQLITE_OK)
     return authz::refuse(RBAC_EDB, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError);
   if (rows.decision.code == RBAC_ENOENT) rows.decision.reason = empty_join_reason(pdb->db, cmd, opt, any);
@@ -144,8 +165,8 @@ namespace authz {
 
 void trace_no_command_row(const char *cmd, const char *opt, bool any) {
   if (!trace::on()) return;
-  const trace::Value key[] = {{"Command_Name", cmd}, {"Option", opt != nullptr ? opt : ""}};
-  trace::no_rows(trace::Database::kStatic, schema::kCli, key, any ? 1 : 2);
+  const Field key[] = {{Column::kCommandName, cmd}, {Column::kOption, opt != nullptr ? opt : ""}};
+  trace::no_rows(trace::Database::kStatic, Table::kCli, key, any ? 1 : 2);
 }
 
 Decision access_decision(const char *requested, const char *cell, const char *privileged) {
@@ -192,7 +213,9 @@ Decision command_decision(const char *cmd, const char *opt, bool any) {
   }
   // An any-option check reads the command's row without option.
   const char *single = any ? nullptr : opt;
-  if (platform::board_model() == kAnalyticsBoard) {
+  bool analytics = platform::board_model() == kAnalyticsBoard;
+  trace::report<trace::BoardStep>(analytics, kAnalyticsBoard);
+  if (analytics) {
     Decision d = analytics_decision(cmd, single);
     if (d.code != RBAC_OK) return d;
   }
@@ -204,7 +227,14 @@ Decision command_decision(const char *cmd, const char *opt, bool any) {
       trace::caller(remote ? trace::Caller::kRemoteDomain : trace::Caller::kUserDefined, role, role_id,
                     remote ? nullptr : column);
     }
-    return udrole_command_decision(role_id, cmd, opt, any);
+    Decision d = udrole_command_decision(role_id, cmd, opt, any);
+    // One option: the first row decides.  Any option: the first that grants (a user-defined role)
+    // or allows with privilege (a remote-domain caller).
+    if (any)
+      trace::report<trace::AggregationStep>(
+          remote ? trace::Aggregation::kFirstPrivilegedAllowance : trace::Aggregation::kFirstGrant, false, 0LL,
+          false);
+    return d;
   }
   // A lookup that ran out of memory is no memory, not a missing group.
   if (role_id == kRoleGidNoMemory) return refuse(RBAC_ENOCONN, Reason::kNoConnection);

@@ -9,9 +9,9 @@
 #include "authz/authz.h"
 
 bool rbac_is_remote_domain() {
-  const char *role_id = authz::trusted_env("ROLE_ID");
+  const char *role_id = authz::trusted_env(trace::env_name(trace::Env::kRoleId));
   bool held = authz::is_remote_domain_name(role_id);
-  trace::environment("ROLE_ID", role_id, held);
+  trace::environment(trace::Env::kRoleId, role_id, held);
   return held;
 }
 
@@ -44,9 +44,9 @@ bool is_remote_domain_name(const char *name) {
 const char *trusted_env(const char *name) { return secure_getenv(name); }
 
 bool service_execution() {
-  const char *flag = trusted_env("SVCEXEC_FLAG");
+  const char *flag = trusted_env(trace::env_name(trace::Env::kSvcexecFlag));
   bool held = flag != nullptr && std::strcmp(flag, "1") == 0;
-  trace::environment("SVCEXEC_FLAG", flag, held);
+  trace::environment(trace::Env::kSvcexecFlag, flag, held);
   return held;
 }
 

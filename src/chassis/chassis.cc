@@ -75,15 +75,15 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
   }
   if (code != schema::kChassisContext) return 0;
 
-  const char *current_vf = std::getenv("CURRENT_VF");
-  trace::environment("CURRENT_VF", current_vf, current_vf != nullptr);
+  const char *current_vf = std::getenv(trace::env_name(trace::Env::kCurrentVf));
+  trace::environment(trace::Env::kCurrentVf, current_vf, current_vf != nullptr);
   if (current_vf == nullptr) return RBAC_EDENIED;
   if (read_number(current_vf) == schema::kChassisVf) return 0;
 
   // The chassis role names the identity the command is re-run under: never taken from the
   // environment of a less privileged caller.
-  const char *role_id = authz::trusted_env("CHASSIS_ROLEID");
-  trace::environment("CHASSIS_ROLEID", role_id, role_id != nullptr);
+  const char *role_id = authz::trusted_env(trace::env_name(trace::Env::kChassisRoleId));
+  trace::environment(trace::Env::kChassisRoleId, role_id, role_id != nullptr);
   if (role_id == nullptr) {
     v.missing_role_id(cmd);
     return RBAC_EDENIED;
@@ -111,10 +111,10 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
     setenv("CURRENT_SWITCH", buf, 1);
   }
   set_number("KESTOS_SWITCHNO", -1);
-  set_number("CURRENT_VF", schema::kChassisVf);
-  setenv("ROLE_ID", role.get(), 1);
-  trace::platform("ipcExit", ipcExit());
-  trace::platform("kestos_exit", kestos_exit());
+  set_number(trace::env_name(trace::Env::kCurrentVf), schema::kChassisVf);
+  setenv(trace::env_name(trace::Env::kRoleId), role.get(), 1);
+  platform::ipc_exit();
+  platform::exit_instance();
   int rc = execvp(argv[0], argv);
   int err = errno;
   v.exec_failed(cmd, rc, err);

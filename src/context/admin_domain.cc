@@ -1,8 +1,6 @@
 // Admin-domain enforcement: the command's admin-domain rule against the caller's current admin
 // domain, its state, and the membership of the local switch.  The rule itself (ad_rule) is shared
 // with the SNMP objects' admin-domain check.
-#include <cstdio>
-
 #include "context/context.h"
 
 namespace {
@@ -18,13 +16,13 @@ constexpr int kSwitchIsMember = 4;
 Verdict allow() { return {{RBAC_OK, false, Reason::kContextAllows}}; }
 Verdict refuse(Reason reason, Message message) { return {{RBAC_EDENIED, false, reason}, message}; }
 
-// The node name as the trace shows it: eight bytes in hex, colon-separated.
-void trace_node_name(const uint8_t wwn[8]) {
-  if (!trace::on()) return;
-  char text[24];
-  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", wwn[0], wwn[1], wwn[2], wwn[3],
-                wwn[4], wwn[5], wwn[6], wwn[7]);
-  trace::platform_text("fgetNodeName", text);
+// The admin domain an admin-domain code stands for: one above AD255 (compared unsigned) counts as
+// AD0.  The trace is given the outcome.
+unsigned counted_ad(unsigned ad) {
+  bool above = ad > schema::kPhysicalFabricAd;
+  unsigned counted = above ? schema::kAd0 : ad;
+  trace::report<trace::AdCodeStep>(ad, counted, above, schema::kPhysicalFabricAd);
+  return counted;
 }
 
 }  // namespace
@@ -32,23 +30,16 @@ void trace_node_name(const uint8_t wwn[8]) {
 namespace context {
 
 bool switch_is_member() {
-  int instance = platform::my_switch();
-  if (instance < 0 || instance >= KESTOS_MAX_SWITCHES || kestos_fcsw_instances[instance] == nullptr) {
-    trace::platform("kestos_fcsw_instances", instance, 0);  // no record of this instance
-    return false;
-  }
+  kestos_fcsw_instance_t *record = platform::switch_record(platform::my_switch());
+  if (record == nullptr) return false;
   uint8_t wwn[8] = {};
-  fgetNodeName(kestos_fcsw_instances[instance]->node, wwn);
-  trace_node_name(wwn);
-  int access = ad_get_switch_access_ng(wwn);
-  trace::platform("ad_get_switch_access_ng", access);
-  return access == kSwitchIsMember;
+  platform::node_name(record->node, wwn);
+  bool member = platform::switch_access(wwn) == kSwitchIsMember;
+  trace::report<trace::MembershipStep>(member, kSwitchIsMember);
+  return member;
 }
 
-unsigned current_ad() {
-  auto ad = static_cast<unsigned>(platform::ad_code());
-  return ad > schema::kPhysicalFabricAd ? schema::kAd0 : ad;
-}
+unsigned current_ad() { return counted_ad(static_cast<unsigned>(platform::ad_code())); }
 
 Verdict ad_rule(int code, unsigned ad) {
   switch (code) {
@@ -63,7 +54,12 @@ Verdict ad_rule(int code, unsigned ad) {
       if (platform::ad_disallowed() == 0) return allow();
       return refuse(Reason::kAdRefused, Message::kAdDisallowed);
     case schema::kPhysFabricOnly:
-      if (static_cast<unsigned>(platform::ad_code()) == schema::kPhysicalFabricAd) return allow();
+    {
+      // The code as the platform gives it: one above AD255 is not AD255.
+      auto raw = static_cast<unsigned>(platform::ad_code());
+      counted_ad(raw);
+      if (raw == schema::kPhysicalFabricAd) return allow();
+    }
       return refuse(Reason::kAdRefused, Message::kAdPhysFabricOnly);
     case schema::kAd0Disallowed:
       if (ad == schema::kPhysicalFabricAd || platform::ad_feature_active() == 0) return allow();
@@ -87,7 +83,7 @@ Verdict ad_verdict(const char *cmd, const char *opt) {
     return refuse(Reason::kAdInactive, exists ? Message::kAdDeactivated : Message::kAdDeleted);
   }
   Verdict v = ad_rule(code, ad);
-  trace::decision("AD_Type", code, v.decision);
+  trace::decision(trace::Column::kAdType, code, v.decision);
   return v;
 }
 

@@ -24,8 +24,8 @@ Verdict lookup_failed(int code) {
 // digits read as 0).  False when it is unset.  Values beyond the range of int are held at its
 // ends rather than wrapped, so no overlong text can read as a fabric id or as chassis context.
 bool current_vf(int *out) {
-  const char *text = std::getenv("CURRENT_VF");
-  trace::environment("CURRENT_VF", text, text != nullptr);
+  const char *text = std::getenv(trace::env_name(trace::Env::kCurrentVf));
+  trace::environment(trace::Env::kCurrentVf, text, text != nullptr);
   if (text == nullptr) return false;
   long v = std::strtol(text, nullptr, 10);
   if (v > INT_MAX) v = INT_MAX;
@@ -63,12 +63,17 @@ Verdict switch_rule(int code) {
       return allow();
     case schema::kBaseSwitchOnly: {
       int base = platform::base_switch();
-      if (base == platform::my_switch()) return allow();
+      bool is_base = base == platform::my_switch();
+      trace::report<trace::SwitchStep>(trace::SwitchTest::kBaseSwitch, is_base, schema::kDefaultSwitch);
+      if (is_base) return allow();
       return refuse(Reason::kSwitchRefused, Message::kOnlyBaseSwitch);
     }
-    case schema::kDefaultSwitchOnly:
-      if (platform::my_switch() == schema::kDefaultSwitch) return allow();
+    case schema::kDefaultSwitchOnly: {
+      bool is_default = platform::my_switch() == schema::kDefaultSwitch;
+      trace::report<trace::SwitchStep>(trace::SwitchTest::kDefaultSwitch, is_default, schema::kDefaultSwitch);
+      if (is_default) return allow();
       return refuse(Reason::kSwitchRefused, Message::kOnlyDefaultSwitch);
+    }
     default:
       return refuse(Reason::kContextRefused, Message::kContextNotKnown);
   }
@@ -78,7 +83,7 @@ Verdict switch_verdict(const char *cmd, const char *opt) {
   int code = attribute(Attribute::kVfType, cmd, opt);
   if (code < 0) return lookup_failed(code);
   Verdict v = switch_rule(code);
-  trace::decision("VF_Type", code, v.decision);
+  trace::decision(trace::Column::kVfType, code, v.decision);
   return v;
 }
 
@@ -91,11 +96,13 @@ Verdict vf_verdict(const char *cmd, const char *opt) {
   bool in_chassis = vf == schema::kChassisVf;
   if (!in_chassis) {
     int fid = platform::fabric_id(platform::my_switch());
-    if (!schema::live_fabric(fid)) return refuse(Reason::kFabricDeleted, Message::kFabricDeleted, fid);
+    bool live = schema::live_fabric(fid);
+    trace::report<trace::FabricStep>(fid, live, schema::kFirstLiveFid, schema::kLastLiveFid, live, fid == vf, vf);
+    if (!live) return refuse(Reason::kFabricDeleted, Message::kFabricDeleted, fid);
     if (fid != vf) return refuse(Reason::kFabricChanged, Message::kFabricChanged);
   }
   Verdict v = context_rule(code, in_chassis, /*chassis_outside=*/true);
-  trace::decision("CONTEXT_Type", code, v.decision);
+  trace::decision(trace::Column::kContextType, code, v.decision);
   if (!in_chassis && code == schema::kVfContext) return switch_verdict(cmd, opt);
   return v;
 }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <initializer_list>
@@ -89,61 +90,86 @@ void printf_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The platform calls whose answers decisions rest on, each reported to the trace with its answer.
 // Nothing else calls them.
 namespace platform {
-// An answer, reported to the trace with the call's name and its integer arguments.
-inline int answer(const char *call, int v) {
+using trace::Call;
+// An answer, reported to the trace with the call and its integer arguments.
+inline int answer(Call call, int v) {
   trace::platform(call, v);
   return v;
 }
-inline int answer(const char *call, int arg, int v) {
+inline int answer(Call call, int arg, int v) {
   trace::platform(call, arg, v);
   return v;
 }
-inline int answer(const char *call, int arg0, int arg1, int v) {
+inline int answer(Call call, int arg0, int arg1, int v) {
   trace::platform(call, arg0, arg1, v);
   return v;
 }
 
 inline const char *role() {
   const char *r = geps_role();
-  trace::platform_text("geps_role", r);
+  trace::platform_text(Call::kGepsRole, r);
   return r;
 }
 // malloc'd (the caller frees), or null.
 inline char *role_of_gid(int gid) {
   char *r = getRoleFromGId(gid);
-  trace::platform_text("getRoleFromGId", gid, r);
+  trace::platform_text(Call::kGetRoleFromGId, gid, r);
   return r;
 }
-inline int board_model() { return answer("sysconHwBoardModel", sysconHwBoardModel()); }
-inline int vf_enabled() { return answer("scf_get_vf", scf_get_vf()); }
-inline int my_switch() { return answer("getMySwitch", getMySwitch()); }
-inline int base_switch() { return answer("ls_mgr_get_bs", ls_mgr_get_bs()); }
-inline int fabric_id(int instance) { return answer("scf_get_fid", instance, scf_get_fid(instance)); }
-inline int ad_code() { return answer("geps_ad_code", geps_ad_code()); }
+inline int board_model() { return answer(Call::kSysconHwBoardModel, sysconHwBoardModel()); }
+inline int vf_enabled() { return answer(Call::kScfGetVf, scf_get_vf()); }
+inline int my_switch() { return answer(Call::kGetMySwitch, getMySwitch()); }
+inline int base_switch() { return answer(Call::kLsMgrGetBs, ls_mgr_get_bs()); }
+inline int fabric_id(int instance) { return answer(Call::kScfGetFid, instance, scf_get_fid(instance)); }
+inline int ad_code() { return answer(Call::kGepsAdCode, geps_ad_code()); }
 inline int ad_activated(uint8_t ad, int how) {
-  return answer("adIsActivated", ad, how, adIsActivated(ad, how));
+  return answer(Call::kAdIsActivated, ad, how, adIsActivated(ad, how));
 }
-inline int ad_created(int ad, int how) { return answer("adIsCreated", ad, how, adIsCreated(ad, how)); }
-inline int ad_feature_active() { return answer("adFeatureActive", adFeatureActive()); }
-inline int ad_disallowed() { return answer("ad_is_disallowed", ad_is_disallowed()); }
+inline int ad_created(int ad, int how) { return answer(Call::kAdIsCreated, ad, how, adIsCreated(ad, how)); }
+inline int ad_feature_active() { return answer(Call::kAdFeatureActive, adFeatureActive()); }
+inline int ad_disallowed() { return answer(Call::kAdIsDisallowed, ad_is_disallowed()); }
+// The node record of switch instance `instance`; null (reported) when the platform has none.
+inline kestos_fcsw_instance_t *switch_record(int instance) {
+  kestos_fcsw_instance_t *record =
+      instance >= 0 && instance < KESTOS_MAX_SWITCHES ? kestos_fcsw_instances[instance] : nullptr;
+  if (record == nullptr) trace::platform(Call::kFcswInstances, instance, 0);
+  return record;
+}
+// Fills `wwn` with the node's world wide name; the trace is given it as eight bytes in hex,
+// colon-separated.
+inline int node_name(void *node, uint8_t wwn[8]) {
+  int rc = fgetNodeName(node, wwn);
+  if (trace::on()) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x:%02x:%02x", wwn[0], wwn[1], wwn[2], wwn[3],
+                  wwn[4], wwn[5], wwn[6], wwn[7]);
+    trace::platform_text(Call::kFgetNodeName, text);
+  }
+  return rc;
+}
+inline int switch_access(const uint8_t wwn[8]) {
+  return answer(Call::kAdGetSwitchAccessNg, ad_get_switch_access_ng(wwn));
+}
+inline int ipc_exit() { return answer(Call::kIpcExit, ipcExit()); }
+inline int exit_instance() { return answer(Call::kKestosExit, kestos_exit()); }
 inline int sec_lock(int how) {
   int v = secAcctDbLock(how);
-  trace::lock("secAcctDbLock", how, v);
+  trace::lock(Call::kSecAcctDbLock, how, v);
   return v;
 }
 inline int sec_unlock(int handle) {
   int v = secAcctDbUnlock(handle);
-  trace::lock("secAcctDbUnlock", handle, v);
+  trace::lock(Call::kSecAcctDbUnlock, handle, v);
   return v;
 }
 }  // namespace platform
 
 // ---- Schema ----------------------------------------------------------------------------------
 namespace schema {
-inline constexpr const char *kCli = "cli";
-inline constexpr const char *kMof = "mof";
-inline constexpr const char *kSnmp = "snmp";
-inline constexpr const char *kUdrole = "udrole";
+inline constexpr const char *kCli = trace::table_name(trace::Table::kCli);
+inline constexpr const char *kMof = trace::table_name(trace::Table::kMof);
+inline constexpr const char *kSnmp = trace::table_name(trace::Table::kSnmp);
+inline constexpr const char *kUdrole = trace::table_name(trace::Table::kUdrole);
 
 // The 32-entry name table: consecutive slices, each opening with its own "N/A" so that the
 // position within the slice is the code.

@@ -35,11 +35,12 @@ namespace {
 // Under the trace, the mof row the statement read.
 int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   if (val != nullptr && ncol >= 3) {
-    const trace::Value v[] = {
-        {"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
-    trace::row(trace::Database::kStatic, schema::kMof, ncol > 3 ? val[3] : nullptr, v, std::size(v));
+    const trace::Field v[] = {{trace::Column::kClass, val[0]},
+                              {trace::Column::kProperty, val[1]},
+                              {trace::Column::kRole, val[2], names != nullptr ? names[2] : ""}};
+    trace::row(trace::Database::kStatic, trace::Table::kMof, ncol > 3 ? val[3] : nullptr, v, std::size(v));
   } else {
-    trace::no_rows(trace::Database::kStatic, schema::kMof, nullptr, 0);
+    trace::no_rows(trace::Database::kStatic, trace::Table::kMof, nullptr, 0);
   }
   return rbac_class_cb(ctx, ncol, val, names);
 }

@@ -23,14 +23,15 @@ struct TracedLookup {
 int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   auto *t = static_cast<TracedLookup *>(ctx);
   int rc = t->decode(t->code, ncol, val, names);
-  const char *column = names != nullptr && ncol >= 1 ? names[0] : "";
+  const char *name = names != nullptr && ncol >= 1 ? names[0] : "";
+  trace::Column column = trace::column_of(name);
   if (val == nullptr || ncol < 1) {
-    trace::no_rows(trace::Database::kStatic, schema::kSnmp, nullptr, 0);
-    trace::rule(column, nullptr, *t->code);
+    trace::no_rows(trace::Database::kStatic, trace::Table::kSnmp, nullptr, 0);
+    trace::rule(column, nullptr, *t->code, true);
   } else {
-    const trace::Value v[] = {{column, val[0]}};
-    trace::row(trace::Database::kStatic, schema::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
-    trace::rule(column, val[0], *t->code);
+    const trace::Field v[] = {{column, val[0], column == trace::Column::kOther ? name : nullptr}};
+    trace::row(trace::Database::kStatic, trace::Table::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::rule(column, val[0], *t->code, trace::decoded_by_name(val[0], *t->code));
   }
   return rc;
 }
@@ -74,10 +75,14 @@ trace::Decision context_handler_decision(const char *family, unsigned nominator,
   int code = context_type(family, nominator);
   if (code < 0) return {code, false, trace::Reason::kLookupFailed};
   // Outside chassis context the switch instance must sit in a live fabric.
-  if (!in_chassis && !schema::live_fabric(platform::fabric_id(platform::my_switch())))
-    return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
+  if (!in_chassis) {
+    int fid = platform::fabric_id(platform::my_switch());
+    bool live = schema::live_fabric(fid);
+    trace::report<trace::FabricStep>(fid, live, schema::kFirstLiveFid, schema::kLastLiveFid, false, false, 0);
+    if (!live) return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
+  }
   trace::Decision d = context::context_rule(code, in_chassis, chassis_objects).decision;
-  trace::decision("CONTEXT_Type", code, d);
+  trace::decision(trace::Column::kContextType, code, d);
   return d;
 }
 

@@ -1,65 +1,120 @@
 // What every subsystem shares about its decisions: the value a decision returns, the stable names
-// of its reasons, and the trace — a per-thread sink that, when set, receives one event per step
-// the library takes.  Nothing here is exported; the sink is set only by the tool that embeds the
-// library and by tests.
+// of its reasons and their meaning, and the trace — a per-thread sink that, when set, receives one
+// record per step the library takes.  Nothing here is exported; the sink is set only by the tool
+// that embeds the library and by tests.
 //
-// With no sink set each step costs one test of a global count: every event is built only behind
-// that test, so a decision that is not traced does exactly what it did without the trace.
-// Texts in an event are borrowed for the length of the call to the sink, which copies what it
-// keeps.
+// With no sink set each step costs one test of a global count: every record is built only behind
+// that test, so a decision that is not traced does exactly what it did without the trace.  Texts
+// in a record are borrowed for the length of the call to the sink, which copies what it keeps
+// (each record names its texts with texts(), a row its fields with fields()).
+//
+// The trace names what the library touched by enums — platform calls, environment variables,
+// tables and columns — and their names come from the tables here, the only place they are written.
+// Where a step rests on a rule of the library (a fabric id that must be live, an admin-domain code
+// that counts as AD0, which of several rows decides), the library reports the rule's outcome as a
+// step of its own: a reader of the trace never decides anything.
 #ifndef RBAC_TRACE_TRACE_H
 #define RBAC_TRACE_TRACE_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <variant>
 
 namespace trace {
 
 // ---- Decisions ---------------------------------------------------------------------------------
 
-// Why a decision came out as it did; one stable name each (reason_name).  The names are shown
-// by `rbac explain` and matched by its users' scripts: never rename one.
+// Why a decision came out as it did; one stable name and one meaning each (kReasons).
 enum class Reason : uint8_t {
   kNone,
   // The permission of a command.
-  kServiceExecution,  // SVCEXEC_FLAG is "1": granted, nothing looked up
-  kCellGrants,        // the role's cell contains the requested access
-  kUdroleNoRow,       // a user-defined role, and udrole has no row for the class and property
-  kRemoteAllowed,     // a remote-domain caller, and Remote_Domain_Execution allows
-  kNoRole,            // the platform names no role
-  kNoGroup,           // no group has the role's name
-  kNoRow,             // the command (and option) has no cli row
-  kNoMofRow,          // its cli rows have no mof row for their class and property
-  kRequestedNone,     // Requested_Access_Mode empty or "N...": no role may run it
-  kCellRefuses,       // the role's cell lacks the requested access
-  kRemoteRefused,     // Remote_Domain_Execution does not allow
-  kAnalyticsRefused,  // the analytics platform, and the command is not marked for it
-  kLockNotObtained,   // the security-account lock or the database lock was not obtained
-  kNoRoleColumn,      // the role has no column in mof or udrole
-  kBadRoleName,       // the role name cannot name a column
-  kDatabaseError,     // a statement failed
-  kNoConnection,      // no connection record, connection or memory
-  kBadArgument,       // a missing or malformed argument
+  kServiceExecution,
+  kCellGrants,
+  kUdroleNoRow,
+  kRemoteAllowed,
+  kNoRole,
+  kNoGroup,
+  kNoRow,
+  kNoMofRow,
+  kRequestedNone,
+  kCellRefuses,
+  kRemoteRefused,
+  kAnalyticsRefused,
+  kLockNotObtained,
+  kNoRoleColumn,
+  kBadRoleName,
+  kDatabaseError,
+  kNoConnection,
+  kBadArgument,
   // The context of a command.
-  kRemoteDomain,        // a remote-domain caller: no context rule applies
-  kContextAllows,       // the rule lets the command run here
-  kContextUnavailable,  // CURRENT_VF unset or negative
-  kContextRefused,      // the execution-context rule refuses
-  kFabricDeleted,       // the switch instance's fabric id is not a live one
-  kFabricChanged,       // the switch instance's fabric is not the caller's
-  kSwitchRefused,       // base switch or default switch only
-  kAdInactive,          // the admin domain is deactivated or deleted
-  kAdRefused,           // the admin-domain rule refuses
-  kLookupFailed,        // the rule could not be read
+  kRemoteDomain,
+  kContextAllows,
+  kContextUnavailable,
+  kContextRefused,
+  kFabricDeleted,
+  kFabricChanged,
+  kSwitchRefused,
+  kAdInactive,
+  kAdRefused,
+  kLookupFailed,
   // The access-gateway mode.
-  kNoAgMarker,   // the instance is not in access-gateway mode
-  kAgAvailable,  // AG_Available begins with "Y"
-  kAgRefused,    // not available in access-gateway mode
+  kNoAgMarker,
+  kAgAvailable,
+  kAgRefused,
   kCount
+};
+
+// A reason's stable name, shown by `rbac explain` and matched by its users' scripts (never rename
+// one), and what it means, in the words the tool prints.
+struct ReasonInfo {
+  Reason reason;
+  const char *name;
+  const char *meaning;
+};
+inline constexpr ReasonInfo kReasons[] = {
+    {Reason::kNone, "none", "no reason was given"},
+    {Reason::kServiceExecution, "service-execution", "SVCEXEC_FLAG is \"1\": granted, nothing looked up"},
+    {Reason::kCellGrants, "cell-grants", "the role's cell contains the requested access"},
+    {Reason::kUdroleNoRow, "udrole-no-row",
+     "a user-defined role, and udrole has no row for the class and property"},
+    {Reason::kRemoteAllowed, "remote-allowed", "a remote-domain caller, and Remote_Domain_Execution allows"},
+    {Reason::kNoRole, "no-role", "the platform names no role"},
+    {Reason::kNoGroup, "no-group", "no group has the role's name"},
+    {Reason::kNoRow, "no-row", "the command (and option) has no cli row"},
+    {Reason::kNoMofRow, "no-mof-row", "its cli rows have no mof row for their class and property"},
+    {Reason::kRequestedNone, "requested-none", "Requested_Access_Mode empty or \"N...\": no role may run it"},
+    {Reason::kCellRefuses, "cell-refuses", "the role's cell lacks the requested access"},
+    {Reason::kRemoteRefused, "remote-refused", "Remote_Domain_Execution does not allow"},
+    {Reason::kAnalyticsRefused, "analytics-refused",
+     "the analytics platform, and the command is not marked for it"},
+    {Reason::kLockNotObtained, "lock-not-obtained",
+     "the security-account lock or the database lock was not obtained"},
+    {Reason::kNoRoleColumn, "no-role-column", "the role has no column in mof or udrole"},
+    {Reason::kBadRoleName, "bad-role-name", "the role name cannot name a column"},
+    {Reason::kDatabaseError, "database-error", "a statement failed"},
+    {Reason::kNoConnection, "no-connection", "no connection record, connection or memory"},
+    {Reason::kBadArgument, "bad-argument", "a missing or malformed argument"},
+    {Reason::kRemoteDomain, "remote-domain", "a remote-domain caller: no context rule applies"},
+    {Reason::kContextAllows, "context-allows", "the rule lets the command run here"},
+    {Reason::kContextUnavailable, "context-unavailable", "CURRENT_VF unset or negative"},
+    {Reason::kContextRefused, "context-refused", "the execution-context rule refuses"},
+    {Reason::kFabricDeleted, "fabric-deleted", "the switch instance's fabric id is not a live one"},
+    {Reason::kFabricChanged, "fabric-changed", "the switch instance's fabric is not the caller's"},
+    {Reason::kSwitchRefused, "switch-refused", "base switch or default switch only"},
+    {Reason::kAdInactive, "ad-inactive", "the admin domain is deactivated or deleted"},
+    {Reason::kAdRefused, "ad-refused", "the admin-domain rule refuses"},
+    {Reason::kLookupFailed, "lookup-failed", "the rule could not be read"},
+    {Reason::kNoAgMarker, "no-ag-marker", "the instance is not in access-gateway mode"},
+    {Reason::kAgAvailable, "ag-available", "AG_Available begins with \"Y\""},
+    {Reason::kAgRefused, "ag-refused", "not available in access-gateway mode"},
 };
 
 // "cell-grants", "no-row", ...; "none" for kNone.
 const char *reason_name(Reason reason);
+// The reason's meaning as kReasons gives it.
+const char *reason_meaning(Reason reason);
 
 // A decision: the result the caller will see, whether the process is to be raised to user id 0,
 // and why.  Decisions are made first; printing, events and the elevation follow in one place.
@@ -69,28 +124,133 @@ struct Decision {
   Reason reason;
 };
 
-// ---- Events ------------------------------------------------------------------------------------
+// ---- What the library touches, by name ---------------------------------------------------------
 
-enum class Step : uint8_t {
-  kCall,         // an exported function was entered: name, text (command or family), option
-  kResult,       // it returns: name, number (the result), reason
-  kCommand,      // the command name as looked up: text; option the option (null: none)
-  kEnvironment,  // a variable read: name, text (null: unset or not trusted), held (the test on it)
-  kPlatform,     // a platform call: name, args, number (its answer) or text (a text answer)
-  kCaller,       // the kind of caller and why: caller, text (the role), number (group id),
-                 // column (the role's column, "mof.<role>" or "udrole.Role<n>"; null: none)
-  kRow,          // a row read: database, table, rowid (has_rowid), values
-  kNoRows,       // a statement found no row: database, table, values (the key looked for)
-  kCell,         // an access cell compared: column, text (the cell), requested, privileged, decision
-  kRule,         // an attribute decoded: column, text (the value), number (its code)
-  kDecision,     // a rule applied: column (the rule's attribute), number (the rule's code), decision
-  kLock,         // a lock call: name, args, number (its answer)
-  kFile,         // a file tested: text (the path), held (it exists)
-  kStatement,    // a statement failed: number (SQLite's code), text (its message)
-  kPrint,        // a line printed: text (without its newline), number (1 standard output, 2 error)
-  kAudit,        // the refusal event raised: name (the entry point), text (the command), number (id)
-  kAssertion,    // an assertion report: text (the condition), number (the service's answer)
-  kElevation,    // the user id change: elevation, number (zorv_setuid's answer when performed)
+// The platform calls the library reports (src/platform/platform.h), and its own two lock calls.
+enum class Call : uint8_t {
+  kGepsRole,
+  kGetRoleFromGId,
+  kSysconHwBoardModel,
+  kScfGetVf,
+  kGetMySwitch,
+  kLsMgrGetBs,
+  kScfGetFid,
+  kGepsAdCode,
+  kAdIsActivated,
+  kAdIsCreated,
+  kAdFeatureActive,
+  kAdIsDisallowed,
+  kFcswInstances,  // the instance has no record in kestos_fcsw_instances (the answer is 0)
+  kFgetNodeName,
+  kAdGetSwitchAccessNg,
+  kIpcExit,
+  kKestosExit,
+  kSecAcctDbLock,
+  kSecAcctDbUnlock,
+  kRbacDbLock,
+  kRbacDbUnlock,
+  kZorvSetuid,  // reported as an ElevationStep
+  kCount
+};
+// How a call's answer is to be read: a number, a text (null: none), or a world wide name in its
+// printed form.
+enum class Answer : uint8_t { kNumber, kText, kWwn };
+struct CallInfo {
+  Call call;
+  const char *name;
+  Answer answer;
+};
+inline constexpr CallInfo kCalls[] = {
+    {Call::kGepsRole, "geps_role", Answer::kText},
+    {Call::kGetRoleFromGId, "getRoleFromGId", Answer::kText},
+    {Call::kSysconHwBoardModel, "sysconHwBoardModel", Answer::kNumber},
+    {Call::kScfGetVf, "scf_get_vf", Answer::kNumber},
+    {Call::kGetMySwitch, "getMySwitch", Answer::kNumber},
+    {Call::kLsMgrGetBs, "ls_mgr_get_bs", Answer::kNumber},
+    {Call::kScfGetFid, "scf_get_fid", Answer::kNumber},
+    {Call::kGepsAdCode, "geps_ad_code", Answer::kNumber},
+    {Call::kAdIsActivated, "adIsActivated", Answer::kNumber},
+    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber},
+    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber},
+    {Call::kAdIsDisallowed, "ad_is_disallowed", Answer::kNumber},
+    {Call::kFcswInstances, "kestos_fcsw_instances", Answer::kNumber},
+    {Call::kFgetNodeName, "fgetNodeName", Answer::kWwn},
+    {Call::kAdGetSwitchAccessNg, "ad_get_switch_access_ng", Answer::kNumber},
+    {Call::kIpcExit, "ipcExit", Answer::kNumber},
+    {Call::kKestosExit, "kestos_exit", Answer::kNumber},
+    {Call::kSecAcctDbLock, "secAcctDbLock", Answer::kNumber},
+    {Call::kSecAcctDbUnlock, "secAcctDbUnlock", Answer::kNumber},
+    {Call::kRbacDbLock, "rbac_db_lock", Answer::kNumber},
+    {Call::kRbacDbUnlock, "rbac_db_unlock", Answer::kNumber},
+    {Call::kZorvSetuid, "zorv_setuid", Answer::kNumber},
+};
+constexpr const CallInfo &call_info(Call call) { return kCalls[static_cast<std::size_t>(call)]; }
+constexpr const char *call_name(Call call) { return call_info(call).name; }
+
+// The environment variables the library reads.
+enum class Env : uint8_t { kSvcexecFlag, kRoleId, kCurrentVf, kChassisRoleId, kCount };
+inline constexpr const char *kEnvNames[] = {"SVCEXEC_FLAG", "ROLE_ID", "CURRENT_VF", "CHASSIS_ROLEID"};
+constexpr const char *env_name(Env env) { return kEnvNames[static_cast<std::size_t>(env)]; }
+
+// The databases' tables.
+enum class Table : uint8_t { kCli, kMof, kSnmp, kUdrole, kCount };
+inline constexpr const char *kTableNames[] = {"cli", "mof", "snmp", "udrole"};
+constexpr const char *table_name(Table table) { return kTableNames[static_cast<std::size_t>(table)]; }
+
+// The columns the library reads.  A role's own column (mof's column of a built-in role, udrole's
+// "Role<n>") is one kind, kRole, with its name beside it; kOther is a column of no fixed name
+// that a caller named.
+enum class Column : uint8_t {
+  kCommandName,
+  kOption,
+  kMofClass,
+  kMofProperty,
+  kRequestedAccessMode,
+  kPrivilegedMode,
+  kRemoteDomainExecution,
+  kAnalyticsModeAvailable,
+  kAgAvailable,
+  kVfType,
+  kContextType,
+  kAdType,
+  kAdWriteType,
+  kFunctionalArea,
+  kClass,
+  kProperty,
+  kRole,
+  kOther,
+  kCount
+};
+inline constexpr const char *kColumnNames[] = {
+    "Command_Name",
+    "Option",
+    "MOF_Class",
+    "MOF_Property",
+    "Requested_Access_Mode",
+    "RBAC_Privileged_Mode",
+    "Remote_Domain_Execution",
+    "Analytics_Mode_Available",
+    "AG_Available",
+    "VF_Type",
+    "CONTEXT_Type",
+    "AD_Type",
+    "ADWrite_Type",
+    "Functional_Area",
+    "Class",
+    "Property",
+    "",
+    "",
+};
+// The column of a fixed name; kOther for any other name (a role's column is named by the caller).
+Column column_of(const char *name);
+
+// One column of a row and its value (null: NULL).  `name` names a kRole or kOther column.
+struct Field {
+  Column column;
+  const char *value;
+  const char *name = nullptr;
+  // The column's name: the fixed one, or `name`.
+  const char *column_name() const;
 };
 
 enum class Database : uint8_t { kNone, kStatic, kDynamic };
@@ -108,7 +268,251 @@ enum class Elevation : uint8_t {
   kReported,        // not raised: the embedded copy reads other databases than the fixed ones
 };
 
-// One column of a row read and its value (null: NULL).
+// Which rows of a command's rows decide the permission, where several may be read.
+enum class Aggregation : uint8_t {
+  kLastRow,                  // one option, a built-in role: the last row delivered decides
+  kFirstPrivilegedGrant,     // any option, a built-in role: the first row that grants with privilege
+  kFirstGrant,               // any option, a user-defined role: the first row that grants at all
+  kFirstPrivilegedAllowance  // any option, a remote-domain caller: the first that allows with privilege
+};
+// What each rule means, in the words the tool prints before the deciding row.
+inline constexpr const char *kAggregationMeanings[] = {
+    "the last row delivered decides",
+    "any option: the first row that grants with privilege decides, else the last row",
+    "any option: the first row that grants (with or without privilege) decides, else the last row",
+    "any option: the first row that allows with privilege decides, else the last row",
+};
+constexpr const char *aggregation_meaning(Aggregation rule) {
+  return kAggregationMeanings[static_cast<std::size_t>(rule)];
+}
+
+// ---- Steps -------------------------------------------------------------------------------------
+// One record per kind of step.  texts() names the texts a record borrows.
+
+// An exported function was entered: its name, the command (or family, or class) and option.
+struct EntryStep {
+  const char *function;
+  const char *text;
+  const char *option;
+  auto texts() { return std::tie(function, text, option); }
+};
+// An exported function returns.
+struct ResultStep {
+  const char *function;
+  int code;
+  Reason reason;
+  auto texts() { return std::tie(function); }
+};
+// The command name as looked up, and the option (null: none).
+struct CommandStep {
+  const char *looked_up;
+  const char *option;
+  auto texts() { return std::tie(looked_up, option); }
+};
+// A variable read: its value (null: unset or not trusted) and the test on it.
+struct EnvStep {
+  Env variable;
+  const char *value;
+  bool held;
+  auto texts() { return std::tie(value); }
+};
+// A platform call, its integer arguments and its answer (a number, or `text` when the call's
+// Answer is not kNumber).
+struct PlatformStep {
+  Call call;
+  int args[2];
+  int nargs;
+  long long answer;
+  const char *text;
+  auto texts() { return std::tie(text); }
+};
+// The kind of caller and why: the role, its group id, and its column ("mof.<role>" or
+// "udrole.Role<n>"; null: none).
+struct CallerStep {
+  Caller caller;
+  const char *role;
+  long long gid;
+  const char *column;
+  auto texts() { return std::tie(role, column); }
+};
+// A row read: its table, its ROWID when the statement read one, and the values compared.
+struct RowStep {
+  Database database;
+  Table table;
+  long long rowid;
+  bool has_rowid;
+  const Field *values;
+  int nvalues;
+  auto texts() { return std::tie(); }
+};
+// A statement found no row: the key it looked for.
+struct NoRowsStep {
+  Database database;
+  Table table;
+  const Field *values;
+  int nvalues;
+  auto texts() { return std::tie(); }
+};
+// An access cell compared: the role's column, the cell, the requested access and privilege, and
+// the decision (reason kNone: not compared, an earlier row decided).
+struct CellStep {
+  const char *column;
+  const char *cell;
+  const char *requested;
+  const char *privileged;
+  Decision decision;
+  auto texts() { return std::tie(column, cell, requested, privileged); }
+};
+// An attribute decoded: its value (null: no row) and its code.
+struct RuleStep {
+  Column column;
+  const char *value;
+  int code;
+  bool matched;  // the value is the code's name (or the code is 0 for a null or empty value)
+  auto texts() { return std::tie(value); }
+};
+// A rule applied: the rule's attribute and code, and the decision.
+struct DecisionStep {
+  Column column;
+  int code;
+  Decision decision;
+  auto texts() { return std::tie(); }
+};
+// A lock call and its answer.
+struct LockStep {
+  Call call;
+  int arg;
+  long long answer;
+  auto texts() { return std::tie(); }
+};
+// A file tested.
+struct FileStep {
+  const char *path;
+  bool exists;
+  auto texts() { return std::tie(path); }
+};
+// A statement failed: SQLite's code and its message.
+struct StatementStep {
+  int code;
+  const char *message;
+  auto texts() { return std::tie(message); }
+};
+// A line printed, without its newline, on stream 1 (standard output) or 2 (standard error).
+struct PrintStep {
+  const char *line;
+  int stream;
+  auto texts() { return std::tie(line); }
+};
+// The refusal event raised: the entry point, the command, the event id.
+struct AuditStep {
+  const char *function;
+  const char *command;
+  int event_id;
+  auto texts() { return std::tie(function, command); }
+};
+// An assertion report: the condition and the service's answer.
+struct AssertionStep {
+  const char *condition;
+  int answer;
+  auto texts() { return std::tie(condition); }
+};
+// The user id change: how, and zorv_setuid's answer when performed.
+struct ElevationStep {
+  Elevation how;
+  int answer;
+  auto texts() { return std::tie(); }
+};
+
+// Rule outcomes, each right after the platform answer it rests on.
+// The switch instance's fabric id: whether it is a live one, and whether it is the caller's.
+struct FabricStep {
+  int fid;
+  bool live;
+  int first_live, last_live;  // the live range
+  bool compared;              // the fabric was compared with the caller's (CURRENT_VF)
+  bool matches_caller;
+  int caller_vf;
+  auto texts() { return std::tie(); }
+};
+// The admin-domain code and the domain it counts as (above the last one: AD0).
+struct AdCodeStep {
+  unsigned code;
+  unsigned counted_as;
+  bool above_last;
+  unsigned last;  // the last admin domain (AD255)
+  auto texts() { return std::tie(); }
+};
+// The local switch's membership in the admin domain: the answer that means a member.
+struct MembershipStep {
+  bool member;
+  int member_answer;
+  auto texts() { return std::tie(); }
+};
+// The logical-switch rule's test of this switch instance.
+enum class SwitchTest : uint8_t { kBaseSwitch, kDefaultSwitch };
+struct SwitchStep {
+  SwitchTest test;
+  bool holds;
+  int default_switch;  // the default switch's instance
+  auto texts() { return std::tie(); }
+};
+// The board model: whether it is the analytics platform's.
+struct BoardStep {
+  bool analytics;
+  int analytics_board;
+  auto texts() { return std::tie(); }
+};
+// Which of the rows read decided the permission, when several could have: reported after the
+// rows when the rule chose among them (an any-option question, or a built-in role with more than
+// one row).  `known` is false where the rows are read by code that does not yet count them (the
+// user-defined and remote-domain rows): the rule is then reported for every any-option question,
+// and the deciding row is the cli row of the last comparison in the trace.
+struct AggregationStep {
+  Aggregation rule;
+  bool known;
+  long long deciding_rowid;
+  bool has_rowid;
+  auto texts() { return std::tie(); }
+};
+
+using Record = std::variant<EntryStep, ResultStep, CommandStep, EnvStep, PlatformStep, CallerStep, RowStep,
+                            NoRowsStep, CellStep, RuleStep, DecisionStep, LockStep, FileStep, StatementStep,
+                            PrintStep, AuditStep, AssertionStep, ElevationStep, FabricStep, AdCodeStep,
+                            MembershipStep, SwitchStep, BoardStep, AggregationStep>;
+
+// The fields a record borrows (rows and keys), for a sink that keeps records.
+inline std::tuple<const Field **, int> fields(Record &record) {
+  if (auto *r = std::get_if<RowStep>(&record)) return {&r->values, r->nvalues};
+  if (auto *n = std::get_if<NoRowsStep>(&record)) return {&n->values, n->nvalues};
+  return {nullptr, 0};
+}
+
+// ---- The flat form, for readers not yet moved to records ----------------------------------------
+// The kinds of the flat form, and one event of it; Sink::record() hands each record to step() in
+// this form unless a sink overrides record(); the rule outcomes (FabricStep, AdCodeStep, ...) have
+// no flat form and are not handed on.
+enum class Step : uint8_t {
+  kCall,
+  kResult,
+  kCommand,
+  kEnvironment,
+  kPlatform,
+  kCaller,
+  kRow,
+  kNoRows,
+  kCell,
+  kRule,
+  kDecision,
+  kLock,
+  kFile,
+  kStatement,
+  kPrint,
+  kAudit,
+  kAssertion,
+  kElevation,
+};
+
+// One column of a row read in the flat form (null: NULL).
 struct Value {
   const char *column;
   const char *value;
@@ -138,10 +542,16 @@ struct Event {
   Reason reason = Reason::kNone;
 };
 
-// Receives the events of the thread that set it.
+class Sink;
+// Hands the flat form of `record` to sink.step(), unless it has none.
+void step_flat(Sink &sink, const Record &record);
+
+// Receives the records of the thread that set it.
 class Sink {
  public:
-  virtual void step(const Event &event) = 0;
+  virtual void record(const Record &record) { step_flat(*this, record); }
+  // The flat form of each record; only called by the default record().
+  virtual void step(const Event &) {}
 
  protected:
   ~Sink() = default;
@@ -158,8 +568,8 @@ inline bool on() {
   return __builtin_expect(g_sinks.load(std::memory_order_relaxed) != 0, 0) && tls_sink != nullptr;
 }
 
-// Hands one event to the thread's sink; only ever called behind on().
-void emit(const Event &event);
+// Hands one record to the thread's sink; only ever called behind on().
+void emit(const Record &record);
 
 // Sets this thread's sink for the scope, putting back the one before it.
 class Scope {
@@ -179,88 +589,83 @@ class Scope {
   Sink *before_;
 };
 
-// ---- Steps -------------------------------------------------------------------------------------
+// ---- Emitting ------------------------------------------------------------------------------------
 // Each is one test of the sink when none is set; their arguments are plain values, so a call
 // site builds nothing before the test.
 
+// Reports one record built from `args` behind the test.
+template <class S, class... A>
+inline void report(A... args) {
+  if (on()) emit(S{args...});
+}
+
 inline void call(const char *function, const char *text, const char *option) {
-  if (on()) emit({.step = Step::kCall, .name = function, .text = text, .option = option});
+  report<EntryStep>(function, text, option);
 }
-inline void result(const char *function, int code, Reason reason) {
-  if (on()) emit({.step = Step::kResult, .name = function, .number = code, .reason = reason});
+inline void result(const char *function, int code, Reason reason) { report<ResultStep>(function, code, reason); }
+inline void command(const char *looked_up, const char *option) { report<CommandStep>(looked_up, option); }
+inline void environment(Env variable, const char *value, bool held) {
+  report<EnvStep>(variable, value, held);
 }
-inline void command(const char *looked_up, const char *option) {
-  if (on()) emit({.step = Step::kCommand, .text = looked_up, .option = option});
+inline void platform(Call call, long long answer) {
+  if (on()) emit(PlatformStep{call, {0, 0}, 0, answer, nullptr});
 }
-inline void environment(const char *variable, const char *value, bool held) {
-  if (on()) emit({.step = Step::kEnvironment, .name = variable, .text = value, .held = held});
+inline void platform(Call call, int arg, long long answer) {
+  if (on()) emit(PlatformStep{call, {arg, 0}, 1, answer, nullptr});
 }
-inline void platform(const char *call_name, long long answer) {
-  if (on()) emit({.step = Step::kPlatform, .name = call_name, .number = answer});
+inline void platform(Call call, int arg0, int arg1, long long answer) {
+  if (on()) emit(PlatformStep{call, {arg0, arg1}, 2, answer, nullptr});
 }
-inline void platform(const char *call_name, int arg, long long answer) {
-  if (on())
-    emit({.step = Step::kPlatform, .name = call_name, .number = answer, .args = {arg, 0}, .nargs = 1});
+inline void platform_text(Call call, const char *answer) {
+  if (on()) emit(PlatformStep{call, {0, 0}, 0, 0, answer});
 }
-inline void platform(const char *call_name, int arg0, int arg1, long long answer) {
-  if (on())
-    emit({.step = Step::kPlatform, .name = call_name, .number = answer, .args = {arg0, arg1}, .nargs = 2});
-}
-inline void platform_text(const char *call_name, const char *answer) {
-  if (on()) emit({.step = Step::kPlatform, .name = call_name, .text = answer});
-}
-inline void platform_text(const char *call_name, int arg, const char *answer) {
-  if (on()) emit({.step = Step::kPlatform, .name = call_name, .text = answer, .args = {arg, 0}, .nargs = 1});
+inline void platform_text(Call call, int arg, const char *answer) {
+  if (on()) emit(PlatformStep{call, {arg, 0}, 1, 0, answer});
 }
 inline void caller(Caller kind, const char *role, long long gid, const char *column) {
-  if (on()) emit({.step = Step::kCaller, .text = role, .column = column, .number = gid, .caller = kind});
+  report<CallerStep>(kind, role, gid, column);
 }
-// The key a statement looked for (as columns and values) and found no row of.
-inline void no_rows(Database database, const char *table, const Value *key, int nkey) {
-  if (on())
-    emit({.step = Step::kNoRows, .database = database, .table = table, .values = key, .nvalues = nkey});
+// A row read: its table, its ROWID when the statement read one (a null or empty text: unknown),
+// and the values the library compared.
+void row(Database database, Table table, const char *rowid, const Field *values, int nvalues);
+// The key a statement looked for and found no row of.
+inline void no_rows(Database database, Table table, const Field *key, int nkey) {
+  if (on()) emit(NoRowsStep{database, table, key, nkey});
 }
 inline void cell(const char *column, const char *cell_value, const char *requested, const char *privileged,
                  Decision decision) {
-  if (on())
-    emit({.step = Step::kCell,
-          .text = cell_value,
-          .column = column,
-          .requested = requested,
-          .privileged = privileged,
-          .decision = decision});
+  report<CellStep>(column, cell_value, requested, privileged, decision);
 }
-inline void rule(const char *column, const char *value, int code) {
-  if (on()) emit({.step = Step::kRule, .text = value, .column = column, .number = code});
+// An attribute decoded with `code`; `matched` as RuleStep says.
+inline void rule(Column column, const char *value, int code, bool matched) {
+  report<RuleStep>(column, value, code, matched);
 }
-inline void decision(const char *column, int code, Decision d) {
-  if (on()) emit({.step = Step::kDecision, .column = column, .number = code, .decision = d});
-}
-inline void lock(const char *call_name, int arg, long long answer) {
-  if (on()) emit({.step = Step::kLock, .name = call_name, .number = answer, .args = {arg, 0}, .nargs = 1});
-}
-inline void file(const char *path, bool exists) {
-  if (on()) emit({.step = Step::kFile, .text = path, .held = exists});
-}
-inline void statement_failed(int rc, const char *message) {
-  if (on()) emit({.step = Step::kStatement, .text = message, .number = rc});
-}
-inline void print(const char *line, int stream) {
-  if (on()) emit({.step = Step::kPrint, .text = line, .number = stream});
-}
+inline void decision(Column column, int code, Decision d) { report<DecisionStep>(column, code, d); }
+inline void lock(Call call, int arg, long long answer) { report<LockStep>(call, arg, answer); }
+inline void file(const char *path, bool exists) { report<FileStep>(path, exists); }
+inline void statement_failed(int rc, const char *message) { report<StatementStep>(rc, message); }
+inline void print(const char *line, int stream) { report<PrintStep>(line, stream); }
 inline void audit(const char *function, const char *cmd, int event_id) {
-  if (on()) emit({.step = Step::kAudit, .name = function, .text = cmd, .number = event_id});
+  report<AuditStep>(function, cmd, event_id);
 }
-inline void assertion(const char *condition, int answer) {
-  if (on()) emit({.step = Step::kAssertion, .text = condition, .number = answer});
-}
-inline void elevation(Elevation how, int answer) {
-  if (on()) emit({.step = Step::kElevation, .number = answer, .elevation = how});
-}
+inline void assertion(const char *condition, int answer) { report<AssertionStep>(condition, answer); }
+inline void elevation(Elevation how, int answer) { report<ElevationStep>(how, answer); }
 
-// A row read: its table, its ROWID when the statement read one (a null or absent text: unknown),
-// and the values the library compared.
+// The text every rule list opens with, decoded as code 0.
+inline constexpr const char *kNotApplicable = "N/A";
+// Whether a rule attribute's value was read by its name: decoding is exact, so a value that is
+// neither empty, nor "N/A", nor a rule's name reads as code 0 without being the name of 0.
+bool decoded_by_name(const char *value, int code);
+
+// ---- The flat emitters, for the callers not yet moved to the enums -------------------------------
+// Names are matched against the tables above; a name of none reads as kOther (columns) or is
+// dropped (calls and variables are all in the tables).
+void environment(const char *variable, const char *value, bool held);
 void row(Database database, const char *table, const char *rowid, const Value *values, int nvalues);
+void no_rows(Database database, const char *table, const Value *key, int nkey);
+void rule(const char *column, const char *value, int code);
+void decision(const char *column, int code, Decision d);
+void lock(const char *call_name, int arg, long long answer);
 
 }  // namespace trace
 

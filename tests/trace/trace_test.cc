@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "authz/authz.h"
@@ -174,6 +175,125 @@ TEST(TraceScope, NestedScopesPutBackTheSinkBefore) {
   trace::print("nobody", 1);
   ASSERT_EQ(inner.seen.size(), 1u);
   ASSERT_EQ(outer.seen.size(), 1u);
+}
+
+// Keeps the rule outcomes the library reports (they borrow no texts).
+class Outcomes final : public trace::Sink {
+ public:
+  void record(const trace::Record &r) override {
+    if (std::holds_alternative<trace::FabricStep>(r) || std::holds_alternative<trace::AdCodeStep>(r) ||
+        std::holds_alternative<trace::MembershipStep>(r) || std::holds_alternative<trace::SwitchStep>(r) ||
+        std::holds_alternative<trace::AggregationStep>(r) || std::holds_alternative<trace::BoardStep>(r))
+      seen.push_back(r);
+  }
+  template <class S>
+  std::vector<S> all() const {
+    std::vector<S> out;
+    for (const trace::Record &r : seen)
+      if (const S *s = std::get_if<S>(&r)) out.push_back(*s);
+    return out;
+  }
+  std::vector<trace::Record> seen;
+};
+
+// A command for each admin-domain and logical-switch rule the outcomes rest on.
+constexpr const char *kRuleRows = R"sql(
+INSERT INTO cli VALUES ('member', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'SwitchMember', 'N/A', 'Y');
+)sql";
+
+class TraceOutcomes : public TraceTest {
+ protected:
+  void SetUp() override {
+    TraceTest::SetUp();
+    write_static((std::string(kStatic) + kRuleRows).c_str());
+    set_role("root");
+  }
+  template <class F>
+  Outcomes ask(F &&f) {
+    Outcomes o;
+    trace::Scope scope(&o);
+    rbac_test::capture([&] { f(); });
+    return o;
+  }
+};
+
+TEST_F(TraceOutcomes, TheFabricCheckReportsLivenessAndTheCallersFabric) {
+  struct Case {
+    int fid;
+    bool live, matches;
+  } cases[] = {{5, true, true}, {7, true, false}, {200, false, false}, {0, false, false}};
+  rbac_test::ScopedEnv vf("CURRENT_VF", "5");
+  for (const Case &c : cases) {
+    kestos_sim::update([&c](kestos_sim::State &s) {
+      s.vf_enabled = 1;
+      s.fid = {{0, c.fid}};
+    });
+    Outcomes o = ask([] { rbac_context_type_handler("portcfg", nullptr); });
+    std::vector<trace::FabricStep> f = o.all<trace::FabricStep>();
+    ASSERT_EQ(f.size(), 1u) << c.fid;
+    EXPECT_EQ(f[0].fid, c.fid);
+    EXPECT_EQ(f[0].live, c.live) << c.fid;
+    EXPECT_EQ(f[0].compared, c.live) << "only a live fabric is compared with the caller's";
+    EXPECT_EQ(f[0].matches_caller, c.matches) << c.fid;
+    EXPECT_EQ(f[0].caller_vf, 5);
+  }
+}
+
+TEST_F(TraceOutcomes, AnAdminDomainCodeAboveTheLastCountsAsAd0) {
+  struct Case {
+    int code;
+    unsigned counted;
+    bool above;
+  } cases[] = {{0, 0, false}, {5, 5, false}, {255, 255, false}, {256, 0, true}, {-1, 0, true}};
+  for (const Case &c : cases) {
+    kestos_sim::update([&c](kestos_sim::State &s) { s.ad_code = c.code; });
+    Outcomes o = ask([] { rbac_context_type_handler("portcfg", nullptr); });
+    std::vector<trace::AdCodeStep> a = o.all<trace::AdCodeStep>();
+    ASSERT_EQ(a.size(), 1u) << c.code;
+    EXPECT_EQ(a[0].code, static_cast<unsigned>(c.code));
+    EXPECT_EQ(a[0].counted_as, c.counted) << c.code;
+    EXPECT_EQ(a[0].above_last, c.above) << c.code;
+  }
+}
+
+TEST_F(TraceOutcomes, MembershipIsTheLibrarysTestOfTheSwitchAccess) {
+  for (int access : {4, 3, 0}) {
+    kestos_sim::update([access](kestos_sim::State &s) { s.switch_access = access; });
+    Outcomes o = ask([] { rbac_context_type_handler("member", nullptr); });
+    std::vector<trace::MembershipStep> m = o.all<trace::MembershipStep>();
+    ASSERT_EQ(m.size(), 1u) << access;
+    EXPECT_EQ(m[0].member, access == m[0].member_answer) << access;
+    EXPECT_EQ(m[0].member, access == 4) << access;
+  }
+}
+
+// portcfg has two rows: an any-option question chooses between them, a single option does not.
+TEST_F(TraceOutcomes, TheRuleThatChoseAmongRowsNamesTheDecidingRow) {
+  int rc = -1;
+  Outcomes any = ask([&rc] { rc = rbac_cli_any_opt_check("portcfg"); });
+  EXPECT_EQ(rc, RBAC_OK);
+  std::vector<trace::AggregationStep> a = any.all<trace::AggregationStep>();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].rule, trace::Aggregation::kFirstPrivilegedGrant);
+  EXPECT_TRUE(a[0].known);
+  ASSERT_TRUE(a[0].has_rowid);
+  EXPECT_EQ(a[0].deciding_rowid, 2) << "the row without option grants with privilege";
+
+  Outcomes one = ask([&rc] { rc = rbac_cli_cmd_check("portcfg"); });
+  EXPECT_EQ(rc, RBAC_OK);
+  EXPECT_TRUE(one.all<trace::AggregationStep>().empty()) << "one row: nothing to choose";
+}
+
+TEST(TraceNames, EveryTableIsIndexedByItsEnum) {
+  for (std::size_t i = 0; i < std::size(trace::kReasons); ++i)
+    EXPECT_EQ(static_cast<std::size_t>(trace::kReasons[i].reason), i);
+  for (std::size_t i = 0; i < std::size(trace::kCalls); ++i)
+    EXPECT_EQ(static_cast<std::size_t>(trace::kCalls[i].call), i);
+  EXPECT_STREQ(trace::call_name(trace::Call::kScfGetFid), "scf_get_fid");
+  EXPECT_STREQ(trace::env_name(trace::Env::kCurrentVf), "CURRENT_VF");
+  EXPECT_EQ(trace::column_of("AD_Type"), trace::Column::kAdType);
+  EXPECT_EQ(trace::column_of("Root"), trace::Column::kOther);
+  EXPECT_STREQ(trace::reason_meaning(trace::Reason::kCellGrants), "the role's cell contains the requested access");
 }
 
 TEST(TraceNames, EveryReasonHasItsOwnName) {

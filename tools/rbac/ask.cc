@@ -4,19 +4,24 @@
 
 namespace rbac_tool {
 
-const char *Question::permission_call() const {
-  switch (entry) {
-    case Entry::kOption:
-      return "rbac_cli_opt_check";
-    case Entry::kNoOption:
-      return "rbac_cli_cmd_check";
-    case Entry::kOptChar:
-      return "rbac_cli_optchar_check";
-    case Entry::kAny:
-      break;
-  }
-  return "rbac_cli_any_opt_check";
+namespace {
+
+// By Entry, StepKind and Verdict, in their order.
+constexpr const char *kPermissionCalls[] = {"rbac_cli_opt_check", "rbac_cli_cmd_check", "rbac_cli_optchar_check",
+                                            "rbac_cli_any_opt_check"};
+constexpr const char *kStepTitles[] = {"permission", "context", "access gateway"};
+constexpr const char *kVerdictNames[] = {"yes", "no", "error"};
+constexpr int kExitStatuses[] = {kExitYes, kExitNo, kExitError};
+
+template <class T, std::size_t N>
+T at(const T (&table)[N], auto e) {
+  auto i = static_cast<std::size_t>(e);
+  return table[i < N ? i : N - 1];
 }
+
+}  // namespace
+
+const char *Question::permission_call() const { return at(kPermissionCalls, entry); }
 
 const char *Question::permission_option() const {
   return (entry == Entry::kOption || entry == Entry::kOptChar) && option ? option->c_str() : nullptr;
@@ -37,41 +42,11 @@ std::string Question::describe() const {
   return quote(command) + " with any of its options";
 }
 
-const char *step_title(StepKind kind) {
-  switch (kind) {
-    case StepKind::kPermission:
-      return "permission";
-    case StepKind::kContext:
-      return "context";
-    case StepKind::kAccessGateway:
-      break;
-  }
-  return "access gateway";
-}
+const char *step_title(StepKind kind) { return at(kStepTitles, kind); }
 
-const char *verdict_name(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::kYes:
-      return "yes";
-    case Verdict::kNo:
-      return "no";
-    case Verdict::kError:
-      break;
-  }
-  return "error";
-}
+const char *verdict_name(Verdict verdict) { return at(kVerdictNames, verdict); }
 
-int exit_status(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::kYes:
-      return kExitYes;
-    case Verdict::kNo:
-      return kExitNo;
-    case Verdict::kError:
-      break;
-  }
-  return kExitError;
-}
+int exit_status(Verdict verdict) { return at(kExitStatuses, verdict); }
 
 Verdict step_verdict(StepKind kind, int result) {
   switch (kind) {
@@ -190,6 +165,30 @@ Json answer_steps_json(const LibraryAnswer &answer) {
   return steps;
 }
 
+void TraceRecorder::record(const trace::Record &record) {
+  trace::Record kept = record;
+  std::visit(
+      [this](auto &r) {
+        std::apply(
+            [this](auto &...text) {
+              ((text = text != nullptr ? kept_->texts.emplace_back(text).c_str() : nullptr), ...);
+            },
+            r.texts());
+      },
+      kept);
+  auto [fields, n] = trace::fields(kept);
+  if (fields != nullptr) {
+    std::vector<trace::Field> &copy = kept_->fields.emplace_back(*fields, *fields + n);
+    for (trace::Field &f : copy) {
+      if (f.value != nullptr) f.value = kept_->texts.emplace_back(f.value).c_str();
+      if (f.name != nullptr) f.name = kept_->texts.emplace_back(f.name).c_str();
+    }
+    *fields = copy.data();
+  }
+  kept_->records.push_back(kept);
+  trace::step_flat(*this, record);
+}
+
 void TraceRecorder::step(const trace::Event &e) {
   auto cell = [](const char *text) { return text != nullptr ? Cell(text) : Cell(); };
   TraceEvent t;
@@ -229,8 +228,13 @@ LibraryAnswer ask_library(const Question &q) {
   const char *opt = q.context_option();
 
   auto step = [&answer](StepKind kind, const char *call, const std::function<int()> &ask) {
-    StepAnswer s{kind, call, 0, {}, Verdict::kYes, {}, trace::Reason::kNone};
-    s.printed = capture_stdout([&] { s.events = traced([&] { s.result = ask(); }); });
+    StepAnswer s{kind, call, 0, {}, Verdict::kYes, {}, trace::Reason::kNone, nullptr};
+    s.printed = capture_stdout([&] {
+      TraceRecorder recorder;
+      s.result = ask();
+      s.events = recorder.events();
+      s.trace = recorder.kept();
+    });
     // The trace ends with the entry point's result and its reason.
     for (const TraceEvent &e : s.events)
       if (e.step == trace::Step::kResult && e.name == call) s.reason = e.reason;

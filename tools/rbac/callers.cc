@@ -6,11 +6,12 @@
 namespace rbac_tool {
 
 bool elevates(const LibraryAnswer &answer) {
-  for (const StepAnswer &s : answer.steps)
-    for (const TraceEvent &e : s.events)
-      if (e.step == trace::Step::kElevation &&
-          (e.elevation == trace::Elevation::kPerformed || e.elevation == trace::Elevation::kReported))
-        return true;
+  for (const StepAnswer &s : answer.steps) {
+    if (!s.trace) continue;
+    for (const trace::Record &r : s.trace->records)
+      if (const auto *e = std::get_if<trace::ElevationStep>(&r))
+        if (e->how == trace::Elevation::kPerformed || e->how == trace::Elevation::kReported) return true;
+  }
   return false;
 }
 
@@ -38,14 +39,14 @@ std::optional<std::vector<CallerRole>> every_caller(Io &io) {
 std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
                                                    const std::vector<Question> &questions) {
   // What the settings named, to be restored: the platform's role and ROLE_ID.
-  const char *role_id = std::getenv("ROLE_ID");
+  const char *role_id = std::getenv(trace::env_name(trace::Env::kRoleId));
   std::optional<std::string> saved_role_id = role_id ? std::optional<std::string>(role_id) : std::nullopt;
   const char *role = std::getenv("KESTOS_SIM_ROLE");
   std::optional<std::string> saved_role = role ? std::optional<std::string>(role) : std::nullopt;
 
   std::vector<std::vector<CallerAnswer>> answers;
   for (const CallerRole &caller : callers) {
-    sim_pose_as(caller.name, caller.kind == "remote-domain");
+    sim_pose_as(caller.name, caller.kind == trace::caller_name(trace::Caller::kRemoteDomain));
     std::vector<CallerAnswer> row;
     for (const Question &q : questions) {
       CallerAnswer a;
@@ -57,7 +58,7 @@ std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole>
   }
 
   sim_pose_as(saved_role, false);
-  if (saved_role_id) setenv("ROLE_ID", saved_role_id->c_str(), 1);
+  if (saved_role_id) setenv(trace::env_name(trace::Env::kRoleId), saved_role_id->c_str(), 1);
   return answers;
 }
 

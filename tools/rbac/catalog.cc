@@ -44,12 +44,15 @@ std::string sql_text(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> known_commands() {
-  return first_column(db::paths::static_db(),
-                      "SELECT Command_Name FROM cli GROUP BY Command_Name ORDER BY min(ROWID);");
+  std::string command = column_name(trace::Column::kCommandName);
+  return first_column(db::paths::static_db(), "SELECT " + command + " FROM " + schema::kCli + " GROUP BY " +
+                                                  command + " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_options(const std::string &command) {
-  return first_column(db::paths::static_db(), "SELECT Option FROM cli WHERE Command_Name = " +
+  return first_column(db::paths::static_db(), "SELECT " + column_name(trace::Column::kOption) + " FROM " +
+                                                  schema::kCli + " WHERE " +
+                                                  column_name(trace::Column::kCommandName) + " = " +
                                                   sql_text(command) + " ORDER BY ROWID;");
 }
 
@@ -97,7 +100,7 @@ RoleListing list_every_role() {
   for (const ListedRecord &r : builtin.records) {
     if (!r.role) continue;
     std::optional<Group> g = groups.by_name_nocase(*r.role);
-    out.roles.push_back({g ? g->name : *r.role, "built-in", std::string(schema::kMof) + "." + *r.role,
+    out.roles.push_back({g ? g->name : *r.role, trace::caller_name(trace::Caller::kBuiltIn), std::string(schema::kMof) + "." + *r.role,
                          g ? std::optional<long>(g->gid) : std::nullopt, r.mode});
   }
 
@@ -120,7 +123,7 @@ RoleListing list_every_role() {
     std::optional<Group> g = groups.by_gid(static_cast<long>(*id));
     if (!g) continue;  // no group: no caller has this role (lint reports the column)
     user_defined.push_back(
-        {*id, {g->name, "user-defined", std::string(schema::kUdrole) + "." + *row[0], g->gid, std::nullopt}});
+        {*id, {g->name, trace::caller_name(trace::Caller::kUserDefined), std::string(schema::kUdrole) + "." + *row[0], g->gid, std::nullopt}});
   }
   std::stable_sort(user_defined.begin(), user_defined.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -129,13 +132,13 @@ RoleListing list_every_role() {
 }
 
 CallerRole remote_domain_caller() {
-  return {authz::kRemoteDomainPrefix, "remote-domain", "", std::nullopt, std::nullopt};
+  return {authz::kRemoteDomainPrefix, trace::caller_name(trace::Caller::kRemoteDomain), "", std::nullopt, std::nullopt};
 }
 
 void warn_unknown_caller(const Args &args, Io &io) {
   const std::string *role = args.value("role");
   if (role == nullptr || role->empty() || args.has("svcexec")) return;
-  const char *role_id = std::getenv("ROLE_ID");
+  const char *role_id = std::getenv(trace::env_name(trace::Env::kRoleId));
   if (authz::is_remote_domain_name(role_id)) return;
   RoleListing listing = list_every_role();
   if (listing.result != RBAC_OK) return;  // the question will meet the same failure

@@ -50,7 +50,9 @@ bool read_names(const Side &side, std::vector<CommandRow> *rows,
   std::unique_ptr<Database> db = Database::open(side.static_db, error);
   if (!db) return false;
   std::vector<std::vector<Cell>> found;
-  if (db->query("SELECT Command_Name, Option FROM cli ORDER BY ROWID;", &found, error) != SQLITE_OK)
+  std::string sql = "SELECT " + column_name(trace::Column::kCommandName) + ", " +
+                    column_name(trace::Column::kOption) + " FROM " + schema::kCli + " ORDER BY ROWID;";
+  if (db->query(sql, &found, error) != SQLITE_OK)
     return false;
   for (const auto &r : found)
     if (r[0]) rows->push_back({*r[0], r[1].value_or("")});

@@ -22,10 +22,12 @@ struct Line {
 std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::string *error) {
   std::unique_ptr<Database> db = Database::open(db::paths::static_db(), error);
   if (!db) return std::nullopt;
-  std::string sql =
-      options
-          ? "SELECT Command_Name, Option, Functional_Area FROM cli ORDER BY ROWID;"
-          : "SELECT Command_Name, '', Functional_Area FROM cli GROUP BY Command_Name ORDER BY min(ROWID);";
+  std::string command = column_name(trace::Column::kCommandName);
+  std::string functional = column_name(trace::Column::kFunctionalArea);
+  std::string sql = options ? "SELECT " + command + ", " + column_name(trace::Column::kOption) + ", " + functional +
+                                  " FROM " + schema::kCli + " ORDER BY ROWID;"
+                            : "SELECT " + command + ", '', " + functional + " FROM " + schema::kCli +
+                                  " GROUP BY " + command + " ORDER BY min(ROWID);";
   std::vector<std::vector<Cell>> rows;
   if (db->query(sql, &rows, error) != SQLITE_OK) return std::nullopt;
   std::vector<Line> lines;
@@ -40,58 +42,21 @@ std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::stri
 
 enum class Cellv { kYes, kPrivileged, kNo, kError };
 
+// How a cell is shown, by Cellv: its name (CSV and JSON), its mark and colour (text).
+struct CellForm {
+  const char *name, *mark, *colour;
+};
+constexpr CellForm kCellForms[] = {
+    {"yes", "yes", "\033[32m"},                       // green
+    {"yes-with-privilege", "yes*", "\033[33m"},       // yellow
+    {"no", "no", "\033[2m"},                          // dim
+    {"error", "ERR", "\033[1;31m"},                   // bold red
+};
+const CellForm &form(Cellv c) { return kCellForms[static_cast<std::size_t>(c)]; }
+
 Cellv cell_of(const CallerAnswer &a) {
-  switch (a.answer.verdict) {
-    case Verdict::kYes:
-      return a.elevated ? Cellv::kPrivileged : Cellv::kYes;
-    case Verdict::kNo:
-      return Cellv::kNo;
-    case Verdict::kError:
-      break;
-  }
-  return Cellv::kError;
-}
-
-const char *cell_name(Cellv c) {  // CSV and JSON
-  switch (c) {
-    case Cellv::kYes:
-      return "yes";
-    case Cellv::kPrivileged:
-      return "yes-with-privilege";
-    case Cellv::kNo:
-      return "no";
-    case Cellv::kError:
-      break;
-  }
-  return "error";
-}
-
-const char *cell_mark(Cellv c) {  // text
-  switch (c) {
-    case Cellv::kYes:
-      return "yes";
-    case Cellv::kPrivileged:
-      return "yes*";
-    case Cellv::kNo:
-      return "no";
-    case Cellv::kError:
-      break;
-  }
-  return "ERR";
-}
-
-const char *cell_colour(Cellv c) {
-  switch (c) {
-    case Cellv::kYes:
-      return "\033[32m";  // green
-    case Cellv::kPrivileged:
-      return "\033[33m";  // yellow
-    case Cellv::kNo:
-      return "\033[2m";  // dim
-    case Cellv::kError:
-      break;
-  }
-  return "\033[1;31m";  // bold red
+  if (a.answer.verdict == Verdict::kYes) return a.elevated ? Cellv::kPrivileged : Cellv::kYes;
+  return a.answer.verdict == Verdict::kNo ? Cellv::kNo : Cellv::kError;
 }
 
 // Colour when asked, or on a terminal unless NO_COLOR is set to something (no-color.org).
@@ -111,6 +76,118 @@ std::string csv_field(const std::string &text) {
   return out + "\"";
 }
 
+// What the matrix shows: its lines, the callers, and each caller's answer to each line.
+struct Matrix {
+  std::vector<Line> lines;
+  std::vector<CallerRole> callers;
+  std::vector<std::vector<CallerAnswer>> asked;  // [caller][line]
+  Cellv cell(std::size_t c, std::size_t q) const { return cell_of(asked[c][q]); }
+};
+
+// The callers named by the operands, in their order, or every caller; false after reporting.
+bool callers_from(const Args &args, Io &io, std::vector<CallerRole> *callers, int *status) {
+  std::optional<std::vector<CallerRole>> every = every_caller(io);
+  if (!every) {
+    *status = kExitError;
+    return false;
+  }
+  if (args.operands().empty()) *callers = *every;
+  std::vector<std::string> names;
+  for (const CallerRole &c : *every) names.push_back(c.name);
+  for (const std::string &wanted : args.operands()) {
+    auto found =
+        std::find_if(every->begin(), every->end(), [&](const CallerRole &c) { return c.name == wanted; });
+    if (found == every->end()) {
+      *status = usage_error(io, unknown_name("role", wanted, names));
+      return false;
+    }
+    callers->push_back(*found);
+  }
+  return true;
+}
+
+// Questions the library could not answer, told with what it answered.
+Json errors_of(const Matrix &m) {
+  Json errors = Json::array();
+  for (std::size_t c = 0; c < m.callers.size(); ++c)
+    for (std::size_t q = 0; q < m.lines.size(); ++q) {
+      const CallerAnswer &a = m.asked[c][q];
+      if (a.answer.verdict != Verdict::kError) continue;
+      const StepAnswer &s = a.answer.steps.back();
+      errors.push_back({{"command", m.lines[q].command},
+                        {"option", m.lines[q].option},
+                        {"role", m.callers[c].name},
+                        {"call", s.call},
+                        {"result_name", step_result_text(s.kind, s.result)},
+                        {"printed", s.printed}});
+    }
+  return errors;
+}
+
+void print_json_matrix(const Matrix &m, unsigned area, bool options, const Json &errors, Io &io) {
+  Json roles = Json::array();
+  for (const CallerRole &c : m.callers) roles.push_back({{"role", c.name}, {"kind", c.kind}});
+  Json rows = Json::array();
+  for (std::size_t q = 0; q < m.lines.size(); ++q) {
+    Json cells = Json::object();
+    for (std::size_t c = 0; c < m.callers.size(); ++c) cells[m.callers[c].name] = form(m.cell(c, q)).name;
+    rows.push_back({{"command", m.lines[q].command},
+                    {"option", m.lines[q].option},
+                    {"area", m.lines[q].area},
+                    {"cells", cells}});
+  }
+  print_json(io.out, {{"area", area},
+                      {"area_name", area == 0 ? Json(nullptr) : Json(names::areas()[area - 1])},
+                      {"options", options},
+                      {"roles", roles},
+                      {"rows", rows},
+                      {"count", m.lines.size()},
+                      {"errors", errors}});
+}
+
+void print_csv_matrix(const Matrix &m, Io &io) {
+  std::string header = "command,option,area";
+  for (const CallerRole &c : m.callers) header += "," + csv_field(c.name);
+  std::fprintf(io.out, "%s\r\n", header.c_str());
+  for (std::size_t q = 0; q < m.lines.size(); ++q) {
+    const Line &l = m.lines[q];
+    std::string line = csv_field(l.command) + "," + csv_field(l.option) + "," + csv_field(l.area);
+    for (std::size_t c = 0; c < m.callers.size(); ++c) line += std::string(",") + form(m.cell(c, q)).name;
+    std::fprintf(io.out, "%s\r\n", line.c_str());
+  }
+}
+
+void print_text_matrix(const Matrix &m, bool paint, Io &io) {
+  std::vector<std::string> firsts;
+  std::size_t width = std::string("COMMAND").size();
+  for (const Line &l : m.lines) {
+    firsts.push_back(printable(l.command) + (l.option.empty() ? "" : " " + printable(l.option)));
+    width = std::max(width, firsts.back().size());
+  }
+  std::vector<std::size_t> widths;
+  std::string header = "COMMAND" + std::string(width - 7, ' ');
+  for (const CallerRole &c : m.callers) {
+    widths.push_back(std::max<std::size_t>(printable(c.name).size(), 4));
+    header += "  " + printable(c.name) + std::string(widths.back() - printable(c.name).size(), ' ');
+  }
+  while (!header.empty() && header.back() == ' ') header.pop_back();
+  std::fprintf(io.out, "%s\n", header.c_str());
+  for (std::size_t q = 0; q < m.lines.size(); ++q) {
+    std::string line = firsts[q] + std::string(width - firsts[q].size(), ' ');
+    std::string pending;  // padding written only before a later cell, so lines end without blanks
+    for (std::size_t c = 0; c < m.callers.size(); ++c) {
+      const CellForm &f = form(m.cell(c, q));
+      std::string mark = f.mark;
+      line += pending + "  " + (paint ? f.colour + mark + "\033[0m" : mark);
+      pending = std::string(widths[c] - mark.size(), ' ');
+    }
+    std::fprintf(io.out, "%s\n", line.c_str());
+  }
+  std::fprintf(io.out,
+               "\nyes* may run with privilege (the process is raised to user id 0); ERR the question "
+               "could not be answered\n");
+}
+
 int run_matrix(const Args &args, Io &io) {
   unsigned area = 0;
   std::string error;
@@ -121,116 +198,34 @@ int run_matrix(const Args &args, Io &io) {
   if (args.json() && args.has("csv")) return usage_error(io, "give one of --json and --csv");
   bool options = args.has("options");
 
-  std::optional<std::vector<CallerRole>> every = every_caller(io);
-  if (!every) return kExitError;
-  std::vector<CallerRole> callers;
-  if (args.operands().empty()) callers = *every;
-  std::vector<std::string> names;
-  for (const CallerRole &c : *every) names.push_back(c.name);
-  for (const std::string &wanted : args.operands()) {
-    auto found =
-        std::find_if(every->begin(), every->end(), [&](const CallerRole &c) { return c.name == wanted; });
-    if (found == every->end()) return usage_error(io, unknown_name("role", wanted, names));
-    callers.push_back(*found);
-  }
-
+  Matrix m;
+  int status = kExitYes;
+  if (!callers_from(args, io, &m.callers, &status)) return status;
   std::optional<std::vector<Line>> lines = lines_of(options, area, &error);
   if (!lines) return fail(io, "the commands cannot be read: " + error);
+  m.lines = std::move(*lines);
   std::vector<Question> questions;
-  for (const Line &l : *lines) {
+  for (const Line &l : m.lines) {
     Question q;
     q.command = l.command;
     q.entry = options && !l.option.empty() ? Entry::kOption : Entry::kNoOption;
     if (q.entry == Entry::kOption) q.option = l.option;
     questions.push_back(q);
   }
-  std::vector<std::vector<CallerAnswer>> asked = ask_as_each(callers, questions);
+  m.asked = ask_as_each(m.callers, questions);
+  Json errors = errors_of(m);
 
-  // Questions the library could not answer are told with what it answered.
-  Json errors = Json::array();
-  for (std::size_t c = 0; c < callers.size(); ++c)
-    for (std::size_t q = 0; q < questions.size(); ++q) {
-      const CallerAnswer &a = asked[c][q];
-      if (a.answer.verdict != Verdict::kError) continue;
-      const StepAnswer &s = a.answer.steps.back();
-      errors.push_back({{"command", (*lines)[q].command},
-                        {"option", (*lines)[q].option},
-                        {"role", callers[c].name},
-                        {"call", s.call},
-                        {"result_name", step_result_text(s.kind, s.result)},
-                        {"printed", s.printed}});
-    }
-
-  if (args.json()) {
-    Json roles = Json::array();
-    for (const CallerRole &c : callers) roles.push_back({{"role", c.name}, {"kind", c.kind}});
-    Json rows = Json::array();
-    for (std::size_t q = 0; q < questions.size(); ++q) {
-      Json cells = Json::object();
-      for (std::size_t c = 0; c < callers.size(); ++c)
-        cells[callers[c].name] = cell_name(cell_of(asked[c][q]));
-      rows.push_back({{"command", (*lines)[q].command},
-                      {"option", (*lines)[q].option},
-                      {"area", (*lines)[q].area},
-                      {"cells", cells}});
-    }
-    print_json(io.out, {{"area", area},
-                        {"area_name", area == 0 ? Json(nullptr) : Json(names::areas()[area - 1])},
-                        {"options", options},
-                        {"roles", roles},
-                        {"rows", rows},
-                        {"count", questions.size()},
-                        {"errors", errors}});
-  } else if (args.has("csv")) {
-    std::string header = "command,option,area";
-    for (const CallerRole &c : callers) header += "," + csv_field(c.name);
-    std::fprintf(io.out, "%s\r\n", header.c_str());
-    for (std::size_t q = 0; q < questions.size(); ++q) {
-      const Line &l = (*lines)[q];
-      std::string line = csv_field(l.command) + "," + csv_field(l.option) + "," + csv_field(l.area);
-      for (std::size_t c = 0; c < callers.size(); ++c)
-        line += std::string(",") + cell_name(cell_of(asked[c][q]));
-      std::fprintf(io.out, "%s\r\n", line.c_str());
-    }
-  } else {
-    bool paint = use_colour(colour, io.out);
-    std::vector<std::string> firsts;
-    std::size_t width = std::string("COMMAND").size();
-    for (const Line &l : *lines) {
-      firsts.push_back(printable(l.command) + (l.option.empty() ? "" : " " + printable(l.option)));
-      width = std::max(width, firsts.back().size());
-    }
-    std::vector<std::size_t> widths;
-    std::string header = "COMMAND" + std::string(width - 7, ' ');
-    for (const CallerRole &c : callers) {
-      widths.push_back(std::max<std::size_t>(printable(c.name).size(), 4));
-      header += "  " + printable(c.name) + std::string(widths.back() - printable(c.name).size(), ' ');
-    }
-    while (!header.empty() && header.back() == ' ') header.pop_back();
-    std::fprintf(io.out, "%s\n", header.c_str());
-    for (std::size_t q = 0; q < questions.size(); ++q) {
-      std::string line = firsts[q] + std::string(width - firsts[q].size(), ' ');
-      std::string pending;  // padding written only before a later cell, so lines end without blanks
-      for (std::size_t c = 0; c < callers.size(); ++c) {
-        Cellv v = cell_of(asked[c][q]);
-        std::string mark = cell_mark(v);
-        line += pending + "  " + (paint ? cell_colour(v) + mark + "\033[0m" : mark);
-        pending = std::string(widths[c] - mark.size(), ' ');
-      }
-      std::fprintf(io.out, "%s\n", line.c_str());
-    }
-    std::fprintf(io.out,
-                 "\nyes* may run with privilege (the process is raised to user id 0); ERR the question "
-                 "could not be answered\n");
-  }
-  if (!errors.empty()) {
-    for (const Json &e : errors)
-      warn(io, e["role"].get<std::string>() + " " + e["command"].get<std::string>() +
-                   (e["option"].get<std::string>().empty() ? "" : " " + e["option"].get<std::string>()) +
-                   ": " + e["call"].get<std::string>() + " = " + e["result_name"].get<std::string>());
-    return kExitError;
-  }
-  return kExitYes;
+  if (args.json())
+    print_json_matrix(m, area, options, errors, io);
+  else if (args.has("csv"))
+    print_csv_matrix(m, io);
+  else
+    print_text_matrix(m, use_colour(colour, io.out), io);
+  for (const Json &e : errors)
+    warn(io, e["role"].get<std::string>() + " " + e["command"].get<std::string>() +
+                 (e["option"].get<std::string>().empty() ? "" : " " + e["option"].get<std::string>()) + ": " +
+                 e["call"].get<std::string>() + " = " + e["result_name"].get<std::string>());
+  return errors.empty() ? kExitYes : kExitError;
 }
 
 const Registration kMatrix({

@@ -21,12 +21,15 @@ std::vector<Need> needs_of(const Question &q) {
   std::string error;
   std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
   if (!db) return needs;
-  std::string sql =
-      "SELECT ROWID, Option, MOF_Class, MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli "
-      "WHERE Command_Name = " +
-      sql_text(looked_up_name(q.command));
+  using trace::Column;
+  std::string sql = "SELECT ROWID";
+  for (Column c : {Column::kOption, Column::kMofClass, Column::kMofProperty, Column::kRequestedAccessMode,
+                   Column::kPrivilegedMode})
+    sql += ", " + column_name(c);
+  sql += std::string(" FROM ") + schema::kCli + " WHERE " + column_name(Column::kCommandName) + " = " +
+         sql_text(looked_up_name(q.command));
   if (q.entry != Entry::kAny)
-    sql += " AND Option = " + sql_text(q.permission_option() ? q.permission_option() : "");
+    sql += " AND " + column_name(Column::kOption) + " = " + sql_text(q.permission_option() ? q.permission_option() : "");
   std::vector<std::vector<Cell>> rows;
   if (db->query(sql + " ORDER BY ROWID;", &rows, &error) != SQLITE_OK) return needs;
   for (const auto &r : rows)
@@ -66,23 +69,13 @@ std::string here_text(const Row &r) {
   return std::string(verdict_name(r.here)) + " (" + r.asked->answer.steps.back().call + ")";
 }
 
-int run_who(const Args &args, Io &io) {
-  Question q;
-  std::string error;
-  if (!question_from(args, &q, &error)) return usage_error(io, error);
-  std::optional<std::vector<std::string>> commands = known_commands();
-  std::string name = looked_up_name(q.command);
-  if (commands && std::find(commands->begin(), commands->end(), name) == commands->end())
-    return fail(io, unknown_name("command", name, *commands));
-  warn_unknown_question(q, io);  // an option the command does not have
-  std::optional<std::vector<CallerRole>> callers = every_caller(io);
-  if (!callers) return kExitError;
-
-  // The rules every caller but a remote-domain caller meets, from the library's lookups.
+// The rules every caller but a remote-domain caller meets, from the library's lookups, and the
+// lines the lookups printed.
+Json rules_of(const Question &q, std::vector<std::string> *printed) {
   const char *cmd = q.command.c_str();
   const char *opt = q.context_option();
   Json rules;
-  std::vector<std::string> rule_lines = capture_stdout([&] {
+  *printed = capture_stdout([&] {
     rules = {{"context", rule_json(rbac_vf_type_get(cmd, opt), names::context_rules())},
              {"logical_switch", rule_json(rbac_switch_type_get(cmd, opt), names::switch_rules())},
              {"admin_domain", rule_json(rbac_ad_type_get(cmd, opt), names::ad_rules())}};
@@ -93,89 +86,122 @@ int run_who(const Args &args, Io &io) {
                                                        : Json(nullptr)},
                                {"result_name", ag < 0 ? Json(result_name(ag)) : Json(nullptr)}};
   });
-  std::vector<Need> needs = needs_of(q);
+  return rules;
+}
 
-  std::vector<std::vector<CallerAnswer>> asked = ask_as_each(*callers, {q});
+bool is_remote_domain(const CallerRole &c) { return c.kind == trace::caller_name(trace::Caller::kRemoteDomain); }
+
+// What who found: the rows read, the rules, and every caller's answer.
+struct Who {
+  Question q;
+  std::vector<Need> needs;
+  Json rules;
+  std::vector<std::string> rule_lines;
   std::vector<Row> rows;
   Verdict overall = Verdict::kNo;
   bool error_seen = false;
-  for (std::size_t i = 0; i < callers->size(); ++i) {
-    const CallerAnswer &a = asked[i][0];
-    Row r{&(*callers)[i], &a, a.answer.steps.front().verdict, a.answer.verdict};
-    if (r.here == Verdict::kYes) overall = Verdict::kYes;
-    if (r.here == Verdict::kError) error_seen = true;
-    rows.push_back(r);
-  }
-  int status = error_seen ? kExitError : exit_status(overall);
+};
 
-  if (args.json()) {
-    Json need_list = Json::array();
-    for (const Need &n : needs)
-      need_list.push_back({{"rowid", n.rowid},
-                           {"option", json_cell(n.option)},
-                           {"class", json_cell(n.class_name)},
-                           {"property", json_cell(n.property)},
-                           {"requested_access", json_cell(n.requested)},
-                           {"privileged", json_cell(n.privileged)}});
-    Json list = Json::array(), may = Json::array();
-    for (const Row &r : rows) {
-      list.push_back({{"role", r.caller->name},
-                      {"kind", r.caller->kind},
-                      {"column", r.caller->column.empty() ? Json(nullptr) : Json(r.caller->column)},
-                      {"permission", verdict_name(r.permission)},
-                      {"elevates", r.permission == Verdict::kYes && r.asked->elevated},
-                      {"context_rules_apply", r.caller->kind != "remote-domain"},
-                      {"answer", verdict_name(r.here)},
-                      {"steps", answer_steps_json(r.asked->answer)}});
-      if (r.here == Verdict::kYes) may.push_back(r.caller->name);
-    }
-    print_json(io.out, {{"question", question_json(q)},
-                        {"needs", need_list},
-                        {"rules", rules},
-                        {"printed", rule_lines},
-                        {"callers", list},
-                        {"may", may},
-                        {"answer", error_seen ? "error" : verdict_name(overall)}});
-    return status;
+void print_json_who(const Who &w, Io &io) {
+  Json need_list = Json::array();
+  for (const Need &n : w.needs)
+    need_list.push_back({{"rowid", n.rowid},
+                         {"option", json_cell(n.option)},
+                         {"class", json_cell(n.class_name)},
+                         {"property", json_cell(n.property)},
+                         {"requested_access", json_cell(n.requested)},
+                         {"privileged", json_cell(n.privileged)}});
+  Json list = Json::array(), may = Json::array();
+  for (const Row &r : w.rows) {
+    list.push_back({{"role", r.caller->name},
+                    {"kind", r.caller->kind},
+                    {"column", r.caller->column.empty() ? Json(nullptr) : Json(r.caller->column)},
+                    {"permission", verdict_name(r.permission)},
+                    {"elevates", r.permission == Verdict::kYes && r.asked->elevated},
+                    {"context_rules_apply", !is_remote_domain(*r.caller)},
+                    {"answer", verdict_name(r.here)},
+                    {"steps", answer_steps_json(r.asked->answer)}});
+    if (r.here == Verdict::kYes) may.push_back(r.caller->name);
   }
+  print_json(io.out, {{"question", question_json(w.q)},
+                      {"needs", need_list},
+                      {"rules", w.rules},
+                      {"printed", w.rule_lines},
+                      {"callers", list},
+                      {"may", may},
+                      {"answer", w.error_seen ? "error" : verdict_name(w.overall)}});
+}
 
-  std::fprintf(io.out, "who may run %s?\n", q.describe().c_str());
-  for (const Need &n : needs) {
+void print_needs(const Who &w, Io &io) {
+  for (const Need &n : w.needs) {
     // A class-level row has the empty property.
     std::string what =
         printable(n.class_name.value_or("NULL")) + (!n.property           ? ".NULL"
                                                     : n.property->empty() ? " (class)"
                                                                           : "." + printable(*n.property));
     std::string where = "static:cli:" + std::to_string(n.rowid) +
-                        (q.entry == Entry::kAny ? ", option " + quote_cell(n.option) : std::string());
+                        (w.q.entry == Entry::kAny ? ", option " + quote_cell(n.option) : std::string());
     std::fprintf(io.out, "needs: %s %s, privileged %s (%s)\n", what.c_str(), quote_cell(n.requested).c_str(),
                  quote_cell(n.privileged).c_str(), where.c_str());
   }
-  if (needs.empty()) std::fprintf(io.out, "needs: no cli row holds this command and option\n");
+  if (w.needs.empty()) std::fprintf(io.out, "needs: no cli row holds this command and option\n");
+}
+
+void print_text_who(const Who &w, Io &io) {
+  std::fprintf(io.out, "who may run %s?\n", w.q.describe().c_str());
+  print_needs(w, io);
   std::fprintf(io.out,
                "rules: context %s, logical switch %s, admin domain %s (not for a remote-domain caller)\n",
-               rule_text(rules["context"]).c_str(), rule_text(rules["logical_switch"]).c_str(),
-               rule_text(rules["admin_domain"]).c_str());
-  for (const std::string &line : rule_lines) std::fprintf(io.out, "  printed: %s\n", quote(line).c_str());
+               rule_text(w.rules["context"]).c_str(), rule_text(w.rules["logical_switch"]).c_str(),
+               rule_text(w.rules["admin_domain"]).c_str());
+  for (const std::string &line : w.rule_lines) std::fprintf(io.out, "  printed: %s\n", quote(line).c_str());
   std::fprintf(io.out, "\n");
   TextTable table({"ROLE", "KIND", "PERMISSION", "ELEVATES", "HERE"});
-  for (const Row &r : rows)
+  for (const Row &r : w.rows)
     table.add({printable(r.caller->name), r.caller->kind, permission_text(r),
                r.permission != Verdict::kYes ? "-"
                : r.asked->elevated           ? "yes"
                                              : "no",
                here_text(r)});
   table.print(io.out);
-  for (const Row &r : rows)
+  for (const Row &r : w.rows)
     for (const StepAnswer &s : r.asked->answer.steps)
       for (const std::string &line : s.printed)
         std::fprintf(io.out, "  %s, %s printed: %s\n", printable(r.caller->name).c_str(), s.call.c_str(),
                      quote(line).c_str());
   std::string may;
-  for (const Row &r : rows)
+  for (const Row &r : w.rows)
     if (r.here == Verdict::kYes) may += (may.empty() ? "" : ", ") + printable(r.caller->name);
   std::fprintf(io.out, "\nmay run it here: %s\n", may.empty() ? "nobody" : may.c_str());
-  return status;
+}
+
+int run_who(const Args &args, Io &io) {
+  Who w;
+  std::string error;
+  if (!question_from(args, &w.q, &error)) return usage_error(io, error);
+  std::optional<std::vector<std::string>> commands = known_commands();
+  std::string name = looked_up_name(w.q.command);
+  if (commands && std::find(commands->begin(), commands->end(), name) == commands->end())
+    return fail(io, unknown_name("command", name, *commands));
+  warn_unknown_question(w.q, io);  // an option the command does not have
+  std::optional<std::vector<CallerRole>> callers = every_caller(io);
+  if (!callers) return kExitError;
+
+  w.rules = rules_of(w.q, &w.rule_lines);
+  w.needs = needs_of(w.q);
+  std::vector<std::vector<CallerAnswer>> asked = ask_as_each(*callers, {w.q});
+  for (std::size_t i = 0; i < callers->size(); ++i) {
+    const CallerAnswer &a = asked[i][0];
+    Row r{&(*callers)[i], &a, a.answer.steps.front().verdict, a.answer.verdict};
+    if (r.here == Verdict::kYes) w.overall = Verdict::kYes;
+    if (r.here == Verdict::kError) w.error_seen = true;
+    w.rows.push_back(r);
+  }
+  if (args.json())
+    print_json_who(w, io);
+  else
+    print_text_who(w, io);
+  return w.error_seen ? kExitError : exit_status(w.overall);
 }
 
 const Registration kWho({

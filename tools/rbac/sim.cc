@@ -62,10 +62,10 @@ const Setting kSettings[] = {
      "role names the platform gives group ids (chassis roles)"},
     {"sim-log", "FILE", "KESTOS_SIM_LOG", Form::kText, "append assertion reports and audit events to FILE"},
     // The caller's own environment, as the switch's login and service shells set it.
-    {"role-id", "TEXT", "ROLE_ID", Form::kText,
+    {"role-id", "TEXT", trace::env_name(trace::Env::kRoleId), Form::kText,
      "ROLE_ID of the caller (\"remotedomain\": a remote-domain caller)"},
-    {"current-vf", "N", "CURRENT_VF", Form::kInt, "CURRENT_VF of the caller: the virtual fabric it works in"},
-    {"svcexec", nullptr, "SVCEXEC_FLAG", Form::kFlag, "run as a service execution (SVCEXEC_FLAG=1)"},
+    {"current-vf", "N", trace::env_name(trace::Env::kCurrentVf), Form::kInt, "CURRENT_VF of the caller: the virtual fabric it works in"},
+    {"svcexec", nullptr, trace::env_name(trace::Env::kSvcexecFlag), Form::kFlag, "run as a service execution (SVCEXEC_FLAG=1)"},
 };
 
 bool parse_int(const std::string &text, long *out) {
@@ -193,9 +193,9 @@ SimScope::~SimScope() {
 bool sim_pose_as(const std::optional<std::string> &role, bool remote_domain) {
   kestos_sim::update([&role](kestos_sim::State &s) { s.role = role; });
   if (remote_domain)
-    setenv("ROLE_ID", authz::kRemoteDomainPrefix, 1);
+    setenv(trace::env_name(trace::Env::kRoleId), authz::kRemoteDomainPrefix, 1);
   else
-    unsetenv("ROLE_ID");
+    unsetenv(trace::env_name(trace::Env::kRoleId));
   return true;
 }
 

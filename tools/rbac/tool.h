@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -508,6 +509,11 @@ Verdict step_verdict(StepKind kind, int result);
 std::string step_result_text(StepKind kind, int result);
 
 // ---- The library's trace ---------------------------------------------------------------------
+// A column's name as the library's table writes it, for the tool's own statements.
+inline std::string column_name(trace::Column column) {
+  return trace::kColumnNames[static_cast<std::size_t>(column)];
+}
+
 // One step the library took, copied out of its trace event (src/trace/trace.h says which fields
 // each kind of step fills).
 struct TraceEvent {
@@ -527,16 +533,28 @@ struct TraceEvent {
   trace::Reason reason = trace::Reason::kNone;
 };
 
-// Records every step the library takes on this thread while it lives.
+// The library's records of one call, kept with the texts and fields they borrowed.  Shared, never
+// changed once recorded: every copy of an answer reads the same records.
+struct KeptTrace {
+  std::vector<trace::Record> records;
+  std::deque<std::string> texts;                 // what the records' texts point into
+  std::deque<std::vector<trace::Field>> fields;  // what the records' rows and keys point into
+};
+
+// Records every step the library takes on this thread while it lives: the records, and (for the
+// readers not yet moved to them) their flat form.
 class TraceRecorder final : public trace::Sink {
  public:
-  TraceRecorder() : scope_(this) {}
+  TraceRecorder() : scope_(this), kept_(std::make_shared<KeptTrace>()) {}
+  void record(const trace::Record &record) override;
   void step(const trace::Event &event) override;
   const std::vector<TraceEvent> &events() const { return events_; }
+  std::shared_ptr<const KeptTrace> kept() const { return kept_; }
 
  private:
   trace::Scope scope_;
   std::vector<TraceEvent> events_;
+  std::shared_ptr<KeptTrace> kept_;
 };
 
 // Runs `call` under a recorder and hands back the steps it took.
@@ -548,8 +566,9 @@ struct StepAnswer {
   int result = 0;
   std::vector<std::string> printed;  // the lines it printed on standard output
   Verdict verdict = Verdict::kYes;
-  std::vector<TraceEvent> events;               // the library's trace of this call
+  std::vector<TraceEvent> events;               // the library's trace of this call, flat
   trace::Reason reason = trace::Reason::kNone;  // the stable reason its trace ends with
+  std::shared_ptr<const KeptTrace> trace;       // the library's trace of this call
 };
 
 // The library's answer: the steps asked, in order, ending with the first that did not say yes.
