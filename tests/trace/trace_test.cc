@@ -197,15 +197,19 @@ class Outcomes final : public trace::Sink {
 };
 
 // A command for each admin-domain and logical-switch rule the outcomes rest on.
-constexpr const char *kRuleRows = R"sql(
-INSERT INTO cli VALUES ('member', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'SwitchMember', 'N/A', 'Y');
-)sql";
+std::string rule_rows() {
+  rbac_test::Schema s = rbac_test::Schema::static_db();
+  return s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                          "AD_Type", "CONTEXT_Type", "AG_Available"}) +
+         "('member', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'SwitchMember', 'N/A', 'Y');";
+}
 
 class TraceOutcomes : public TraceTest {
  protected:
   void SetUp() override {
     TraceTest::SetUp();
-    write_static((std::string(kStatic) + kRuleRows).c_str());
+    write_static(static_sql() + rule_rows());
     set_role("root");
   }
   template <class F>
