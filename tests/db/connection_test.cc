@@ -17,8 +17,10 @@ class ConnectionTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static("CREATE TABLE t(a TEXT); INSERT INTO t VALUES('one');");
-    write_dynamic("CREATE TABLE u(a TEXT);");
+    // One cli row named "one"; udrole empty.
+    rbac_test::Schema s = rbac_test::Schema::static_db();
+    write_static(s.sql() + s.insert("cli", {"Command_Name"}) + "('one');");
+    write_dynamic(rbac_test::Schema::dynamic_db().sql());
   }
 };
 
@@ -58,11 +60,11 @@ TEST_F(ConnectionTest, DynamicAfterStaticFillsTheSameRecord) {
 TEST_F(ConnectionTest, EveryConnectionReportsAQueryWithoutRowsOnce) {
   rbac_db_t *rec = rbac_get_dyn_db();
   ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rows_of(rec->dyn_db, "SELECT a FROM u;"), (std::vector<std::vector<std::string>>{{"<no row>"}}));
+  EXPECT_EQ(rows_of(rec->dyn_db, "SELECT Class FROM udrole;"), (std::vector<std::vector<std::string>>{{"<no row>"}}));
   ASSERT_NE(rbac_get_db(), nullptr);
-  EXPECT_EQ(rows_of(rec->db, "SELECT a FROM t WHERE a='none';"),
+  EXPECT_EQ(rows_of(rec->db, "SELECT Command_Name FROM cli WHERE Command_Name='none';"),
             (std::vector<std::vector<std::string>>{{"<no row>"}}));
-  EXPECT_EQ(rows_of(rec->db, "SELECT a FROM t;"), (std::vector<std::vector<std::string>>{{"one"}}));
+  EXPECT_EQ(rows_of(rec->db, "SELECT Command_Name FROM cli;"), (std::vector<std::vector<std::string>>{{"one"}}));
 }
 
 TEST_F(ConnectionTest, TwoThreadsGetTwoRecordsWithTwoConnections) {
@@ -118,10 +120,10 @@ struct ChildView {
   int inherited_still_usable;  // not closed by the child: the inherited handle is still valid
 };
 
-// 1 when the statement helper reads the one row of t on `conn` (the statement is kept in the
+// 1 when the statement helper reads the one row of cli on `conn` (the statement is kept in the
 // calling thread's record).
 int first_value(sqlite3 *conn) {
-  static constexpr char kRow[] = "SELECT a FROM t;";
+  static constexpr char kRow[] = "SELECT Command_Name FROM cli;";
   db::Table rows;
   if (db::get_table(conn, rows, nullptr, {kRow}) != SQLITE_OK) return 0;
   return rows.rows() == 1 && std::string(rows.at(0, 0)) == "one" ? 1 : 0;

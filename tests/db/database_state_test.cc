@@ -12,25 +12,21 @@
 #include <string>
 
 #include "fixture.h"
+#include "small_db.h"
 
 namespace {
 
-constexpr const char *kStatic = R"sql(
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);
-INSERT INTO mof VALUES ('Zone','','OM','O');
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
-  Hidden TEXT, Functional_Area TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
-INSERT INTO cli VALUES
-  ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1');
-CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
-  AD_Type TEXT, ADWrite_Type TEXT);
-INSERT INTO snmp VALUES ('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');
-)sql";
-constexpr const char *kDynamic =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-    "INSERT INTO udrole VALUES ('z','Zone','',1,'O');";
+std::string static_sql() {
+  rbac_test::Schema s = db_test::static_schema();
+  return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + db_test::cli_rows(s) +
+         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning',"
+         "'h','Y','all','1');" +
+         s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
+}
+std::string dynamic_sql() {
+  rbac_test::Schema s = db_test::dynamic_schema();
+  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'O');";
+}
 
 // One call of a family, as the given role.
 struct Family {
@@ -104,8 +100,8 @@ class DatabaseStateTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
   // The family's answer, its printed lines kept out of the test's output.
   static int ask(const Family &f) {
@@ -174,9 +170,12 @@ enum class Damage { kEmpty, kNotADatabase, kNoCliTable, kLockedOut };
 void damage(const char *path, Damage d) {
   rbac_test::remove_file(path);
   if (d == Damage::kNoCliTable) {
-    rbac_test::write_database(path,
-                              "CREATE TABLE mof(Class TEXT, Property TEXT, fabadmin TEXT);"
-                              "CREATE TABLE udrole(Class TEXT, Property TEXT, Role1 TEXT);");
+    // mof and udrole with one role each, in a file without cli (nor snmp).
+    rbac_test::Schema built_in = rbac_test::Schema::static_db().roles("mof", {"fabadmin"});
+    built_in.without_table("cli").without_table("snmp");
+    rbac_test::Schema user_defined = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+    user_defined.only_columns("udrole", {"Class", "Property", "Role1"});
+    rbac_test::write_database(path, built_in.sql() + user_defined.sql());
     return;
   }
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "small_db.h"
 
 namespace {
 
@@ -60,22 +61,17 @@ class ForeignHolder {
   bool held_ = false;
 };
 
-constexpr const char *kStatic = R"sql(
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);
-INSERT INTO mof VALUES ('Zone','','OM','O');
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
-  Hidden TEXT, Functional_Area TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
-INSERT INTO cli VALUES
-  ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1');
-CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
-  AD_Type TEXT, ADWrite_Type TEXT);
-INSERT INTO snmp VALUES ('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');
-)sql";
-constexpr const char *kDynamic =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-    "INSERT INTO udrole VALUES ('z','Zone','',1,'O');";
+std::string static_sql() {
+  rbac_test::Schema s = db_test::static_schema();
+  return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + db_test::cli_rows(s) +
+         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning',"
+         "'h','Y','all','1');" +
+         s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
+}
+std::string dynamic_sql() {
+  rbac_test::Schema s = db_test::dynamic_schema();
+  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'O');";
+}
 
 int help_walk() {
   rbac_cli_help_t help{};
@@ -114,8 +110,8 @@ const Family kFamilies[] = {
 class LockBoundTest : public rbac_test::RbacTest {};
 
 TEST_F(LockBoundTest, EveryFamilyRefusesWithinTheBoundWhileAnotherUserHoldsTheLock) {
-  write_static(kStatic);
-  write_dynamic(kDynamic);
+  write_static(static_sql());
+  write_dynamic(dynamic_sql());
   set_role("udr_first");
   int fd = rbac_db_lock(0);  // creates the lock file (mode 0666) for the other user to open
   ASSERT_GE(fd, 0);

@@ -8,25 +8,34 @@
 
 namespace {
 
-constexpr const char *kCli =
-    "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT, "
-    "Requested_Access_Mode "
-    "TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT, Analytics_Mode_Available TEXT DEFAULT "
-    "'A', "
-    "Hidden TEXT DEFAULT 'N', Functional_Area TEXT DEFAULT 'Zoning', Help TEXT DEFAULT 'h', "
-    "Standby_Available "
-    "TEXT DEFAULT 'Y', Platform_Type TEXT DEFAULT 'all', Version TEXT DEFAULT '1');"
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);"
-    "INSERT INTO mof VALUES ('Zone','','OM','OM'), ('','','OM','OM');"
-    "CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT);"
-    "INSERT INTO snmp VALUES ('nullEntry', 1, NULL, NULL);";
-constexpr const char *kRows =
-    "INSERT INTO cli(rowid, Command_Name, Option, MOF_Class, MOF_Property, Requested_Access_Mode, "
-    "RBAC_Privileged_Mode, Remote_Domain_Execution) VALUES";
+// The cli rows of a case give the columns their keys come from; the others read the defaults.
+rbac_test::Schema static_schema() {
+  return rbac_test::Schema::static_db()
+      .roles("mof", {"Root", "fabadmin"})
+      .column_default("cli", "Analytics_Mode_Available", "A")
+      .column_default("cli", "Hidden", "N")
+      .column_default("cli", "Functional_Area", "Zoning")
+      .column_default("cli", "Help", "h")
+      .column_default("cli", "Standby_Available", "Y")
+      .column_default("cli", "Platform_Type", "all")
+      .column_default("cli", "Version", "1");
+}
+std::string static_sql(const char *rows) {
+  rbac_test::Schema s = static_schema();
+  std::string sql = s.sql() + s.insert("mof") + "('Zone','','OM','OM'), ('','','OM','OM');" +
+                    s.insert("snmp", {"Family", "Nominator", "MOF_Class", "MOF_Property"}) +
+                    "('nullEntry', 1, NULL, NULL);";
+  if (rows == nullptr) return sql;
+  return sql +
+         s.insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
+         rows + ";";
+}
 // Role1 (udr_first, 701): the class '' with property '' is refused, Zone '' is granted.
-constexpr const char *kUdrole =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-    "INSERT INTO udrole VALUES ('empty', '', '', 1, 'N'), ('z', 'Zone', '', 2, 'O');";
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+  return s.sql() + s.insert("udrole") + "('empty', '', '', 1, 'N'), ('z', 'Zone', '', 2, 'O');";
+}
 
 // A whole walk: "command[ option]@position" per command handed back, "<null>" for a NULL name (the
 // cursor's table tells that a command was handed back).
@@ -78,8 +87,8 @@ class NullKeyTest : public rbac_test::RbacTest, public ::testing::WithParamInter
 
 TEST_P(NullKeyTest, ReadsAsTheEmptyText) {
   const NullCase &c = GetParam();
-  write_static(std::string(kCli) + (c.rows != nullptr ? std::string(kRows) + c.rows + ";" : ""));
-  write_dynamic(kUdrole);
+  write_static(static_sql(c.rows));
+  write_dynamic(dynamic_sql());
   set_role(c.role);
   EXPECT_EQ(c.ask(), c.want);
 }

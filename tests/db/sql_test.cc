@@ -1,5 +1,6 @@
 // The statement helper: quoting, error messages, result tables.
 #include <string>
+#include <vector>
 
 #include "db/record.h"
 #include "fixture.h"
@@ -10,9 +11,9 @@ class SqlTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(
-        "CREATE TABLE cli(Command_Name TEXT, Option TEXT);"
-        "INSERT INTO cli VALUES('zonecfg',''),('zonecfg','--add'),('it''s','');");
+    rbac_test::Schema s = rbac_test::Schema::static_db();
+    write_static(s.sql() + s.insert("cli", {"Command_Name", "Option"}) +
+                 "('zonecfg',''),('zonecfg','--add'),('it''s','');");
     rec_ = rbac_get_db();
     ASSERT_NE(rec_, nullptr);
   }
@@ -118,16 +119,20 @@ TEST_F(SqlTest, AStatementUsedWhileInUseGetsACopyOfItsOwn) {
 // right.
 TEST_F(SqlTest, ManyColumnsKeepABoundedNumberOfStatements) {
   constexpr int kColumns = 2 * db::kCachedStatements;
-  std::string create = "CREATE TABLE wide(", insert = "INSERT INTO wide VALUES(";
+  // cli with the columns c0, c1, ... added, each read by a statement of its own.
+  rbac_test::Schema s = rbac_test::Schema::static_db();
+  std::vector<std::string> columns;
+  std::string values;
   for (int c = 0; c < kColumns; ++c) {
-    create += std::string(c ? "," : "") + "c" + std::to_string(c) + " TEXT";
-    insert += std::string(c ? "," : "") + "'v" + std::to_string(c) + "'";
+    columns.push_back("c" + std::to_string(c));
+    s.add_column("cli", columns.back());
+    values += std::string(c ? "," : "") + "'v" + std::to_string(c) + "'";
   }
   rbac_close();
-  write_static(create + ");" + insert + ");");
+  write_static(s.sql() + s.insert("cli", columns) + "(" + values + ");");
   rec_ = rbac_get_db();
   ASSERT_NE(rec_, nullptr);
-  static constexpr char kColumn[] = "SELECT %s FROM wide;";
+  static constexpr char kColumn[] = "SELECT %s FROM cli;";
   for (int round = 0; round < 2; ++round) {
     for (int c = 0; c < kColumns; ++c) {
       std::string column = "c" + std::to_string(c);

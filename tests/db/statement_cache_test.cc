@@ -11,31 +11,37 @@
 #include <vector>
 
 #include "fixture.h"
+#include "small_db.h"
 
 namespace {
 
 using rbac_test::open_descriptors_of;
 
-constexpr const char *kStatic = R"sql(
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);
-INSERT INTO mof VALUES ('Zone','','OM','O'), ('Port','','OM','OM');
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
-  Hidden TEXT, Functional_Area TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
-INSERT INTO cli VALUES
+std::string static_sql() {
+  rbac_test::Schema s = db_test::static_schema();
+  return s.sql() + s.insert("mof") + "('Zone','','OM','O'), ('Port','','OM','OM');" + db_test::cli_rows(s) + R"sql(
   ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),
   ('zonecreate','','Zone','','M','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),
   ('portshow','','Port','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','PortConfig','h','Y','all','1');
-CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
-  AD_Type TEXT, ADWrite_Type TEXT);
-INSERT INTO snmp VALUES ('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');
-)sql";
+)sql" + s.insert("snmp") +
+         "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
+}
 
-constexpr const char *kDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);
-INSERT INTO udrole VALUES ('z','Zone','',1,'O'), ('p','Port','',2,'OM');
-)sql";
+std::string dynamic_sql() {
+  rbac_test::Schema s = db_test::dynamic_schema();
+  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'O'), ('p','Port','',2,'OM');";
+}
+
+// Rebuilds `table` of a database of these tests with the column of `role` first, every cell of it
+// now `cell`: the columns stand in another order and the role's column is new.
+std::string rebuilt_first(rbac_test::Schema s, const std::string &table, const char *role, const char *cell) {
+  s.column_first(table, role);
+  std::string old = table + "_old", columns;
+  for (const rbac_test::Schema::Column &c : s.table(table).columns)
+    if (c.name != role) columns += ", " + c.name;
+  return "ALTER TABLE " + table + " RENAME TO " + old + "; " + s.sql(table) + s.insert_into(table) +
+         "SELECT '" + cell + "'" + columns + " FROM " + old + "; DROP TABLE " + old + ";";
+}
 
 // What every family of calls answers for the built-in role fabadmin (600) and the user-defined
 // role udr_first (701), as one text per question.
@@ -90,8 +96,8 @@ void change(const char *path, const char *sql) {
 }
 
 struct ChangeCase {
-  const char *name;
-  const char *static_sql, *dynamic_sql;
+  std::string name;
+  std::string static_sql, dynamic_sql;
   bool changes_answers;
 };
 
@@ -103,15 +109,8 @@ const ChangeCase kChanges[] = {
      "DELETE FROM udrole WHERE Class='Zone';", true},
     // The columns stand in another order and the role's column is new: every statement that
     // names them is prepared again.
-    {"tables_rebuilt",
-     "ALTER TABLE mof RENAME TO mof_old; CREATE TABLE mof(fabadmin TEXT, Class TEXT, Property TEXT, Root "
-     "TEXT);"
-     "INSERT INTO mof SELECT 'OM', Class, Property, Root FROM mof_old; DROP TABLE mof_old;",
-     "ALTER TABLE udrole RENAME TO u_old; CREATE TABLE udrole(Role1 TEXT, Class_Name TEXT, Class TEXT, "
-     "Property TEXT, Class_ID INTEGER); INSERT INTO udrole SELECT 'M', Class_Name, Class, Property, Class_ID "
-     "FROM "
-     "u_old; DROP TABLE u_old;",
-     true},
+    {"tables_rebuilt", rebuilt_first(db_test::static_schema(), "mof", "fabadmin", "OM"),
+     rebuilt_first(db_test::dynamic_schema(), "udrole", "Role1", "M"), true},
     // The role's column is gone: the statements that name it now fail as a fresh one would.
     {"role_column_dropped", "ALTER TABLE mof DROP COLUMN fabadmin;", "ALTER TABLE udrole DROP COLUMN Role1;",
      true},
@@ -125,8 +124,8 @@ class StatementCacheTest : public rbac_test::RbacTest, public ::testing::WithPar
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 };
 
@@ -136,8 +135,8 @@ TEST_P(StatementCacheTest, AnswersAfterAChangeAreThoseOfAFreshConnection) {
   const ChangeCase &c = GetParam();
   std::vector<std::string> before = answers();
   EXPECT_EQ(answers(), before) << "the kept statements answer as the first ones did";
-  change(db::paths::kStaticDb, c.static_sql);
-  change(db::paths::kDynamicDb, c.dynamic_sql);
+  change(db::paths::kStaticDb, c.static_sql.c_str());
+  change(db::paths::kDynamicDb, c.dynamic_sql.c_str());
   std::vector<std::string> warm = answers();
   if (c.changes_answers) {
     EXPECT_NE(warm, before) << "the change is seen";
@@ -172,8 +171,8 @@ class ConnectionEndTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
   }
 };
 

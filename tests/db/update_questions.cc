@@ -5,6 +5,7 @@
 
 #include "kestos_sim.h"
 #include "rbac.h"
+#include "small_db.h"
 
 namespace update_test {
 
@@ -16,19 +17,15 @@ constexpr const char *kCells[] = {"OM", "ON", "MN", "NN"};
 const char *zone_cell(int v) { return kCells[v % 4]; }
 const char *cfg_cell(int v) { return kCells[(v / 4) % 4]; }
 
-constexpr const char *kCliTable =
-    "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,"
-    " Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,"
-    " Hidden TEXT, Functional_Area TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);"
-    "INSERT INTO cli VALUES"
+// cli and snmp, the same in every version.
+std::string cli_and_snmp(const rbac_test::Schema &s) {
+  return db_test::cli_rows(s) +
     " ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),"
     " ('zoneshow','-a','Zone','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),"
-    " ('cfgsave','','Cfg','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1');"
-    "CREATE TABLE snmp(Family TEXT, Nominator INTEGER, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,"
-    " AD_Type TEXT, ADWrite_Type TEXT);"
-    "INSERT INTO snmp VALUES ('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed'),"
+    " ('cfgsave','','Cfg','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1');" +
+    s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed'),"
     " ('cfgEntry', 1, 'Cfg', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
+}
 
 std::string line(const char *family, const char *role, int rc) {
   return std::string(family) + " " + role + " " + std::to_string(rc) + "\n";
@@ -70,15 +67,15 @@ void set_role(const char *role) {
 }  // namespace
 
 std::string static_sql(int v) {
-  return std::string("CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);"
-                     "INSERT INTO mof VALUES ('Zone','','OM','") +
-         zone_cell(v) + "'), ('Cfg','','OM','" + cfg_cell(v) + "');" + kCliTable;
+  rbac_test::Schema s = db_test::static_schema();
+  return s.sql() + s.insert("mof") + "('Zone','','OM','" + zone_cell(v) + "'), ('Cfg','','OM','" + cfg_cell(v) +
+         "');" + cli_and_snmp(s);
 }
 
 std::string dynamic_sql(int v) {
-  return std::string("CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-                     "INSERT INTO udrole VALUES ('z','Zone','',1,'") +
-         zone_cell(v) + "'), ('c','Cfg','',2,'" + cfg_cell(v) + "');";
+  rbac_test::Schema s = db_test::dynamic_schema();
+  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'" + zone_cell(v) + "'), ('c','Cfg','',2,'" +
+         cfg_cell(v) + "');";
 }
 
 std::string static_update_sql(int v) {

@@ -18,7 +18,7 @@ Schema::Table text_table(const char *name, std::initializer_list<const char *> c
   Schema::Table t;
   t.name = name;
   t.index = index;
-  for (const char *c : columns) t.columns.push_back({c, "TEXT"});
+  for (const char *c : columns) t.columns.push_back({c, "TEXT", ""});
   for (const char *k : key) t.key.push_back(k);
   return t;
 }
@@ -46,6 +46,13 @@ std::string joined(const std::vector<std::string> &names, const char *separator 
   std::string out;
   for (const std::string &n : names) out += (out.empty() ? "" : separator) + n;
   return out;
+}
+
+// `text` as an SQL string literal.
+std::string quoted(const std::string &text) {
+  std::string out = "'";
+  for (char ch : text) out += ch == '\'' ? std::string("''") : std::string(1, ch);
+  return out + "'";
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ Schema &Schema::shipped() {
 Schema &Schema::roles(const std::string &table, std::initializer_list<const char *> roles) {
   Table &t = find(table);
   t.columns.resize(first_role(t));
-  for (const char *r : roles) t.columns.push_back({r, "TEXT"});
+  for (const char *r : roles) t.columns.push_back({r, "TEXT", ""});
   return *this;
 }
 
@@ -108,7 +115,7 @@ Schema &Schema::add_column(const std::string &table, const std::string &column, 
   Table &t = find(table);
   for (const Column &c : t.columns)
     if (c.name == column) misuse("table " + table + " has a column " + column + " already");
-  t.columns.push_back({column, type});
+  t.columns.push_back({column, type, ""});
   return *this;
 }
 
@@ -143,29 +150,58 @@ Schema &Schema::without_rowid(const std::string &table) {
   return *this;
 }
 
+Schema &Schema::column_first(const std::string &table, const std::string &column) {
+  Table &t = find(table);
+  auto it = column_of(t, column);
+  std::rotate(t.columns.begin(), it, it + 1);
+  return *this;
+}
+
+Schema &Schema::column_default(const std::string &table, const std::string &column, const std::string &text) {
+  if (text.empty()) misuse("an empty default of " + table + "." + column + " reads as none");
+  column_of(find(table), column)->default_text = text;
+  return *this;
+}
+
 std::string Schema::sql() const {
   std::string sql;
+  for (const Table &t : tables_) sql += this->sql(t.name);
+  return sql;
+}
+
+std::string Schema::sql(const std::string &table) const {
+  std::string sql;
   for (const Table &t : tables_) {
+    if (t.name != table) continue;
     std::vector<std::string> defs;
-    for (const Column &c : t.columns) defs.push_back(c.name + " " + c.type + (shipped_ ? " NOT NULL" : ""));
+    for (const Column &c : t.columns) {
+      std::string def = c.name + " " + c.type + (shipped_ ? " NOT NULL" : "");
+      if (!c.default_text.empty()) def += " DEFAULT " + quoted(c.default_text);
+      defs.push_back(def);
+    }
     if (t.without_rowid) defs.push_back("PRIMARY KEY (" + joined(t.key) + ")");
     sql += "CREATE TABLE " + t.name + " (" + joined(defs) + ")" + (t.without_rowid ? " WITHOUT ROWID" : "") +
            ";\n";
     if (shipped_ && !t.without_rowid)
       sql += "CREATE UNIQUE INDEX " + t.index + " ON " + t.name + " (" + joined(t.key) + ");\n";
   }
+  if (sql.empty()) misuse("no table " + table);
   return sql;
 }
 
-std::string Schema::insert_into(const std::string &table, std::initializer_list<const char *> columns) const {
+std::string Schema::insert_into(const std::string &table, const std::vector<std::string> &columns) const {
   const Table &t = this->table(table);
-  std::vector<std::string> names;
-  for (const char *c : columns) {
-    if (std::none_of(t.columns.begin(), t.columns.end(), [&](const Column &have) { return have.name == c; }))
+  for (const std::string &c : columns) {
+    if (c == "rowid" && t.without_rowid) misuse("table " + table + " has no ROWID");
+    if (c != "rowid" &&
+        std::none_of(t.columns.begin(), t.columns.end(), [&](const Column &have) { return have.name == c; }))
       misuse("table " + table + " has no column " + c);
-    names.push_back(c);
   }
-  return "INSERT INTO " + table + " (" + joined(names) + ") ";
+  return "INSERT INTO " + table + " (" + joined(columns) + ") ";
+}
+
+std::string Schema::insert_into(const std::string &table, std::initializer_list<const char *> columns) const {
+  return insert_into(table, std::vector<std::string>(columns.begin(), columns.end()));
 }
 
 std::string Schema::insert_into(const std::string &table) const {
@@ -175,6 +211,10 @@ std::string Schema::insert_into(const std::string &table) const {
 }
 
 std::string Schema::insert(const std::string &table, std::initializer_list<const char *> columns) const {
+  return insert_into(table, columns) + "VALUES ";
+}
+
+std::string Schema::insert(const std::string &table, const std::vector<std::string> &columns) const {
   return insert_into(table, columns) + "VALUES ";
 }
 

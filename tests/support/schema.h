@@ -23,6 +23,7 @@ class Schema {
  public:
   struct Column {
     std::string name, type;
+    std::string default_text;  // what a row that leaves the column out holds; empty: NULL
   };
   struct Table {
     std::string name;
@@ -55,17 +56,27 @@ class Schema {
   Schema &column_type(const std::string &table, const std::string &column, const std::string &type);
   // Stores `table` without ROWIDs, keyed by its unique index.
   Schema &without_rowid(const std::string &table);
+  // Moves `column` to the front of `table`.
+  Schema &column_first(const std::string &table, const std::string &column);
+  // A row that leaves `column` out holds `text` (a DEFAULT), so that a test's rows name only the
+  // columns its cases vary.
+  Schema &column_default(const std::string &table, const std::string &column, const std::string &text);
 
   // ---- Output ---------------------------------------------------------------------------------
   // The CREATE statements of every table (and, under shipped(), its unique index).
   std::string sql() const;
+  // The CREATE statements of one table.
+  std::string sql(const std::string &table) const;
   // "INSERT INTO <table>(<columns>) VALUES": rows given by the named columns only, so they stay
-  // right whatever the table's column order; the other columns are NULL (shipped(): refused).
+  // right whatever the table's column order; the other columns are NULL (shipped(): refused) or
+  // their default.  "rowid" names the ROWID of a table that has one.
   std::string insert(const std::string &table, std::initializer_list<const char *> columns) const;
+  std::string insert(const std::string &table, const std::vector<std::string> &columns) const;
   // "INSERT INTO <table>(<every column, in order>) VALUES".
   std::string insert(const std::string &table) const;
   // The same without VALUES, for INSERT ... SELECT.
   std::string insert_into(const std::string &table, std::initializer_list<const char *> columns) const;
+  std::string insert_into(const std::string &table, const std::vector<std::string> &columns) const;
   std::string insert_into(const std::string &table) const;
 
   const Table &table(const std::string &name) const;
