@@ -42,24 +42,18 @@ class NulKey : public rbac_test::RbacTest, public ::testing::WithParamInterface<
     RbacTest::SetUp();
     const NulCase &c = GetParam();
     std::string key = c.key;
-    write_static(
-        "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-        " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT);"
-        "INSERT INTO cli VALUES ('zonecfg', '', " +
-        key +
-        ", '', 'M', 'Y', 'N');"
-        "CREATE TABLE mof(Class TEXT, Property TEXT, fabadmin TEXT);"
-        "CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT);"
-        "INSERT INTO snmp VALUES ('zoneTable', '1', " +
-        key + ", '');");
+    rbac_test::Schema s = rbac_test::Schema::static_db().roles("mof", {"fabadmin"});
+    write_static(s.sql() +
+                 s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                                  "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
+                 "('zonecfg', '', " + key + ", '', 'M', 'Y', 'N');" +
+                 s.insert("snmp", {"Family", "Nominator", "MOF_Class", "MOF_Property"}) + "('zoneTable', '1', " +
+                 key + ", '');");
     // Cells: "O" for the whole key, "OM" for the cut key, unless the row is the same one.
     bool same = c.whole != nullptr && std::string(c.whole) == c.cut;
-    std::string dyn =
-        "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-        "INSERT INTO udrole VALUES ('cut', " +
-        std::string(c.cut) + ", '', 1, 'OM');";
-    if (c.whole != nullptr && !same)
-      dyn += "INSERT INTO udrole VALUES ('whole', " + std::string(c.whole) + ", '', 2, 'O');";
+    rbac_test::Schema d = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+    std::string dyn = d.sql() + d.insert("udrole") + "('cut', " + std::string(c.cut) + ", '', 1, 'OM');";
+    if (c.whole != nullptr && !same) dyn += d.insert("udrole") + "('whole', " + std::string(c.whole) + ", '', 2, 'O');";
     write_dynamic(dyn);
     set_role("udr_first");
   }

@@ -12,13 +12,19 @@
 
 namespace {
 
-constexpr const char *kCliTable =
-    "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT, Hidden TEXT,"
-    " Functional_Area TEXT, Help TEXT DEFAULT 'help', Standby_Available TEXT DEFAULT 'Yes',"
-    " Platform_Type TEXT DEFAULT 'all', Version TEXT DEFAULT '1.0', Analytics_Mode_Available TEXT DEFAULT "
-    "'A');";
-constexpr const char *kMofTable = "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);";
+// cli and mof (no snmp); the texts the walk hands back are the defaults.
+rbac_test::Schema static_schema() {
+  return rbac_test::Schema::static_db()
+      .roles("mof", {"Root", "fabadmin"})
+      .column_default("cli", "Help", "help")
+      .column_default("cli", "Standby_Available", "Yes")
+      .column_default("cli", "Platform_Type", "all")
+      .column_default("cli", "Version", "1.0")
+      .column_default("cli", "Analytics_Mode_Available", "A");
+}
+const std::string kCliTable = static_schema().sql("cli");
+const std::string kMofTable = static_schema().sql("mof");
+const std::string kMofRow = static_schema().insert("mof", {"rowid", "Class", "Property", "Root", "fabadmin"});
 // The shipped index's columns; not unique here, since the rows under test repeat its key.
 constexpr const char *kMofIndex = "CREATE INDEX mof_class_property ON mof (Class, Property);";
 
@@ -60,18 +66,19 @@ class RepeatedMofRows : public rbac_test::RbacTest,
   }
   // The Rep rows at ROWIDs 10, 20, ... with the one-row class stored between the first two.
   void write_fixture(const RepeatCase &c, bool indexed) {
-    std::string sql = std::string(kCliTable) +
-                      "INSERT INTO cli(rowid, Command_Name, Option, MOF_Class, MOF_Property, "
-                      "Requested_Access_Mode, RBAC_Privileged_Mode, Remote_Domain_Execution, Hidden, "
-                      "Functional_Area) VALUES (1,'pick','','Rep','','" +
+    std::string sql = kCliTable +
+                      static_schema().insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property",
+                                                     "Requested_Access_Mode", "RBAC_Privileged_Mode",
+                                                     "Remote_Domain_Execution", "Hidden", "Functional_Area"}) +
+                      "(1,'pick','','Rep','','" +
                       c.requested + "','" + c.privileged +
                       "','A','N','Zoning'), (2,'next','','One','','O','N','A','N','Zoning');" + kMofTable;
     int rowid = 10;
     for (const std::string &cell : c.cells) {
-      sql += "INSERT INTO mof(rowid, Class, Property, Root, fabadmin) VALUES (" + std::to_string(rowid) +
+      sql += kMofRow + "(" + std::to_string(rowid) +
              ",'Rep','','OM','" + cell + "');";
       if (rowid == 10)
-        sql += "INSERT INTO mof(rowid, Class, Property, Root, fabadmin) VALUES (15,'One','','OM','OM');";
+        sql += kMofRow + "(15,'One','','OM','OM');";
       rowid += 10;
     }
     if (indexed) sql += kMofIndex;
@@ -121,9 +128,8 @@ class WalkPlan : public rbac_test::RbacTest, public ::testing::WithParamInterfac
 
 TEST_P(WalkPlan, IsOneOrderedPassWithoutASort) {
   std::string sql =
-      std::string(kCliTable) + kMofTable +
-      "INSERT INTO mof VALUES ('Rep','','OM','O'), ('Rep','','OM','M');"
-      "INSERT INTO cli(rowid, Command_Name, MOF_Class, MOF_Property) VALUES (1,'pick','Rep','');";
+      kCliTable + kMofTable + static_schema().insert("mof") + "('Rep','','OM','O'), ('Rep','','OM','M');" +
+      static_schema().insert("cli", {"rowid", "Command_Name", "MOF_Class", "MOF_Property"}) + "(1,'pick','Rep','');";
   if (GetParam()) sql += kMofIndex;
   write_static(sql);
   rbac_db_t *rec = rbac_get_db();

@@ -17,30 +17,36 @@ namespace {
 
 using rbac_test::case_name;
 
-constexpr const char *kCliTable =
-    "CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT, Hidden TEXT,"
-    " Functional_Area TEXT, Help TEXT DEFAULT 'help', Standby_Available TEXT DEFAULT 'Yes',"
-    " Platform_Type TEXT DEFAULT 'all', Version TEXT DEFAULT '1.0', Analytics_Mode_Available TEXT DEFAULT "
-    "'A');";
-constexpr const char *kCliColumns =
-    "INSERT INTO cli(rowid, Command_Name, Option, MOF_Class, MOF_Property, Requested_Access_Mode,"
-    " RBAC_Privileged_Mode, Remote_Domain_Execution, Hidden, Functional_Area) VALUES";
+// cli and mof (no snmp): the rows of cli name the columns the walk's rules read, the texts it
+// hands back are the defaults.
+rbac_test::Schema static_schema() {
+  return rbac_test::Schema::static_db()
+      .roles("mof", {"Root", "fabadmin", "basicuser"})
+      .column_default("cli", "Help", "help")
+      .column_default("cli", "Standby_Available", "Yes")
+      .column_default("cli", "Platform_Type", "all")
+      .column_default("cli", "Version", "1.0")
+      .column_default("cli", "Analytics_Mode_Available", "A");
+}
+const std::string kCliTable = static_schema().sql("cli");
 
-std::string cli(const std::string &rows) { return std::string(kCliTable) + kCliColumns + rows + ";"; }
+std::string cli(const std::string &rows) {
+  return kCliTable +
+         static_schema().insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property",
+                                        "Requested_Access_Mode", "RBAC_Privileged_Mode", "Remote_Domain_Execution",
+                                        "Hidden", "Functional_Area"}) +
+         rows + ";";
+}
 
 // One `mof` and one `udrole` row for each class the fixtures use; cells per role.
-constexpr const char *kMof =
-    "CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT);"
-    "INSERT INTO mof VALUES"
-    " ('Zone','','OM','OM','O'), ('Zone','members','OM','OM','N'), ('Port','','OM','OM','O'),"
-    " ('Policy','','OM','OM','OM'), ('Diag','','OM','O','O'), ('Firm','','OM','O',NULL),"
-    " ('NullCell','','OM',NULL,NULL), ('Bob''s','','OM','OM','OM');";
+const std::string kMof = static_schema().sql("mof") + static_schema().insert("mof") +
+                         " ('Zone','','OM','OM','O'), ('Zone','members','OM','OM','N'), ('Port','','OM','OM','O'),"
+                         " ('Policy','','OM','OM','OM'), ('Diag','','OM','O','O'), ('Firm','','OM','O',NULL),"
+                         " ('NullCell','','OM',NULL,NULL), ('Bob''s','','OM','OM','OM');";
 // Role1: udr_first (701); Role5: remotedomain_lab (705).
-constexpr const char *kUdrole =
-    "CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT, Role5 "
-    "TEXT);"
-    "INSERT INTO udrole VALUES"
+const std::string kUdrole =
+    rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role5"}).sql() +
+    rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role5"}).insert("udrole") +
     " ('z','Zone','',1,'O','OM'), ('z','Zone','members',2,'OM','I'), ('p','Policy','',3,'OM','OM'),"
     " ('d','Diag','',4,'O','I'), ('f','Firm','',5,'I','O'), ('g','Ghost','',6,'O','O'),"
     " ('n','NullCell','',7,NULL,NULL), ('b','Bob''s','',8,'OM','OM'), ('q','Port','x',9,'OM','OM');";
@@ -443,8 +449,12 @@ TEST_F(HelpTest, UserDefinedWalkStatements) {
 // ---- The cursor ------------------------------------------------------------------------------------
 
 const std::string kTexts =
-    std::string(kCliTable) +
-    "INSERT INTO cli VALUES('zoneshow','--verbose','Zone','','O','N','A','N','Zoning','Shows zones','No',"
+    kCliTable +
+    static_schema().insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                                   "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Hidden", "Functional_Area",
+                                   "Help", "Standby_Available", "Platform_Type", "Version",
+                                   "Analytics_Mode_Available"}) +
+    "('zoneshow','--verbose','Zone','','O','N','A','N','Zoning','Shows zones','No',"
     "'director','9.2','X');";
 
 TEST_F(HelpTest, CursorTextsComeFromTheRowForEveryKindOfCaller) {

@@ -24,12 +24,14 @@
 
 namespace {
 
-constexpr const char *kStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-  Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,
-  Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, AG_Available TEXT,
-  Help TEXT, Hidden TEXT, Functional_Area TEXT, Standby_Available TEXT, Platform_Type TEXT, Version TEXT);
-INSERT INTO cli VALUES
+std::string static_sql() {
+  rbac_test::Schema s = rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser"});
+  return s.sql() +
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available", "AD_Type",
+                          "VF_Type", "CONTEXT_Type", "AG_Available", "Help", "Hidden", "Functional_Area",
+                          "Standby_Available", "Platform_Type", "Version"}) +
+         R"sql(
  ('portshow','','Port','','O','N','Allowed','Available','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','Show ports','N','PortConfig','Y','all','1'),
  ('portshow','-a','Port','','O','Y','Allowed','Available','SwitchMember','ALL_SWITCHES','VF_CONTEXT','N','Show all','N','PortConfig','Y','all','1'),
  ('portshow','-x','Port','','M','Y','Allowed','Available','Allowed','ALL_SWITCHES','DISALLOWED','N','Set all','N','PortConfig','Y','all','1'),
@@ -37,20 +39,20 @@ INSERT INTO cli VALUES
  ('zoneshow','','Zone','','O','N','Allowed','Available','Disallowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','Show zones','N','Zoning','Y','all','1'),
  ('hidecmd','','Port','','O','N','Allowed','Available','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','Hidden','Y','PortConfig','Y','all','1'),
  ('nobody','','Zone','','N','Y','Allowed','Available','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','None','N','Zoning','Y','all','1');
-CREATE TABLE mof(Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT, basicuser TEXT);
-INSERT INTO mof VALUES ('Port','','OM','OM','O'), ('Zone','','OM','OM','O'), ('Zone','Member','OM','OM','O');
-CREATE TABLE snmp(Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT, CONTEXT_Type TEXT,
-  AD_Type TEXT, ADWrite_Type TEXT);
-INSERT INTO snmp VALUES ('portTable','','Port','','VF_CONTEXT','Allowed','SwitchMember'),
+)sql" + s.insert("mof") +
+         "('Port','','OM','OM','O'), ('Zone','','OM','OM','O'), ('Zone','Member','OM','OM','O');" +
+         s.insert("snmp") + R"sql(('portTable','','Port','','VF_CONTEXT','Allowed','SwitchMember'),
   ('zoneTable','','Zone','Member','PERMIT_BOTH_CONTEXT','Allowed','Allowed');
 )sql";
+}
 
 // Role1 is udr_first (701), Role2 udr_second (702).
-constexpr const char *kDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT, Role2 TEXT);
-INSERT INTO udrole VALUES ('p','Port','','1','O','OM'), ('z','Zone','','2','O','OM'),
+std::string dynamic_sql() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role2"});
+  return s.sql() + s.insert("udrole") + R"sql(('p','Port','','1','O','OM'), ('z','Zone','','2','O','OM'),
   ('zm','Zone','Member','3','O','OM');
 )sql";
+}
 
 // What one call gave: its result, what it handed back (as texts), and the elevations it made.
 struct Outcome {
@@ -183,8 +185,8 @@ class AllocFailureTest : public rbac_test::RbacTest, public ::testing::WithParam
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(kStatic);
-    write_dynamic(kDynamic);
+    write_static(static_sql());
+    write_dynamic(dynamic_sql());
     null_out_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(null_out_, 0);
   }

@@ -13,21 +13,22 @@ namespace {
 using tool_test::Result;
 Result run(std::vector<std::string> words) { return tool_test::run_tool(std::move(words)); }
 
-const char *const kStatic =
-    "CREATE TABLE mof (Class TEXT, Property TEXT, Root TEXT, fabadmin TEXT);"
-    "INSERT INTO mof VALUES ('Zone', '', 'OM', 'O');"
-    "INSERT INTO mof VALUES ('Zone', 'Cfg', 'OM', 'M');"
-    "CREATE TABLE cli (Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,"
-    " Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution TEXT,"
-    " Analytics_Mode_Available TEXT, Help TEXT, Standby_Available TEXT, Platform_Type TEXT, Hidden TEXT,"
-    " Version TEXT, Functional_Area TEXT);"
-    "INSERT INTO cli VALUES ('zoneshow', '', 'Zone', '', 'O', 'N', 'A', 'A', 'Show zones', 'Y', 'all', 'N',"
-    " '1', 'Zoning');"
-    "INSERT INTO cli VALUES ('zonewipe', '', 'Zone', 'Cfg', 'M', 'N', 'A', 'A', 'Wipe' || char(27) || '[2J"
+const rbac_test::Schema kStaticSchema = rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin"});
+const rbac_test::Schema kDynamicSchema = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+// The cli columns the rows below give, in their order.
+const std::string kCliRow =
+    kStaticSchema.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                                 "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                                 "Help", "Standby_Available", "Platform_Type", "Hidden", "Version",
+                                 "Functional_Area"});
+
+const std::string kStatic =
+    kStaticSchema.sql() + kStaticSchema.insert("mof") + "('Zone', '', 'OM', 'O');" + kStaticSchema.insert("mof") +
+    "('Zone', 'Cfg', 'OM', 'M');" + kCliRow + "('zoneshow', '', 'Zone', '', 'O', 'N', 'A', 'A', 'Show zones', 'Y', 'all', 'N',"
+    " '1', 'Zoning');" +
+    kCliRow + "('zonewipe', '', 'Zone', 'Cfg', 'M', 'N', 'A', 'A', 'Wipe' || char(27) || '[2J"
     " all', 'Y', 'all', 'N', '1', 'Zoning');";
-const char *const kDynamic =
-    "CREATE TABLE udrole (Class_Name TEXT, Class TEXT, Property TEXT, Class_ID INTEGER, Role1 TEXT);"
-    "INSERT INTO udrole VALUES ('z', 'Zone', '', 1, 'O');";
+const std::string kDynamic = kDynamicSchema.sql() + kDynamicSchema.insert("udrole") + "('z', 'Zone', '', 1, 'O');";
 
 class ListingTest : public rbac_test::RbacTest {
  protected:
@@ -58,10 +59,10 @@ TEST_F(ListingTest, CommandsWithoutARoleFail) {
 // A user-defined role is handed a command once per class and property of its rows: each line
 // shows the option of its row, so no line repeats another.
 TEST_F(ListingTest, CommandsOfAUserDefinedRoleShowTheOption) {
-  write_static(std::string(kStatic) +
-               "INSERT INTO cli VALUES ('zoneshow', '--cfg', 'Zone', 'Cfg', 'O', 'N', 'A', 'A', 'Show the"
+  write_static(kStatic + kCliRow +
+               "('zoneshow', '--cfg', 'Zone', 'Cfg', 'O', 'N', 'A', 'A', 'Show the"
                " configuration', 'Y', 'all', 'N', '1', 'Zoning');");
-  write_dynamic(std::string(kDynamic) + "INSERT INTO udrole VALUES ('zc', 'Zone', 'Cfg', 1, 'O');");
+  write_dynamic(kDynamic + kDynamicSchema.insert("udrole") + "('zc', 'Zone', 'Cfg', 1, 'O');");
   set_role("udr_first");
   Result r = run({"commands"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -135,7 +136,7 @@ TEST_F(ListingTest, ClassPermissionsAddTheUserDefinedRoles) {
 }
 
 TEST_F(ListingTest, AFailedListingTellsWhatTheLibraryPrinted) {
-  write_static("CREATE TABLE other (x TEXT);");
+  write_static(rbac_test::Schema::static_db().without_table("mof").sql());
   Result r = run({"roles", "--json"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out,
