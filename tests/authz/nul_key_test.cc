@@ -43,17 +43,19 @@ class NulKey : public rbac_test::RbacTest, public ::testing::WithParamInterface<
     const NulCase &c = GetParam();
     std::string key = c.key;
     rbac_test::Schema s = rbac_test::Schema::static_db().roles("mof", {"fabadmin"});
-    write_static(s.sql() +
-                 s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                                  "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
-                 "('zonecfg', '', " + key + ", '', 'M', 'Y', 'N');" +
-                 s.insert("snmp", {"Family", "Nominator", "MOF_Class", "MOF_Property"}) + "('zoneTable', '1', " +
-                 key + ", '');");
+    write_static(
+        s.sql() +
+        s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                         "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
+        "('zonecfg', '', " + key + ", '', 'M', 'Y', 'N');" +
+        s.insert("snmp", {"Family", "Nominator", "MOF_Class", "MOF_Property"}) + "('zoneTable', '1', " + key +
+        ", '');");
     // Cells: "O" for the whole key, "OM" for the cut key, unless the row is the same one.
     bool same = c.whole != nullptr && std::string(c.whole) == c.cut;
     rbac_test::Schema d = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
     std::string dyn = d.sql() + d.insert("udrole") + "('cut', " + std::string(c.cut) + ", '', 1, 'OM');";
-    if (c.whole != nullptr && !same) dyn += d.insert("udrole") + "('whole', " + std::string(c.whole) + ", '', 2, 'O');";
+    if (c.whole != nullptr && !same)
+      dyn += d.insert("udrole") + "('whole', " + std::string(c.whole) + ", '', 2, 'O');";
     write_dynamic(dyn);
     set_role("udr_first");
   }

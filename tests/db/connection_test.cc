@@ -60,11 +60,13 @@ TEST_F(ConnectionTest, DynamicAfterStaticFillsTheSameRecord) {
 TEST_F(ConnectionTest, EveryConnectionReportsAQueryWithoutRowsOnce) {
   rbac_db_t *rec = rbac_get_dyn_db();
   ASSERT_NE(rec, nullptr);
-  EXPECT_EQ(rows_of(rec->dyn_db, "SELECT Class FROM udrole;"), (std::vector<std::vector<std::string>>{{"<no row>"}}));
+  EXPECT_EQ(rows_of(rec->dyn_db, "SELECT Class FROM udrole;"),
+            (std::vector<std::vector<std::string>>{{"<no row>"}}));
   ASSERT_NE(rbac_get_db(), nullptr);
   EXPECT_EQ(rows_of(rec->db, "SELECT Command_Name FROM cli WHERE Command_Name='none';"),
             (std::vector<std::vector<std::string>>{{"<no row>"}}));
-  EXPECT_EQ(rows_of(rec->db, "SELECT Command_Name FROM cli;"), (std::vector<std::vector<std::string>>{{"one"}}));
+  EXPECT_EQ(rows_of(rec->db, "SELECT Command_Name FROM cli;"),
+            (std::vector<std::vector<std::string>>{{"one"}}));
 }
 
 TEST_F(ConnectionTest, TwoThreadsGetTwoRecordsWithTwoConnections) {

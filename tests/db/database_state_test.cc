@@ -19,7 +19,8 @@ namespace {
 std::string static_sql() {
   rbac_test::Schema s = db_test::static_schema();
   return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + db_test::cli_rows(s) +
-         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning',"
+         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','"
+         "Zoning',"
          "'h','Y','all','1');" +
          s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
 }

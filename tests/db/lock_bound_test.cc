@@ -33,9 +33,9 @@ class ForeignHolder {
     if (pid_ == 0) {
       dup2(to_child[0], STDIN_FILENO);
       dup2(from_child[1], STDOUT_FILENO);
-      char *argv[] = {const_cast<char *>(RBAC_RUN_AS_PROGRAM), const_cast<char *>("65534"),
-                      const_cast<char *>("65534"), const_cast<char *>(RBAC_UPDATE_HELPER),
-                      const_cast<char *>("hold"), nullptr};
+      char *argv[] = {
+          const_cast<char *>(RBAC_RUN_AS_PROGRAM), const_cast<char *>("65534"), const_cast<char *>("65534"),
+          const_cast<char *>(RBAC_UPDATE_HELPER),  const_cast<char *>("hold"),  nullptr};
       execv(argv[0], argv);
       _exit(127);
     }
@@ -64,7 +64,8 @@ class ForeignHolder {
 std::string static_sql() {
   rbac_test::Schema s = db_test::static_schema();
   return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + db_test::cli_rows(s) +
-         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning',"
+         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','"
+         "Zoning',"
          "'h','Y','all','1');" +
          s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
 }
@@ -100,7 +101,8 @@ struct Family {
 };
 const Family kFamilies[] = {
     {"user_defined_command_check", [] { return rbac_cli_cmd_check("zoneshow"); }, RBAC_ELOCK},
-    {"user_defined_role_check", [] { return rbac_udrole_check_permission(701, "zoneshow", nullptr); }, RBAC_ELOCK},
+    {"user_defined_role_check", [] { return rbac_udrole_check_permission(701, "zoneshow", nullptr); },
+     RBAC_ELOCK},
     {"user_defined_snmp_check", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }, RBAC_ELOCK},
     {"class_listing", class_listing, RBAC_ELOCK},
     {"user_defined_help_walk", help_walk, RBAC_ELOCK},

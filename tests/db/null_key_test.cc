@@ -27,8 +27,8 @@ std::string static_sql(const char *rows) {
                     "('nullEntry', 1, NULL, NULL);";
   if (rows == nullptr) return sql;
   return sql +
-         s.insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                          "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
+         s.insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property",
+                          "Requested_Access_Mode", "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
          rows + ";";
 }
 // Role1 (udr_first, 701): the class '' with property '' is refused, Zone '' is granted.

@@ -13,7 +13,9 @@ namespace db_test {
 inline rbac_test::Schema static_schema() {
   return rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin"});
 }
-inline rbac_test::Schema dynamic_schema() { return rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"}); }
+inline rbac_test::Schema dynamic_schema() {
+  return rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+}
 
 // "INSERT INTO cli (...) VALUES" for rows that give every column but REST_Available, in this
 // order: Command_Name, Option, MOF_Class, MOF_Property, Requested_Access_Mode,

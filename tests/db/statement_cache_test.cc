@@ -19,7 +19,8 @@ using rbac_test::open_descriptors_of;
 
 std::string static_sql() {
   rbac_test::Schema s = db_test::static_schema();
-  return s.sql() + s.insert("mof") + "('Zone','','OM','O'), ('Port','','OM','OM');" + db_test::cli_rows(s) + R"sql(
+  return s.sql() + s.insert("mof") + "('Zone','','OM','O'), ('Port','','OM','OM');" + db_test::cli_rows(s) +
+         R"sql(
   ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),
   ('zonecreate','','Zone','','M','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),
   ('portshow','','Port','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','PortConfig','h','Y','all','1');

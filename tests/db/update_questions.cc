@@ -20,11 +20,15 @@ const char *cfg_cell(int v) { return kCells[(v / 4) % 4]; }
 // cli and snmp, the same in every version.
 std::string cli_and_snmp(const rbac_test::Schema &s) {
   return db_test::cli_rows(s) +
-    " ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),"
-    " ('zoneshow','-a','Zone','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1'),"
-    " ('cfgsave','','Cfg','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','Zoning','h','Y','all','1');" +
-    s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed'),"
-    " ('cfgEntry', 1, 'Cfg', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
+         " ('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','"
+         "Zoning','h','Y','all','1'),"
+         " ('zoneshow','-a','Zone','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N',"
+         "'Zoning','h','Y','all','1'),"
+         " ('cfgsave','','Cfg','','M','Y','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','"
+         "Zoning','h','Y','all','1');" +
+         s.insert("snmp") +
+         "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed'),"
+         " ('cfgEntry', 1, 'Cfg', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
 }
 
 std::string line(const char *family, const char *role, int rc) {
@@ -53,7 +57,8 @@ std::string help_walk(const char *role) {
     rbac_cli_help_t help{};
     int rc = rbac_cli_next_help_get(&help, &pos, 0);
     bool more = rc == RBAC_OK && help.command_name != nullptr;
-    out += more ? "  " + text(help.command_name) + " " + text(help.option) + "\n" : line("help_end", role, rc);
+    out +=
+        more ? "  " + text(help.command_name) + " " + text(help.option) + "\n" : line("help_end", role, rc);
     rbac_cli_free_help(&help);
     if (!more) break;
   }
@@ -68,8 +73,8 @@ void set_role(const char *role) {
 
 std::string static_sql(int v) {
   rbac_test::Schema s = db_test::static_schema();
-  return s.sql() + s.insert("mof") + "('Zone','','OM','" + zone_cell(v) + "'), ('Cfg','','OM','" + cfg_cell(v) +
-         "');" + cli_and_snmp(s);
+  return s.sql() + s.insert("mof") + "('Zone','','OM','" + zone_cell(v) + "'), ('Cfg','','OM','" +
+         cfg_cell(v) + "');" + cli_and_snmp(s);
 }
 
 std::string dynamic_sql(int v) {

@@ -66,19 +66,17 @@ class RepeatedMofRows : public rbac_test::RbacTest,
   }
   // The Rep rows at ROWIDs 10, 20, ... with the one-row class stored between the first two.
   void write_fixture(const RepeatCase &c, bool indexed) {
-    std::string sql = kCliTable +
-                      static_schema().insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property",
-                                                     "Requested_Access_Mode", "RBAC_Privileged_Mode",
-                                                     "Remote_Domain_Execution", "Hidden", "Functional_Area"}) +
-                      "(1,'pick','','Rep','','" +
-                      c.requested + "','" + c.privileged +
-                      "','A','N','Zoning'), (2,'next','','One','','O','N','A','N','Zoning');" + kMofTable;
+    std::string sql =
+        kCliTable +
+        static_schema().insert(
+            "cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                    "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Hidden", "Functional_Area"}) +
+        "(1,'pick','','Rep','','" + c.requested + "','" + c.privileged +
+        "','A','N','Zoning'), (2,'next','','One','','O','N','A','N','Zoning');" + kMofTable;
     int rowid = 10;
     for (const std::string &cell : c.cells) {
-      sql += kMofRow + "(" + std::to_string(rowid) +
-             ",'Rep','','OM','" + cell + "');";
-      if (rowid == 10)
-        sql += kMofRow + "(15,'One','','OM','OM');";
+      sql += kMofRow + "(" + std::to_string(rowid) + ",'Rep','','OM','" + cell + "');";
+      if (rowid == 10) sql += kMofRow + "(15,'One','','OM','OM');";
       rowid += 10;
     }
     if (indexed) sql += kMofIndex;
@@ -127,9 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatedMofRows,
 class WalkPlan : public rbac_test::RbacTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WalkPlan, IsOneOrderedPassWithoutASort) {
-  std::string sql =
-      kCliTable + kMofTable + static_schema().insert("mof") + "('Rep','','OM','O'), ('Rep','','OM','M');" +
-      static_schema().insert("cli", {"rowid", "Command_Name", "MOF_Class", "MOF_Property"}) + "(1,'pick','Rep','');";
+  std::string sql = kCliTable + kMofTable + static_schema().insert("mof") +
+                    "('Rep','','OM','O'), ('Rep','','OM','M');" +
+                    static_schema().insert("cli", {"rowid", "Command_Name", "MOF_Class", "MOF_Property"}) +
+                    "(1,'pick','Rep','');";
   if (GetParam()) sql += kMofIndex;
   write_static(sql);
   rbac_db_t *rec = rbac_get_db();

@@ -32,17 +32,18 @@ const std::string kCliTable = static_schema().sql("cli");
 
 std::string cli(const std::string &rows) {
   return kCliTable +
-         static_schema().insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property",
-                                        "Requested_Access_Mode", "RBAC_Privileged_Mode", "Remote_Domain_Execution",
-                                        "Hidden", "Functional_Area"}) +
+         static_schema().insert(
+             "cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                     "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Hidden", "Functional_Area"}) +
          rows + ";";
 }
 
 // One `mof` and one `udrole` row for each class the fixtures use; cells per role.
-const std::string kMof = static_schema().sql("mof") + static_schema().insert("mof") +
-                         " ('Zone','','OM','OM','O'), ('Zone','members','OM','OM','N'), ('Port','','OM','OM','O'),"
-                         " ('Policy','','OM','OM','OM'), ('Diag','','OM','O','O'), ('Firm','','OM','O',NULL),"
-                         " ('NullCell','','OM',NULL,NULL), ('Bob''s','','OM','OM','OM');";
+const std::string kMof =
+    static_schema().sql("mof") + static_schema().insert("mof") +
+    " ('Zone','','OM','OM','O'), ('Zone','members','OM','OM','N'), ('Port','','OM','OM','O'),"
+    " ('Policy','','OM','OM','OM'), ('Diag','','OM','O','O'), ('Firm','','OM','O',NULL),"
+    " ('NullCell','','OM',NULL,NULL), ('Bob''s','','OM','OM','OM');";
 // Role1: udr_first (701); Role5: remotedomain_lab (705).
 const std::string kUdrole =
     rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role5"}).sql() +
@@ -450,10 +451,10 @@ TEST_F(HelpTest, UserDefinedWalkStatements) {
 
 const std::string kTexts =
     kCliTable +
-    static_schema().insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                                   "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Hidden", "Functional_Area",
-                                   "Help", "Standby_Available", "Platform_Type", "Version",
-                                   "Analytics_Mode_Available"}) +
+    static_schema().insert(
+        "cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Hidden", "Functional_Area", "Help",
+                "Standby_Available", "Platform_Type", "Version", "Analytics_Mode_Available"}) +
     "('zoneshow','--verbose','Zone','','O','N','A','N','Zoning','Shows zones','No',"
     "'director','9.2','X');";
 

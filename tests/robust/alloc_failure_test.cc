@@ -28,9 +28,9 @@ std::string static_sql() {
   rbac_test::Schema s = rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin", "basicuser"});
   return s.sql() +
          s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available", "AD_Type",
-                          "VF_Type", "CONTEXT_Type", "AG_Available", "Help", "Hidden", "Functional_Area",
-                          "Standby_Available", "Platform_Type", "Version"}) +
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
+                          "AD_Type", "VF_Type", "CONTEXT_Type", "AG_Available", "Help", "Hidden",
+                          "Functional_Area", "Standby_Available", "Platform_Type", "Version"}) +
          R"sql(
  ('portshow','','Port','','O','N','Allowed','Available','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','Show ports','N','PortConfig','Y','all','1'),
  ('portshow','-a','Port','','O','Y','Allowed','Available','SwitchMember','ALL_SWITCHES','VF_CONTEXT','N','Show all','N','PortConfig','Y','all','1'),

@@ -73,11 +73,18 @@ TEST(LintSampleTest, SampleDatabasesAreClean) {
 }
 
 struct LintCase {
-  const char *name;
-  const char *static_damage;
-  const char *dynamic_damage;
+  std::string name;
+  std::string static_damage;
+  std::string dynamic_damage;
   std::vector<std::string> want;
 };
+
+// Statements that rebuild `table` of the sample as `odd` describes it (no NOT NULL, no index),
+// keeping its rows in ROWID order.
+std::string rebuilt(const rbac_test::Schema &odd, const std::string &table) {
+  return "ALTER TABLE " + table + " RENAME TO " + table + "_old; " + odd.sql(table) + "INSERT INTO " + table +
+         " SELECT * FROM " + table + "_old ORDER BY rowid; DROP TABLE " + table + "_old;";
+}
 
 // ROWIDs of the sample used below: 1-7 selftest-run (class DiagSelfTest, property Run), 8-12
 // selftest-report, 13-17 loopback-test, 18-22 cable-check, 74-80 zone-list, 86 alias-remove (no
@@ -105,13 +112,7 @@ const LintCase kCases[] = {
       "and Class_ID followed by the role columns: the class listing reads it so and fails "
       "otherwise"}},
     {"layout_cli_without_rowid",
-     "CREATE TABLE cli_copy (Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property "
-     "TEXT, Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Remote_Domain_Execution "
-     "TEXT, Analytics_Mode_Available TEXT, AD_Type TEXT, VF_Type TEXT, CONTEXT_Type TEXT, "
-     "AG_Available TEXT, REST_Available TEXT, Standby_Available TEXT, Platform_Type TEXT, "
-     "Version TEXT, Hidden TEXT, Functional_Area TEXT, Help TEXT, PRIMARY KEY (Command_Name, "
-     "Option)) WITHOUT ROWID; INSERT INTO cli_copy SELECT * FROM cli; DROP TABLE cli; ALTER "
-     "TABLE cli_copy RENAME TO cli;",
+     rebuilt(rbac_test::Schema::static_db().without_rowid("cli"), "cli"),
      "",
      {"static:cli: layout: cli has no ROWID: the help listing reads cli by ROWID and fails"}},
     {"ad_name_case",
@@ -166,10 +167,10 @@ const LintCase kCases[] = {
       "\"N\" for a command no role may run); the library reads it as \"N\": no role may run the "
       "command"}},
     {"null_text",
-     "CREATE TABLE cli_copy AS SELECT * FROM cli ORDER BY rowid; DROP TABLE cli; ALTER TABLE "
-     "cli_copy RENAME TO cli; CREATE UNIQUE INDEX cli_command_option ON cli (Command_Name, "
-     "Option); UPDATE cli SET Help=NULL WHERE rowid=4; UPDATE cli SET CONTEXT_Type=NULL WHERE "
-     "rowid=5;",
+     rebuilt(rbac_test::Schema::static_db(), "cli") +
+         "CREATE UNIQUE INDEX cli_command_option ON cli (Command_Name, Option); UPDATE cli SET Help=NULL "
+         "WHERE rowid=4; UPDATE cli SET CONTEXT_Type=NULL WHERE "
+         "rowid=5;",
      "",
      {"static:cli:4: null-text: Help is NULL where the library reads text; the help listing "
       "hands its callers a null text",
@@ -177,9 +178,9 @@ const LintCase kCases[] = {
       "reads it as N/A"}},
     {"null_cell",
      "",
-     "CREATE TABLE u AS SELECT * FROM udrole ORDER BY rowid; DROP TABLE udrole; ALTER TABLE u "
-     "RENAME TO udrole; CREATE UNIQUE INDEX udrole_class_property ON udrole (Class, "
-     "Property); UPDATE udrole SET Role3=NULL WHERE rowid=7;",
+     rebuilt(rbac_test::Schema::dynamic_db(), "udrole") +
+         "CREATE UNIQUE INDEX udrole_class_property ON udrole (Class, Property); UPDATE udrole SET "
+         "Role3=NULL WHERE rowid=7;",
      {"dynamic:udrole:7: null-text: Role3 is NULL where the library reads an access cell; the "
       "role is refused, and the listings that read this row fail"}},
     {"option_without_base",
@@ -275,12 +276,10 @@ const LintCase kCases[] = {
       "uses depends on the declared type of Nominator; with declared type \"INTEGER\" here, "
       "objects 1, 2, 3, 4, 5, 6, 7 use their own rows"}},
     {"snmp_order_text",
-     "CREATE TABLE s (Family TEXT, Nominator TEXT, MOF_Class TEXT, MOF_Property TEXT, "
-     "CONTEXT_Type TEXT, AD_Type TEXT, ADWrite_Type TEXT); INSERT INTO s SELECT * FROM snmp "
-     "ORDER BY rowid; DROP TABLE snmp; ALTER TABLE s RENAME TO snmp; CREATE UNIQUE INDEX "
-     "snmp_family_nominator ON snmp (Family, Nominator); INSERT INTO snmp VALUES "
-     "('ksPortEntry', '', 'PortState', '', 'VF_CONTEXT', 'PortMember', 'PortMember'); UPDATE "
-     "snmp SET Nominator='05' WHERE rowid=3;",
+     rebuilt(rbac_test::Schema::static_db().column_type("snmp", "Nominator", "TEXT"), "snmp") +
+         "CREATE UNIQUE INDEX snmp_family_nominator ON snmp (Family, Nominator); INSERT INTO snmp VALUES "
+         "('ksPortEntry', '', 'PortState', '', 'VF_CONTEXT', 'PortMember', 'PortMember'); UPDATE "
+         "snmp SET Nominator='05' WHERE rowid=3;",
      "",
      {"static:snmp:3: snmp-order: Nominator \"05\" is not an object number as the library writes "
       "them (decimal, no leading zeros or blanks): no object reaches this row",

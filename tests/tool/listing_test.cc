@@ -16,19 +16,20 @@ Result run(std::vector<std::string> words) { return tool_test::run_tool(std::mov
 const rbac_test::Schema kStaticSchema = rbac_test::Schema::static_db().roles("mof", {"Root", "fabadmin"});
 const rbac_test::Schema kDynamicSchema = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
 // The cli columns the rows below give, in their order.
-const std::string kCliRow =
-    kStaticSchema.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                                 "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
-                                 "Help", "Standby_Available", "Platform_Type", "Hidden", "Version",
-                                 "Functional_Area"});
+const std::string kCliRow = kStaticSchema.insert(
+    "cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+            "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available", "Help",
+            "Standby_Available", "Platform_Type", "Hidden", "Version", "Functional_Area"});
 
-const std::string kStatic =
-    kStaticSchema.sql() + kStaticSchema.insert("mof") + "('Zone', '', 'OM', 'O');" + kStaticSchema.insert("mof") +
-    "('Zone', 'Cfg', 'OM', 'M');" + kCliRow + "('zoneshow', '', 'Zone', '', 'O', 'N', 'A', 'A', 'Show zones', 'Y', 'all', 'N',"
-    " '1', 'Zoning');" +
-    kCliRow + "('zonewipe', '', 'Zone', 'Cfg', 'M', 'N', 'A', 'A', 'Wipe' || char(27) || '[2J"
-    " all', 'Y', 'all', 'N', '1', 'Zoning');";
-const std::string kDynamic = kDynamicSchema.sql() + kDynamicSchema.insert("udrole") + "('z', 'Zone', '', 1, 'O');";
+const std::string kStatic = kStaticSchema.sql() + kStaticSchema.insert("mof") + "('Zone', '', 'OM', 'O');" +
+                            kStaticSchema.insert("mof") + "('Zone', 'Cfg', 'OM', 'M');" + kCliRow +
+                            "('zoneshow', '', 'Zone', '', 'O', 'N', 'A', 'A', 'Show zones', 'Y', 'all', 'N',"
+                            " '1', 'Zoning');" +
+                            kCliRow +
+                            "('zonewipe', '', 'Zone', 'Cfg', 'M', 'N', 'A', 'A', 'Wipe' || char(27) || '[2J"
+                            " all', 'Y', 'all', 'N', '1', 'Zoning');";
+const std::string kDynamic =
+    kDynamicSchema.sql() + kDynamicSchema.insert("udrole") + "('z', 'Zone', '', 1, 'O');";
 
 class ListingTest : public rbac_test::RbacTest {
  protected:
