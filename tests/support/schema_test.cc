@@ -76,12 +76,33 @@ TEST(Schema, ChangesAreStatedOnTheShippedTables) {
   EXPECT_EQ(layout_of(Schema::dynamic_db().without_rowid("udrole")), want) << "keyed by Class, Property";
 }
 
+// A column moved first, a default a row that leaves the column out reads, a row placed by ROWID.
+TEST(Schema, OrderDefaultsAndRowidsAsStated) {
+  using rbac_test::Schema;
+  Schema s = Schema::dynamic_db()
+                 .roles("udrole", {"Role1"})
+                 .column_first("udrole", "Role1")
+                 .column_default("udrole", "Class_Name", "it's");
+  std::vector<std::vector<std::string>> want = {{"table udrole", "Role1 TEXT 0", "Class_Name TEXT 0",
+                                                 "Class TEXT 0", "Property TEXT 0", "Class_ID INTEGER 0"}};
+  EXPECT_EQ(layout_of(s), want);
+  sqlite3 *conn = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &conn), SQLITE_OK);
+  std::string sql = s.sql("udrole") + s.insert("udrole", {"rowid", "Class", "Property"}) + "(7, 'Zone', '');";
+  EXPECT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  EXPECT_EQ(rbac_test::rows_of(conn, "SELECT rowid, Class_Name, Role1 FROM udrole;"),
+            (std::vector<std::vector<std::string>>{{"7", "it's", "NULL"}}));
+  sqlite3_close(conn);
+}
+
 TEST(SchemaDeathTest, NameTheSchemaDoesNotHaveEndsTheProcess) {
   using rbac_test::Schema;
   EXPECT_DEATH(Schema::static_db().without_column("cli", "No_Such"), "cli has no column No_Such");
   EXPECT_DEATH(Schema::static_db().without_table("udrole"), "no table udrole");
   EXPECT_DEATH(Schema::static_db().roles("cli", {"x"}), "cli has no role columns");
   EXPECT_DEATH((void)Schema::static_db().insert("mof", {"Nope"}), "mof has no column Nope");
+  EXPECT_DEATH((void)Schema::static_db().without_rowid("cli").insert("cli", {"rowid"}), "cli has no ROWID");
+  EXPECT_DEATH((void)Schema::static_db().sql("udrole"), "no table udrole");
 }
 
 }  // namespace
