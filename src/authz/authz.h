@@ -8,6 +8,8 @@
 
 #include "db/db.h"
 
+namespace authz {
+
 // Group id of the group named `role`, or -1 for a null name or no such group, or
 // kRoleGidNoMemory when the lookup ran out of memory (not the same as having no group).  Answered
 // from the process's group cache while groups come from the group file alone and it has not changed.
@@ -30,8 +32,6 @@ char *rbac_str_tolower(const char *text);
 // null context.
 int rbac_opt_cb(void *ctx, int ncol, char **val, char **names);
 int rbac_any_opt_cb(void *ctx, int ncol, char **val, char **names);
-
-namespace authz {
 
 using trace::Decision;
 using trace::Reason;
@@ -125,6 +125,12 @@ void trace_no_command_row(const char *cmd, const char *opt, bool any);
 int apply(const Decision &decision);
 
 }  // namespace authz
+
+// For the files that still name them unqualified (src/authz/udrole.cc, src/context/lookups.cc,
+// src/snmp/snmp_check.cc); they go once those say authz::.
+using authz::rbac_is_remote_domain;
+using authz::rbac_role_gid;
+using authz::rbac_str_tolower;
 
 namespace audit {
 inline constexpr int kRefusalEvent = 0x5600FD;

@@ -256,6 +256,8 @@ bool ask_cache(bool by_name, const char *name, gid_t gid, FileId *group, bool *k
 
 }  // namespace
 
+namespace authz {
+
 int rbac_role_gid(const char *role) {
   if (role == nullptr) return -1;
   int gid = -1;
@@ -275,8 +277,6 @@ int rbac_role_gid(const char *role) {
   if (keep && gid >= 0) remember(group, true, role, static_cast<gid_t>(gid));
   return gid;
 }
-
-namespace authz {
 
 Group group_name(gid_t gid, char **name) {
   FileId group;

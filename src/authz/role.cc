@@ -8,6 +8,8 @@
 
 #include "authz/authz.h"
 
+namespace authz {
+
 bool rbac_is_remote_domain() {
   const char *role_id = authz::trusted_env(trace::env_name(trace::Env::kRoleId));
   bool held = authz::is_remote_domain_name(role_id);
@@ -34,8 +36,6 @@ char *rbac_str_tolower(const char *text) {
   for (char *p = copy; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   return copy;
 }
-
-namespace authz {
 
 bool is_remote_domain_name(const char *name) {
   return name != nullptr && std::strncmp(name, kRemoteDomainPrefix, sizeof kRemoteDomainPrefix - 1) == 0;

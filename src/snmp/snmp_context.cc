@@ -43,7 +43,7 @@ constexpr char kRule[] =
 // One rule of one object, decoded by `cb`.  The connection record is tested before the family.
 int lookup(const char *column, db::RowCallback cb, const char *family, unsigned nominator) {
   int result = 0;
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return RBAC_ENOCONN;
   if (family == nullptr) return RBAC_EINVAL;
   char number[16];
