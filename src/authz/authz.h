@@ -47,8 +47,8 @@ bool is_remote_domain_name(const char *name);
 
 // The name of group `gid` as a malloc'd copy in *name (kFound), from the group cache as
 // rbac_role_gid does; kMissing for no such group, kNoMemory when no copy could be made.
-enum class Group { kFound, kMissing, kNoMemory };
-Group group_name(gid_t gid, char **name);
+enum class GroupLookup { kFound, kMissing, kNoMemory };
+GroupLookup group_name(gid_t gid, char **name);
 // Lookups the group cache has answered in this process (tests watch it).
 unsigned long long group_cache_hits();
 // The next lookup looks at nsswitch.conf at once instead of within a second (tests that rewrite
@@ -64,10 +64,12 @@ inline constexpr char kJoinNoOption[] =
 inline constexpr char kClassAny[] =
     "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
     "Command_Name=?;";
-// A user-defined role's cell: its column fills the %s; the class, the property.
+// A user-defined role's cell: its column fills the %s; the class, the property.  The one text of
+// this statement: the command checks, the help walk and the SNMP checks read the cell through it.
 inline constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
 
-// A grant, with or without the elevation; a refusal or failure for every other result.
+// The one way to make a decision: a grant, with or without the elevation; a refusal or failure for
+// every other result (never elevated).
 constexpr Decision grant(bool elevate, Reason reason) { return {RBAC_OK, elevate, reason}; }
 constexpr Decision refuse(int code, Reason reason) { return {code, false, reason}; }
 // The reason a result code gives when nothing more precise is known: a lock, a connection, an

@@ -22,8 +22,7 @@ void rbac_priv_elevate() {
   if (geteuid() == authz::kExemptUid) return trace::elevation(trace::Elevation::kEffectiveUid99, 0);
   // Another permission database is not this switch's: what it grants is shown, never done.
   if (db::paths::redirected()) return trace::elevation(trace::Elevation::kReported, 0);
-  int rc = zorv_setuid(0);
-  trace::elevation(trace::Elevation::kPerformed, rc);
+  int rc = platform::set_uid_root();
   if (rc != 0)
     report::printf_line(
         "ERROR: UID change error:%d: Command may face permission issues on proceeding further", rc);

@@ -17,8 +17,8 @@ RBAC_EXPORT int rbac_context_type_handler(const char *cmd, const char *opt) noex
     trace::result("rbac_context_type_handler", RBAC_ENOCONN, trace::Reason::kNoConnection);
     return RBAC_ENOCONN;
   }
-  context::Verdict v = platform::vf_enabled() != 0 ? context::vf_verdict(lowered.get(), opt)
-                                                   : context::ad_verdict(lowered.get(), opt);
+  context::Ruling v = platform::vf_enabled() != 0 ? context::vf_ruling(lowered.get(), opt)
+                                                   : context::ad_ruling(lowered.get(), opt);
   context::print(v, lowered.get(), opt);
   lowered.reset();
   int rc = v.decision.code;

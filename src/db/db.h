@@ -6,7 +6,7 @@
 //   db/statement.h       the one statement helper (texts, values, statements, result tables)
 //   db/connection.h      the per-thread connections and the file identity check
 //   db/lock.h            the file lock and the lock order of the dynamic database
-// Other subsystems include this header only; a file inside src/db includes the parts it uses.
+// Other subsystems include this header only; a file inside src/db may include just the parts it uses.
 #ifndef RBAC_DB_DB_H
 #define RBAC_DB_DB_H
 

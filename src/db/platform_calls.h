@@ -84,6 +84,21 @@ inline int sec_unlock(int handle) {
   trace::lock(Call::kSecAcctDbUnlock, handle, v);
   return v;
 }
+// Raises the process to user id 0; the trace is given the change as performed, with the answer
+// (0 on success).
+inline int set_uid_root() {
+  int rc = zorv_setuid(0);
+  trace::elevation(trace::Elevation::kPerformed, rc);
+  return rc;
+}
+// Logs event `event_id` of `component` through the platform's event service, naming where it was
+// raised and `text`; the caller reports the event to the trace.
+inline void log_event(const char *source_file, const char *func, int line, const char *component, int event_id,
+                      const char *text) {
+  rasevt_hndl_t hndl{};
+  rasevt_gethndl_internal(&hndl);
+  rasevt_log2(source_file, func, line, component, hndl, 0, 1, event_id, text);
+}
 }  // namespace platform
 
 #endif  // RBAC_DB_PLATFORM_CALLS_H

@@ -124,11 +124,11 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
     if (std::strcmp(val[i], schema::kNoEntry) == 0) continue;
     char *group = nullptr;
     long long gid = 0;
-    authz::Group g = schema::role_column_id(names[i], &gid)
+    authz::GroupLookup g = schema::role_column_id(names[i], &gid)
                          ? authz::group_name(static_cast<gid_t>(gid), &group)
-                         : authz::Group::kMissing;
-    if (g == authz::Group::kNoMemory) return kAbort;
-    if (g == authz::Group::kMissing) {
+                         : authz::GroupLookup::kMissing;
+    if (g == authz::GroupLookup::kNoMemory) return kAbort;
+    if (g == authz::GroupLookup::kMissing) {
       // Records stay packed: the unused record is left zeroed past the count.
       --list->nvals;
       continue;

@@ -74,8 +74,8 @@ void write_nsswitch(const std::string &text) {
 
 std::string name_of(gid_t gid) {
   char *name = nullptr;
-  authz::Group g = authz::group_name(gid, &name);
-  std::string out = g == authz::Group::kFound ? name : g == authz::Group::kMissing ? "<none>" : "<no memory>";
+  authz::GroupLookup g = authz::group_name(gid, &name);
+  std::string out = g == authz::GroupLookup::kFound ? name : g == authz::GroupLookup::kMissing ? "<none>" : "<no memory>";
   std::free(name);
   return out;
 }

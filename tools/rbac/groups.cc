@@ -89,7 +89,7 @@ std::optional<Group> Groups::by_name_nocase(std::string_view name) const {
 std::optional<Group> Groups::by_gid(long gid) const {
   if (system_) {
     char *found = nullptr;
-    if (authz::group_name(static_cast<gid_t>(gid), &found) != authz::Group::kFound) return std::nullopt;
+    if (authz::group_name(static_cast<gid_t>(gid), &found) != authz::GroupLookup::kFound) return std::nullopt;
     db::CString owned(found);
     return Group{owned.get(), gid};
   }
