@@ -64,8 +64,7 @@ inline constexpr char kJoinNoOption[] =
 inline constexpr char kClassAny[] =
     "SELECT MOF_Class,MOF_Property, Requested_Access_Mode, RBAC_Privileged_Mode FROM cli WHERE "
     "Command_Name=?;";
-// A user-defined role's cell: its column fills the %s; the class, the property.  The one text of
-// this statement: the command checks, the help walk and the SNMP checks read the cell through it.
+// A user-defined role's cell: its column fills the %s; the class, the property.
 inline constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
 
 // The one way to make a decision: a grant, with or without the elevation; a refusal or failure for
