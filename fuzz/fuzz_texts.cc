@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   bool grants = schema::cell_grants(a, b);
   if (grants && std::strstr(a, b) == nullptr) std::abort();
   if (schema::is_plain_identifier(a) && std::strpbrk(a, "'\" ;-()") != nullptr) std::abort();
-  if (char *lower = rbac_str_tolower(a)) {
+  if (char *lower = authz::rbac_str_tolower(a)) {
     authz::base_name(lower);
     std::free(lower);
   }

@@ -8,6 +8,8 @@
 
 #include "db/db.h"
 
+namespace authz {
+
 // Group id of the group named `role`, or -1 for a null name or no such group, or
 // kRoleGidNoMemory when the lookup ran out of memory (not the same as having no group).  Answered
 // from the process's group cache while groups come from the group file alone and it has not changed.
@@ -31,8 +33,6 @@ char *rbac_str_tolower(const char *text);
 int rbac_opt_cb(void *ctx, int ncol, char **val, char **names);
 int rbac_any_opt_cb(void *ctx, int ncol, char **val, char **names);
 
-namespace authz {
-
 using trace::Decision;
 using trace::Reason;
 
@@ -47,8 +47,8 @@ bool is_remote_domain_name(const char *name);
 
 // The name of group `gid` as a malloc'd copy in *name (kFound), from the group cache as
 // rbac_role_gid does; kMissing for no such group, kNoMemory when no copy could be made.
-enum class Group { kFound, kMissing, kNoMemory };
-Group group_name(gid_t gid, char **name);
+enum class GroupLookup { kFound, kMissing, kNoMemory };
+GroupLookup group_name(gid_t gid, char **name);
 // Lookups the group cache has answered in this process (tests watch it).
 unsigned long long group_cache_hits();
 // The next lookup looks at nsswitch.conf at once instead of within a second (tests that rewrite
@@ -67,7 +67,8 @@ inline constexpr char kClassAny[] =
 // A user-defined role's cell: its column fills the %s; the class, the property.
 inline constexpr char kUdroleLookup[] = "SELECT %s from udrole where Class=? and Property=?;";
 
-// A grant, with or without the elevation; a refusal or failure for every other result.
+// The one way to make a decision: a grant, with or without the elevation; a refusal or failure for
+// every other result (never elevated).
 constexpr Decision grant(bool elevate, Reason reason) { return {RBAC_OK, elevate, reason}; }
 constexpr Decision refuse(int code, Reason reason) { return {code, false, reason}; }
 // The reason a result code gives when nothing more precise is known: a lock, a connection, an
@@ -125,6 +126,12 @@ void trace_no_command_row(const char *cmd, const char *opt, bool any);
 int apply(const Decision &decision);
 
 }  // namespace authz
+
+// For the files that still name them unqualified (src/authz/udrole.cc, src/context/lookups.cc,
+// src/snmp/snmp_check.cc); they go once those say authz::.
+using authz::rbac_is_remote_domain;
+using authz::rbac_role_gid;
+using authz::rbac_str_tolower;
 
 namespace audit {
 inline constexpr int kRefusalEvent = 0x5600FD;

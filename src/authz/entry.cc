@@ -17,7 +17,7 @@ int check(const char *entry, const char *cmd, const char *opt, bool any, const c
     trace::result(entry, RBAC_EINVAL, trace::Reason::kBadArgument);
     return RBAC_EINVAL;
   }
-  db::CString lowered(rbac_str_tolower(cmd));
+  db::CString lowered(authz::rbac_str_tolower(cmd));
   if (!lowered) {
     trace::result(entry, RBAC_ENOCONN, trace::Reason::kNoConnection);
     return RBAC_ENOCONN;

@@ -76,7 +76,7 @@ Decision row_decision(authz::JoinRows &rows, int ncol, char **val, char **names)
 
 // On the analytics platform only commands marked for it run: a grant to go on, else the refusal.
 Decision analytics_decision(const char *cmd, const char *opt) {
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   db::Table table;
   db::SqlText err;
@@ -129,7 +129,7 @@ Reason empty_join_reason(sqlite3 *conn, const char *cmd, const char *opt, bool a
 
 // Built-in role: the role's own mof column decides.
 Decision builtin_decision(const char *role, const char *cmd, const char *opt, bool any) {
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   // The role name goes into the statement as a column name: anything but a plain identifier
   // could rewrite the statement, so it ends here as a statement that could not run.
@@ -143,11 +143,11 @@ Decision builtin_decision(const char *role, const char *cmd, const char *opt, bo
   db::SqlText err;
   int rc;
   if (any)
-    rc = db::exec_rows(pdb->db, kJoinRows, rbac_any_opt_cb, &rows, &err, {kJoinAny, role}, {cmd});
+    rc = db::exec_rows(pdb->db, kJoinRows, authz::rbac_any_opt_cb, &rows, &err, {kJoinAny, role}, {cmd});
   else if (opt == nullptr)
-    rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, {kJoinNoOption, role}, {cmd});
+    rc = db::exec_rows(pdb->db, kJoinRows, authz::rbac_opt_cb, &rows, &err, {kJoinNoOption, role}, {cmd});
   else
-    rc = db::exec_rows(pdb->db, kJoinRows, rbac_opt_cb, &rows, &err, {kJoinOption, role}, {cmd, opt});
+    rc = db::exec_rows(pdb->db, kJoinRows, authz::rbac_opt_cb, &rows, &err, {kJoinOption, role}, {cmd, opt});
   // One option: the last row delivered decides; any option: the first that grants with privilege.
   if (rows.delivered > 1)
     trace::report<trace::AggregationStep>(
@@ -250,8 +250,6 @@ Decision command_decision(const char *cmd, const char *opt, bool any) {
   return builtin_decision(role, cmd, single, any);
 }
 
-}  // namespace authz
-
 int rbac_opt_cb(void *ctx, int ncol, char **val, char **names) {
   auto *rows = static_cast<authz::JoinRows *>(ctx);
   if (rows == nullptr) return -1;
@@ -273,3 +271,5 @@ int rbac_any_opt_cb(void *ctx, int ncol, char **val, char **names) {
   rows->decision = row_decision(*rows, ncol, val, names);
   return 0;
 }
+
+}  // namespace authz

@@ -213,12 +213,12 @@ void remember(const FileId &group, bool by_name, const char *name, gid_t gid) {
 // static record could hand one thread another thread's group), with a buffer that grows for large
 // groups.  `visit` sees the group found; the result is the lookup's.
 template <class Lookup, class Visit>
-authz::Group lookup_group(Lookup lookup, Visit visit) {
+authz::GroupLookup lookup_group(Lookup lookup, Visit visit) {
   long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
   std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
   for (;;) {
     char *buf = static_cast<char *>(std::malloc(size));
-    if (buf == nullptr) return authz::Group::kNoMemory;
+    if (buf == nullptr) return authz::GroupLookup::kNoMemory;
     struct group gr;
     struct group *found = nullptr;
     errno = 0;
@@ -226,7 +226,7 @@ authz::Group lookup_group(Lookup lookup, Visit visit) {
     // Some group services answer -1 with errno in place of the error number.
     bool too_small = rc == ERANGE || (rc != 0 && errno == ERANGE);
     bool no_memory = rc == ENOMEM || (rc != 0 && errno == ENOMEM);
-    authz::Group out = no_memory ? authz::Group::kNoMemory : authz::Group::kMissing;
+    authz::GroupLookup out = no_memory ? authz::GroupLookup::kNoMemory : authz::GroupLookup::kMissing;
     if (rc == 0 && found != nullptr) out = visit(*found);
     std::free(buf);
     // A group too large for the buffer: try again with twice the room, up to a limit.
@@ -256,6 +256,8 @@ bool ask_cache(bool by_name, const char *name, gid_t gid, FileId *group, bool *k
 
 }  // namespace
 
+namespace authz {
+
 int rbac_role_gid(const char *role) {
   if (role == nullptr) return -1;
   int gid = -1;
@@ -263,33 +265,31 @@ int rbac_role_gid(const char *role) {
   bool keep = false;
   if (ask_cache(true, role, 0, &group, &keep, [&gid](const Entry &e) { gid = static_cast<int>(e.gid); }))
     return gid;
-  authz::Group g = lookup_group(
+  authz::GroupLookup g = lookup_group(
       [role](struct group *gr, char *buf, std::size_t size, struct group **found) {
         return getgrnam_r(role, gr, buf, size, found);
       },
       [&gid](const struct group &found) {
         gid = static_cast<int>(found.gr_gid);
-        return authz::Group::kFound;
+        return authz::GroupLookup::kFound;
       });
-  if (g == authz::Group::kNoMemory) return kRoleGidNoMemory;
+  if (g == authz::GroupLookup::kNoMemory) return kRoleGidNoMemory;
   if (keep && gid >= 0) remember(group, true, role, static_cast<gid_t>(gid));
   return gid;
 }
 
-namespace authz {
-
-Group group_name(gid_t gid, char **name) {
+GroupLookup group_name(gid_t gid, char **name) {
   FileId group;
   bool keep = false;
   if (ask_cache(false, nullptr, gid, &group, &keep, [name](const Entry &e) { *name = strdup(e.name); }))
-    return *name != nullptr ? Group::kFound : Group::kNoMemory;
-  Group g = lookup_group([gid](struct group *gr, char *buf, std::size_t size,
+    return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
+  GroupLookup g = lookup_group([gid](struct group *gr, char *buf, std::size_t size,
                                struct group **found) { return getgrgid_r(gid, gr, buf, size, found); },
                          [name](const struct group &found) {
                            *name = strdup(found.gr_name);
-                           return *name != nullptr ? Group::kFound : Group::kNoMemory;
+                           return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
                          });
-  if (keep && g == Group::kFound) remember(group, false, *name, gid);
+  if (keep && g == GroupLookup::kFound) remember(group, false, *name, gid);
   return g;
 }
 

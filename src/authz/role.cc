@@ -8,6 +8,8 @@
 
 #include "authz/authz.h"
 
+namespace authz {
+
 bool rbac_is_remote_domain() {
   const char *role_id = authz::trusted_env(trace::env_name(trace::Env::kRoleId));
   bool held = authz::is_remote_domain_name(role_id);
@@ -20,8 +22,7 @@ void rbac_priv_elevate() {
   if (geteuid() == authz::kExemptUid) return trace::elevation(trace::Elevation::kEffectiveUid99, 0);
   // Another permission database is not this switch's: what it grants is shown, never done.
   if (db::paths::redirected()) return trace::elevation(trace::Elevation::kReported, 0);
-  int rc = zorv_setuid(0);
-  trace::elevation(trace::Elevation::kPerformed, rc);
+  int rc = platform::set_uid_root();
   if (rc != 0)
     report::printf_line(
         "ERROR: UID change error:%d: Command may face permission issues on proceeding further", rc);
@@ -34,8 +35,6 @@ char *rbac_str_tolower(const char *text) {
   for (char *p = copy; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   return copy;
 }
-
-namespace authz {
 
 bool is_remote_domain_name(const char *name) {
   return name != nullptr && std::strncmp(name, kRemoteDomainPrefix, sizeof kRemoteDomainPrefix - 1) == 0;

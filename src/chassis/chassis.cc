@@ -128,8 +128,8 @@ extern "C" {
 
 RBAC_EXPORT int set_chassis_context(const char *cmd, const char *opt, int /*argc*/,
                                     char *const argv[]) noexcept {
-  if (rbac_is_remote_domain()) return 0;
-  db::CString lowered(rbac_str_tolower(cmd));
+  if (authz::rbac_is_remote_domain()) return 0;
+  db::CString lowered(authz::rbac_str_tolower(cmd));
   if (cmd != nullptr && !lowered) return RBAC_ENOCONN;
   if (platform::vf_enabled() == 0) return 0;
   return chassis::reexecute(chassis::kSetChassis, cmd, lowered.get(), opt, argv);

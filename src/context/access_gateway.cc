@@ -26,11 +26,11 @@ bool marker_exists(int instance) {
 
 namespace context {
 
-Verdict ag_verdict(const char *cmd, const char *opt) {
-  if (!marker_exists(platform::my_switch())) return {{RBAC_OK, false, trace::Reason::kNoAgMarker}};
+Ruling ag_ruling(const char *cmd, const char *opt) {
+  if (!marker_exists(platform::my_switch())) return {authz::grant(false, trace::Reason::kNoAgMarker)};
   if (attribute(Attribute::kAgAvailable, cmd, opt) == kAvailable)
-    return {{RBAC_OK, false, trace::Reason::kAgAvailable}};
-  return {{RBAC_EDENIED, false, trace::Reason::kAgRefused}, Message::kAgUnsupported};
+    return {authz::grant(false, trace::Reason::kAgAvailable)};
+  return {authz::refuse(RBAC_EDENIED, trace::Reason::kAgRefused), Message::kAgUnsupported};
 }
 
 }  // namespace context
@@ -39,7 +39,7 @@ extern "C" {
 
 RBAC_EXPORT int rbac_ag_handler(const char *cmd, const char *opt) noexcept {
   trace::call("rbac_ag_handler", cmd, opt);
-  context::Verdict v = context::ag_verdict(cmd, opt);
+  context::Ruling v = context::ag_ruling(cmd, opt);
   context::print(v, cmd, opt);
   int rc = v.decision.code == RBAC_OK ? kMayRun : kRefused;
   trace::result("rbac_ag_handler", rc, v.decision.reason);

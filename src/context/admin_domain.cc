@@ -6,15 +6,15 @@
 namespace {
 
 using context::Message;
-using context::Verdict;
+using context::Ruling;
 using trace::Reason;
 
 constexpr int kActivatedHow = 3;
 constexpr int kCreatedHow = 2;
 constexpr int kSwitchIsMember = 4;
 
-Verdict allow() { return {{RBAC_OK, false, Reason::kContextAllows}}; }
-Verdict refuse(Reason reason, Message message) { return {{RBAC_EDENIED, false, reason}, message}; }
+Ruling allow() { return {authz::grant(false, Reason::kContextAllows)}; }
+Ruling refuse(Reason reason, Message message) { return {authz::refuse(RBAC_EDENIED, reason), message}; }
 
 // The admin domain an admin-domain code stands for: one above AD255 (compared unsigned) counts as
 // AD0.  The trace is given the outcome.
@@ -41,7 +41,7 @@ bool switch_is_member() {
 
 unsigned current_ad() { return counted_ad(static_cast<unsigned>(platform::ad_code())); }
 
-Verdict ad_rule(int code, unsigned ad) {
+Ruling ad_rule(int code, unsigned ad) {
   switch (code) {
     case schema::kSwitchMember:
     case schema::kSpecial:
@@ -72,9 +72,9 @@ Verdict ad_rule(int code, unsigned ad) {
   }
 }
 
-Verdict ad_verdict(const char *cmd, const char *opt) {
+Ruling ad_ruling(const char *cmd, const char *opt) {
   int code = attribute(Attribute::kAdType, cmd, opt);
-  if (code < 0) return {{code, false, Reason::kLookupFailed}, Message::kAdLookupFailed, code};
+  if (code < 0) return {authz::refuse(code, Reason::kLookupFailed), Message::kAdLookupFailed, code};
   unsigned ad = current_ad();
 
   // An inactive domain refuses everything, before any rule is looked at.
@@ -82,7 +82,7 @@ Verdict ad_verdict(const char *cmd, const char *opt) {
     bool exists = platform::ad_created(static_cast<int>(ad), kCreatedHow) == 1;
     return refuse(Reason::kAdInactive, exists ? Message::kAdDeactivated : Message::kAdDeleted);
   }
-  Verdict v = ad_rule(code, ad);
+  Ruling v = ad_rule(code, ad);
   trace::decision(trace::Column::kAdType, code, v.decision);
   return v;
 }
@@ -92,7 +92,7 @@ Verdict ad_verdict(const char *cmd, const char *opt) {
 extern "C" {
 
 RBAC_EXPORT int rbac_ad_type_handler(const char *cmd, const char *opt) noexcept {
-  return context::handle("rbac_ad_type_handler", context::ad_verdict, cmd, opt);
+  return context::handle("rbac_ad_type_handler", context::ad_ruling, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_oxli_type_handler(const char * /*cmd*/, const char * /*opt*/) noexcept { return 1; }

@@ -10,7 +10,7 @@
 // ---- Row callbacks -----------------------------------------------------------------------------
 // All have the sqlite3_exec shape and rely on the connection's empty-result callbacks: a query
 // that finds nothing calls them once with `val` null.  They read the first selected column,
-// store their verdict through `ctx` and return 0, so where several rows match the last one
+// store their ruling through `ctx` and return 0, so where several rows match the last one
 // delivered decides.  A null `ctx` aborts the statement (non-zero return) without storing.
 
 // `ctx` is an int*.  Store the code of the name in the first column within its list (exact,
@@ -78,34 +78,34 @@ enum class Message : uint8_t {
   kAgUnsupported,       // "Error: This command is not supported in AG mode"
 };
 
-struct Verdict {
+struct Ruling {
   Decision decision;
   Message message = Message::kNone;
   int number = 0;  // kFabricDeleted: the fabric id; the lookup failures: their result
 };
 
-// Prints the verdict's message for the command `cmd` (as the handler was given it) and `opt`.
-void print(const Verdict &verdict, const char *cmd, const char *opt);
+// Prints the ruling's message for the command `cmd` (as the handler was given it) and `opt`.
+void print(const Ruling &ruling, const char *cmd, const char *opt);
 // The exported handlers' one shape: the decision, its message printed, the result traced as
 // `handler`'s.  Returns the decision's code.
-int handle(const char *handler, Verdict (*decide)(const char *, const char *), const char *cmd,
+int handle(const char *handler, Ruling (*decide)(const char *, const char *), const char *cmd,
            const char *opt);
 
 // The execution-context rule `code`, in chassis context (`in_chassis`) or inside a live fabric
 // that is the caller's.  CHASSIS_CONTEXT runs outside chassis context only with
 // `chassis_outside` (always for commands; for SNMP objects when the agent lets them through).
 // VF_CONTEXT inside the fabric is allowed here; a command then also meets its logical-switch rule.
-Verdict context_rule(int code, bool in_chassis, bool chassis_outside);
+Ruling context_rule(int code, bool in_chassis, bool chassis_outside);
 // The logical-switch rule `code` (VF_Type) against the base and the default switch.
-Verdict switch_rule(int code);
+Ruling switch_rule(int code);
 // The admin-domain rule `code` in admin domain `ad` (current_ad), for an active domain.
-Verdict ad_rule(int code, unsigned ad);
+Ruling ad_rule(int code, unsigned ad);
 
 // The whole decisions of the exported handlers, without printing.
-Verdict vf_verdict(const char *cmd, const char *opt);      // rbac_vf_type_handler
-Verdict switch_verdict(const char *cmd, const char *opt);  // rbac_switch_type_handler
-Verdict ad_verdict(const char *cmd, const char *opt);      // rbac_ad_type_handler
-Verdict ag_verdict(const char *cmd, const char *opt);      // rbac_ag_handler (RBAC_OK may run)
+Ruling vf_ruling(const char *cmd, const char *opt);      // rbac_vf_type_handler
+Ruling switch_ruling(const char *cmd, const char *opt);  // rbac_switch_type_handler
+Ruling ad_ruling(const char *cmd, const char *opt);      // rbac_ad_type_handler
+Ruling ag_ruling(const char *cmd, const char *opt);      // rbac_ag_handler (RBAC_OK may run)
 
 // Whether this process's switch instance belongs to the caller's current admin domain, asked by
 // its node name (getMySwitch, kestos_fcsw_instances, fgetNodeName, ad_get_switch_access_ng).

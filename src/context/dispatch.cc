@@ -8,17 +8,17 @@ extern "C" {
 // the tool gave it.
 RBAC_EXPORT int rbac_context_type_handler(const char *cmd, const char *opt) noexcept {
   trace::call("rbac_context_type_handler", cmd, opt);
-  if (rbac_is_remote_domain()) {
+  if (authz::rbac_is_remote_domain()) {
     trace::result("rbac_context_type_handler", RBAC_OK, trace::Reason::kRemoteDomain);
     return RBAC_OK;
   }
-  db::CString lowered(rbac_str_tolower(cmd));
+  db::CString lowered(authz::rbac_str_tolower(cmd));
   if (cmd != nullptr && !lowered) {
     trace::result("rbac_context_type_handler", RBAC_ENOCONN, trace::Reason::kNoConnection);
     return RBAC_ENOCONN;
   }
-  context::Verdict v = platform::vf_enabled() != 0 ? context::vf_verdict(lowered.get(), opt)
-                                                   : context::ad_verdict(lowered.get(), opt);
+  context::Ruling v = platform::vf_enabled() != 0 ? context::vf_ruling(lowered.get(), opt)
+                                                   : context::ad_ruling(lowered.get(), opt);
   context::print(v, lowered.get(), opt);
   lowered.reset();
   int rc = v.decision.code;

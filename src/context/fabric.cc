@@ -9,16 +9,14 @@
 namespace {
 
 using context::Message;
-using context::Verdict;
+using context::Ruling;
 using trace::Reason;
 
-Verdict allow() { return {{RBAC_OK, false, Reason::kContextAllows}}; }
-Verdict refuse(Reason reason, Message message, int number = 0) {
-  return {{RBAC_EDENIED, false, reason}, message, number};
+Ruling allow() { return {authz::grant(false, Reason::kContextAllows)}; }
+Ruling refuse(Reason reason, Message message, int number = 0) {
+  return {authz::refuse(RBAC_EDENIED, reason), message, number};
 }
-Verdict lookup_failed(int code) {
-  return {{code, false, Reason::kLookupFailed}, Message::kVfLookupFailed, code};
-}
+Ruling lookup_failed(int code) { return {authz::refuse(code, Reason::kLookupFailed), Message::kVfLookupFailed, code}; }
 
 // CURRENT_VF read as a decimal number (leading blanks and a sign, up to the first non-digit; no
 // digits read as 0).  False when it is unset.  Values beyond the range of int are held at its
@@ -38,7 +36,7 @@ bool current_vf(int *out) {
 
 namespace context {
 
-Verdict context_rule(int code, bool in_chassis, bool chassis_outside) {
+Ruling context_rule(int code, bool in_chassis, bool chassis_outside) {
   switch (code) {
     case schema::kVfContext:
       if (in_chassis) return refuse(Reason::kContextRefused, Message::kOnlyVfContext);
@@ -56,7 +54,7 @@ Verdict context_rule(int code, bool in_chassis, bool chassis_outside) {
   }
 }
 
-Verdict switch_rule(int code) {
+Ruling switch_rule(int code) {
   switch (code) {
     case schema::kVfNA:
     case schema::kAllSwitches:
@@ -79,15 +77,15 @@ Verdict switch_rule(int code) {
   }
 }
 
-Verdict switch_verdict(const char *cmd, const char *opt) {
+Ruling switch_ruling(const char *cmd, const char *opt) {
   int code = attribute(Attribute::kVfType, cmd, opt);
   if (code < 0) return lookup_failed(code);
-  Verdict v = switch_rule(code);
+  Ruling v = switch_rule(code);
   trace::decision(trace::Column::kVfType, code, v.decision);
   return v;
 }
 
-Verdict vf_verdict(const char *cmd, const char *opt) {
+Ruling vf_ruling(const char *cmd, const char *opt) {
   int code = attribute(Attribute::kContextType, cmd, opt);
   if (code < 0) return lookup_failed(code);
   int vf = 0;
@@ -101,9 +99,9 @@ Verdict vf_verdict(const char *cmd, const char *opt) {
     if (!live) return refuse(Reason::kFabricDeleted, Message::kFabricDeleted, fid);
     if (fid != vf) return refuse(Reason::kFabricChanged, Message::kFabricChanged);
   }
-  Verdict v = context_rule(code, in_chassis, /*chassis_outside=*/true);
+  Ruling v = context_rule(code, in_chassis, /*chassis_outside=*/true);
   trace::decision(trace::Column::kContextType, code, v.decision);
-  if (!in_chassis && code == schema::kVfContext) return switch_verdict(cmd, opt);
+  if (!in_chassis && code == schema::kVfContext) return switch_ruling(cmd, opt);
   return v;
 }
 
@@ -112,11 +110,11 @@ Verdict vf_verdict(const char *cmd, const char *opt) {
 extern "C" {
 
 RBAC_EXPORT int rbac_vf_type_handler(const char *cmd, const char *opt) noexcept {
-  return context::handle("rbac_vf_type_handler", context::vf_verdict, cmd, opt);
+  return context::handle("rbac_vf_type_handler", context::vf_ruling, cmd, opt);
 }
 
 RBAC_EXPORT int rbac_switch_type_handler(const char *cmd, const char *opt) noexcept {
-  return context::handle("rbac_switch_type_handler", context::switch_verdict, cmd, opt);
+  return context::handle("rbac_switch_type_handler", context::switch_ruling, cmd, opt);
 }
 
 }  // extern "C"

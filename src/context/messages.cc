@@ -38,7 +38,7 @@ const char *or_null(const char *text) { return text != nullptr ? text : "(null)"
 
 }  // namespace
 
-void print(const Verdict &v, const char *cmd, const char *opt) {
+void print(const Ruling &v, const char *cmd, const char *opt) {
   const char *text = kTexts[static_cast<std::size_t>(v.message)];
   switch (v.message) {
     case Message::kNone:
@@ -61,10 +61,10 @@ void print(const Verdict &v, const char *cmd, const char *opt) {
   }
 }
 
-int handle(const char *handler, Verdict (*decide)(const char *, const char *), const char *cmd,
+int handle(const char *handler, Ruling (*decide)(const char *, const char *), const char *cmd,
            const char *opt) {
   trace::call(handler, cmd, opt);
-  Verdict v = decide(cmd, opt);
+  Ruling v = decide(cmd, opt);
   print(v, cmd, opt);
   trace::result(handler, v.decision.code, v.decision.reason);
   return v.decision.code;

@@ -15,15 +15,19 @@
 
 #include "db/record.h"
 
+namespace db {
 // All bits set until the key exists, so a slot lookup before creation finds nothing.
 pthread_key_t rbac_db_key = static_cast<pthread_key_t>(-1);
 pthread_once_t rbac_db_once = PTHREAD_ONCE_INIT;
+}  // namespace db
 
 namespace {
+
+using db::rbac_db_key;
 constexpr unsigned kMaxInitArg = 4;
 
-extern "C" void release_destructor(void *pdb) { rbac_db_release(static_cast<rbac_db_t *>(pdb)); }
-extern "C" void key_create_once() { rbac_key_create(); }
+extern "C" void release_destructor(void *pdb) { db::rbac_db_release(static_cast<rbac_db_t *>(pdb)); }
+extern "C" void key_create_once() { db::rbac_key_create(); }
 
 db::Record *record_of(rbac_db_t *pdb) { return reinterpret_cast<db::Record *>(pdb); }
 
@@ -53,7 +57,7 @@ int open_current(const char *path, sqlite3 **slot, db::StatementCache &statement
   }
   if (*slot != nullptr) return 0;
   db::FileIdentity before = db::identity_of(path);
-  int ret = rbac_db_open(path, slot);
+  int ret = db::rbac_db_open(path, slot);
   file = db::opened_identity(*slot, path, before);
   return ret;
 }
@@ -80,8 +84,6 @@ StatementCache *statement_cache(sqlite3 *conn) {
   if (conn == rec->pub.dyn_db) return &rec->dynamic_statements;
   return nullptr;
 }
-
-}  // namespace db
 
 void rbac_key_create() {
   int ret = pthread_key_create(&rbac_db_key, release_destructor);
@@ -161,21 +163,23 @@ rbac_db_t *rbac_db_get(int which) {
   return nullptr;
 }
 
+}  // namespace db
+
 extern "C" {
 
 RBAC_EXPORT int rbac_init(unsigned int n) noexcept {
-  rbac_key_ensure();
+  db::rbac_key_ensure();
   return n <= kMaxInitArg ? 0 : RBAC_EINVAL;
 }
 
 RBAC_EXPORT int rbac_check_init(unsigned int n) noexcept { return n <= kMaxInitArg ? 0 : RBAC_EINVAL; }
 
-RBAC_EXPORT rbac_db_t *rbac_get_db(void) noexcept { return rbac_db_get(db::RBAC_DB_STATIC); }
+RBAC_EXPORT rbac_db_t *rbac_get_db(void) noexcept { return db::rbac_db_get(db::RBAC_DB_STATIC); }
 
-RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) noexcept { return rbac_db_get(db::RBAC_DB_DYNAMIC); }
+RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) noexcept { return db::rbac_db_get(db::RBAC_DB_DYNAMIC); }
 
 RBAC_EXPORT int rbac_close(void) noexcept {
-  return rbac_db_release(static_cast<rbac_db_t *>(pthread_getspecific(rbac_db_key)));
+  return db::rbac_db_release(static_cast<rbac_db_t *>(pthread_getspecific(db::rbac_db_key)));
 }
 
 }  // extern "C"

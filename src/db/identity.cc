@@ -7,7 +7,7 @@
 // path is compared with what was recorded when the connection opened.
 #include <sys/stat.h>
 
-#include "db/db.h"
+#include "db/connection.h"
 
 namespace db {
 

@@ -1,7 +1,8 @@
 // The library's printed lines: each one written whole, and reported to the trace.
 #include <cstdio>
 
-#include "db/db.h"
+#include "db/report.h"
+#include "db/statement.h"
 
 namespace report {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "db/db.h"
+#include "db/schema.h"
 
 namespace schema {
 

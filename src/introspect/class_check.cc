@@ -14,6 +14,8 @@ constexpr char kClassRow[] = "SELECT Class,Property,%s FROM mof WHERE Class=? AN
 
 }  // namespace
 
+namespace introspect {
+
 int rbac_class_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   auto *c = static_cast<rbac_class_ctx *>(ctx);
   if (c == nullptr) return 0;
@@ -29,6 +31,8 @@ int rbac_class_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   c->result = schema::cell_grants(cell, c->mode_str) ? RBAC_OK : RBAC_EDENIED;
   return 0;
 }
+
+}  // namespace introspect
 
 namespace {
 
@@ -47,8 +51,10 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
 
 }  // namespace
 
+namespace introspect {
+
 int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) {
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (cls == nullptr) return RBAC_EINVAL;
   if (mode - kRead > 1u) return RBAC_EINVAL;
@@ -64,8 +70,6 @@ int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) 
                : db::exec_rows(rec->db, "ROWID", cb, &ctx, nullptr, {kClassRow, role}, {cls});
   return rc != SQLITE_OK ? RBAC_EDB : ctx.result;
 }
-
-namespace introspect {
 
 const char *mode_letters(unsigned int mode) { return mode <= kBoth ? schema::kCellModes[mode] : nullptr; }
 

@@ -194,7 +194,7 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
     if (rc != SQLITE_OK) return rc;
     rc = skip_later(help, pos, conn, command);
     if (rc != SQLITE_OK) return rc;
-    if (schema::starts_with(help->privileged_mode, 'Y')) rbac_priv_elevate();
+    if (schema::starts_with(help->privileged_mode, 'Y')) authz::rbac_priv_elevate();
     return RBAC_OK;
   }
 }
@@ -259,10 +259,14 @@ int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
 
 }  // namespace
 
+namespace introspect {
+
 int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn) {
   point_texts(help, kBuiltinLayout);
   return skip_later(help, pos, conn, help->command_name);
 }
+
+}  // namespace introspect
 
 namespace {
 
@@ -271,25 +275,25 @@ int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
   // Opens the static connection; the record is checked once the locks are held.
-  rbac_db_get(db::RBAC_DB_STATIC);
+  db::rbac_db_get(db::RBAC_DB_STATIC);
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (rec == nullptr || rec->db == nullptr || rec->dyn_db == nullptr) return RBAC_ENOCONN;
   bool elevate = false;
   int rc = udrole_walk(column, help, pos, area, rec, &elevate);
   lock.release();
-  if (elevate) rbac_priv_elevate();
+  if (elevate) authz::rbac_priv_elevate();
   return rc;
 }
 
 int next_help(rbac_cli_help_t *help, int *pos, unsigned area) {
   if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   const char *role = platform::role();
   if (schema::is_empty(role)) return RBAC_ENOROLE;
-  int gid = rbac_role_gid(role);
+  int gid = authz::rbac_role_gid(role);
   if (gid > RBAC_UDROLE_BASE) return udrole_help(schema::RoleColumn(gid).name(), help, pos, area);
   return builtin_walk(help, pos, area, rec->db, role, authz::is_remote_domain_name(role));
 }

@@ -18,11 +18,13 @@ inline constexpr char kMofClass[] = "SELECT * FROM mof WHERE Class=?;";
 const char *mode_letters(unsigned int mode);
 }  // namespace introspect
 
-// The state one check hands to rbac_class_cb; it lives on the checking function's stack.
+// The state one check hands to introspect::rbac_class_cb; it lives on the checking function's stack.
 struct rbac_class_ctx {
   int result;            // the verdict; set to 0 before the statement, overwritten by every call
   const char *mode_str;  // the requested mode's letters, from rbac_mode_str ("O" or "M")
 };
+
+namespace introspect {
 
 // Row callback (sqlite3_exec form) over rows whose third value is the role's access cell, e.g.
 // "SELECT Class,Property,<role> FROM ...".  `ctx` is an rbac_class_ctx.  Sets ctx->result:
@@ -39,6 +41,8 @@ int rbac_class_cb(void *ctx, int ncol, char **val, char **names);
 // row (empty Property) when prop is null, in mode 1 or 2.  The results of rbac_class_check;
 // mode 3 is refused here (RBAC_EINVAL).
 int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode);
+
+}  // namespace introspect
 
 // ---- Listings -------------------------------------------------------------------------------
 
@@ -62,6 +66,8 @@ struct rbac_val_list {
   rbac_val_t *vals = nullptr;
 };
 
+namespace introspect {
+
 // Row callback over `mof` or `udrole` rows whose first two columns are Class and Property (names
 // compared ignoring case): one record per later column, `role` the column's name.  Returns
 // non-zero, aborting the statement, for the empty-result call, fewer than three columns, another
@@ -73,6 +79,8 @@ int rbac_val_cb(void *list, int ncol, char **val, char **names);
 // not exactly "I" and whose group 700 + n exists, `role` the group's name.  Aborts as
 // rbac_val_cb does (empty result, short or unexpected layout, a null role cell, no memory).
 int rbac_udrole_val_cb(void *list, int ncol, char **val, char **names);
+
+}  // namespace introspect
 
 // ---- Help walk ------------------------------------------------------------------------------
 
@@ -96,12 +104,17 @@ inline constexpr char kRemoteRows[] =
     "Platform_Type,Hidden,Version,Functional_Area,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID,"
     "min(mof.ROWID) IS NOT NULL FROM cli LEFT JOIN mof ON MOF_Class=Class AND MOF_Property=Property WHERE "
     "cli.ROWID>? GROUP BY cli.ROWID ORDER BY cli.ROWID";
-}  // namespace introspect
 
 // The accepted row of the built-in or remote-domain walk sits in help->table (column layout of
 // that walk's row statement).  Points the cursor's texts into it and moves *pos past the
 // accepted row (ROWID *pos + 1) and the later rows of the same command that have a `mof` row.
 // Returns 0, or the SQLite code of the failed count (cursor filled, *pos unchanged).
 int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn);
+
+}  // namespace introspect
+
+// For src/snmp/snmp_check.cc, which still names it unqualified; goes once it says
+// introspect::rbac_class_cb.
+using introspect::rbac_class_cb;
 
 #endif  // RBAC_INTROSPECT_INTROSPECT_H

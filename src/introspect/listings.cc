@@ -88,6 +88,8 @@ void rbac_val_list::reset() {
   nvals = 0;
 }
 
+namespace introspect {
+
 int rbac_val_cb(void *ctx, int ncol, char **val, char **names) {
   auto *list = static_cast<rbac_val_list *>(ctx);
   if (list == nullptr || val == nullptr || names == nullptr || ncol < 3) return kAbort;
@@ -122,11 +124,11 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
     if (std::strcmp(val[i], schema::kNoEntry) == 0) continue;
     char *group = nullptr;
     long long gid = 0;
-    authz::Group g = schema::role_column_id(names[i], &gid)
+    authz::GroupLookup g = schema::role_column_id(names[i], &gid)
                          ? authz::group_name(static_cast<gid_t>(gid), &group)
-                         : authz::Group::kMissing;
-    if (g == authz::Group::kNoMemory) return kAbort;
-    if (g == authz::Group::kMissing) {
+                         : authz::GroupLookup::kMissing;
+    if (g == authz::GroupLookup::kNoMemory) return kAbort;
+    if (g == authz::GroupLookup::kMissing) {
       // Records stay packed: the unused record is left zeroed past the count.
       --list->nvals;
       continue;
@@ -139,15 +141,17 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
   return 0;
 }
 
+}  // namespace introspect
+
 extern "C" {
 
 RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kRoles});
+  int rc = db::exec(rec->db, introspect::rbac_val_cb, &list, &err, {kRoles});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].class_name);
@@ -158,12 +162,12 @@ RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
 }
 
 RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kClasses});
+  int rc = db::exec(rec->db, introspect::rbac_val_cb, &list, &err, {kClasses});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   for (int i = 0; i < list.nvals; ++i) {
     free_text(&list.vals[i].property);
@@ -175,19 +179,19 @@ RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
 
 RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *nvals) noexcept {
   if (schema::is_empty(role) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
-  int gid = rbac_role_gid(role);
+  int gid = authz::rbac_role_gid(role);
   rbac_val_list list;
   db::SqlText err;
   int rc;
   if (gid > RBAC_UDROLE_BASE) {
-    rbac_db_t *rec = rbac_db_get(db::RBAC_DB_DYNAMIC);
+    rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
     if (rec == nullptr) return RBAC_ENOCONN;
-    rc = db::exec(rec->dyn_db, rbac_val_cb, &list, &err, {kUdroleColumn, schema::RoleColumn(gid).name()});
+    rc = db::exec(rec->dyn_db, introspect::rbac_val_cb, &list, &err, {kUdroleColumn, schema::RoleColumn(gid).name()});
   } else {
-    rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+    rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
     if (rec == nullptr) return RBAC_ENOCONN;
     if (!schema::is_plain_identifier(role)) return RBAC_EINVAL;
-    rc = db::exec(rec->db, rbac_val_cb, &list, &err, {kMofColumn, role});
+    rc = db::exec(rec->db, introspect::rbac_val_cb, &list, &err, {kMofColumn, role});
   }
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   list.release(vals, nvals);
@@ -195,12 +199,12 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
 }
 
 RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
   db::SqlText err;
-  int rc = db::exec(rec->db, rbac_val_cb, &list, &err, {introspect::kMofClass}, {class_name});
+  int rc = db::exec(rec->db, introspect::rbac_val_cb, &list, &err, {introspect::kMofClass}, {class_name});
   if (rc != SQLITE_OK) return listing_failed(kExecError, rc, err, list);
   // From here on the outputs name the records; the early ends below leave them to the caller.
   *vals = list.vals;
@@ -212,10 +216,10 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
 
   db::DynamicReadLock lock;
   if (!lock.held()) return keep(RBAC_ELOCK);
-  rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *dyn = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (dyn == nullptr) return keep(RBAC_ENOCONN);
   if (dyn->dyn_db == nullptr) return keep(RBAC_EDB);
-  rc = db::exec(dyn->dyn_db, rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});
+  rc = db::exec(dyn->dyn_db, introspect::rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});
   if (rc != SQLITE_OK) {
     // The block the outputs name may already have been replaced; none of it survives.
     listing_failed(kUdroleExecError, rc, err, list);

@@ -43,7 +43,7 @@ constexpr char kRule[] =
 // One rule of one object, decoded by `cb`.  The connection record is tested before the family.
 int lookup(const char *column, db::RowCallback cb, const char *family, unsigned nominator) {
   int result = 0;
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return RBAC_ENOCONN;
   if (family == nullptr) return RBAC_EINVAL;
   char number[16];
@@ -73,13 +73,13 @@ int context_decision(int code, bool in_chassis, bool chassis_objects) {
 trace::Decision context_handler_decision(const char *family, unsigned nominator, bool in_chassis,
                                          bool chassis_objects) {
   int code = context_type(family, nominator);
-  if (code < 0) return {code, false, trace::Reason::kLookupFailed};
+  if (code < 0) return authz::refuse(code, trace::Reason::kLookupFailed);
   // Outside chassis context the switch instance must sit in a live fabric.
   if (!in_chassis) {
     int fid = platform::fabric_id(platform::my_switch());
     bool live = schema::live_fabric(fid);
     trace::report<trace::FabricStep>(fid, live, schema::kFirstLiveFid, schema::kLastLiveFid, false, false, 0);
-    if (!live) return {RBAC_EDENIED, false, trace::Reason::kFabricDeleted};
+    if (!live) return authz::refuse(RBAC_EDENIED, trace::Reason::kFabricDeleted);
   }
   trace::Decision d = context::context_rule(code, in_chassis, chassis_objects).decision;
   trace::decision(trace::Column::kContextType, code, d);
@@ -115,8 +115,8 @@ RBAC_EXPORT int rbac_snmp_ad_type_handler(const char *family, unsigned nominator
     return RBAC_OK;
   }
   int code = snmp::ad_type(family, nominator, mode);
-  trace::Decision d = code < 0 ? trace::Decision{code, false, trace::Reason::kLookupFailed}
-                               : context::ad_rule(code, ad).decision;
+  trace::Decision d =
+      code < 0 ? authz::refuse(code, trace::Reason::kLookupFailed) : context::ad_rule(code, ad).decision;
   trace::result("rbac_snmp_ad_type_handler", d.code, d.reason);
   return d.code;
 }

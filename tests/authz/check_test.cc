@@ -445,7 +445,7 @@ TEST_F(EntryTest, JoinThatCannotRunIsAQueryFailure) {
 // everything here (the literal 'OM' as the cell), so it ends as a query that could not run.
 TEST_F(EntryTest, RoleNameThatIsNotAnIdentifierIsNeverPlacedInTheStatement) {
   set_role("'OM'");
-  EXPECT_EQ(rbac_role_gid("'OM'"), 620) << "the group exists";
+  EXPECT_EQ(authz::rbac_role_gid("'OM'"), 620) << "the group exists";
   EXPECT_EQ(rbac_cli_check_permission("switchdisable", nullptr, 0), RBAC_EDB);
   EXPECT_EQ(rbac_cli_check_permission("portcfg", nullptr, 1), RBAC_EDB);
   EXPECT_EQ(elevations(), 0u);

@@ -159,7 +159,7 @@ class CallbackOrderTest : public ::testing::TestWithParam<OrderCase> {};
 // The entry values are those of the evaluation: 0 for one option, -1 for any option.
 TEST_P(CallbackOrderTest, RowsDecideInOrder) {
   const OrderCase &c = GetParam();
-  int got = c.any ? deliver(rbac_any_opt_cb, -1, c.rows) : deliver(rbac_opt_cb, 0, c.rows);
+  int got = c.any ? deliver(authz::rbac_any_opt_cb, -1, c.rows) : deliver(authz::rbac_opt_cb, 0, c.rows);
   EXPECT_EQ(got, c.want);
 }
 
@@ -183,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, CallbackOrderTest, ::testing::ValuesIn(kOrders),
 TEST(CallbackTest, NullContextAbortsTheQuery) {
   char *val[] = {nullptr, nullptr, const_cast<char *>("M"), const_cast<char *>("OM"),
                  const_cast<char *>("Y")};
-  EXPECT_EQ(rbac_opt_cb(nullptr, 5, val, nullptr), -1);
-  EXPECT_EQ(rbac_any_opt_cb(nullptr, 5, val, nullptr), -1);
+  EXPECT_EQ(authz::rbac_opt_cb(nullptr, 5, val, nullptr), -1);
+  EXPECT_EQ(authz::rbac_any_opt_cb(nullptr, 5, val, nullptr), -1);
 }
 
 TEST(CallbackTest, RowWithoutTheRoleCellGrantsNothing) {
   char *val[] = {const_cast<char *>("Port"), const_cast<char *>("")};
   authz::JoinRows result{decision_of(0), nullptr, nullptr};
-  EXPECT_EQ(rbac_opt_cb(&result, 2, val, nullptr), 0);
+  EXPECT_EQ(authz::rbac_opt_cb(&result, 2, val, nullptr), 0);
   EXPECT_EQ(code_of(result.decision), -1);
 }
 

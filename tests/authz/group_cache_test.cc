@@ -74,8 +74,8 @@ void write_nsswitch(const std::string &text) {
 
 std::string name_of(gid_t gid) {
   char *name = nullptr;
-  authz::Group g = authz::group_name(gid, &name);
-  std::string out = g == authz::Group::kFound ? name : g == authz::Group::kMissing ? "<none>" : "<no memory>";
+  authz::GroupLookup g = authz::group_name(gid, &name);
+  std::string out = g == authz::GroupLookup::kFound ? name : g == authz::GroupLookup::kMissing ? "<none>" : "<no memory>";
   std::free(name);
   return out;
 }
@@ -100,9 +100,9 @@ class GroupCacheTest : public rbac_test::RbacTest {
 
   // Looks `role` up twice: true when the second lookup came from the cache.
   static bool second_lookup_cached(const char *role) {
-    rbac_role_gid(role);
+    authz::rbac_role_gid(role);
     unsigned long long hits = authz::group_cache_hits();
-    rbac_role_gid(role);
+    authz::rbac_role_gid(role);
     return authz::group_cache_hits() == hits + 1;
   }
 
@@ -111,7 +111,7 @@ class GroupCacheTest : public rbac_test::RbacTest {
     std::vector<std::string> out;
     for (const char *role : {"fabadmin", "zoneadmin", "udr_first", "udr_second"}) {
       set_role(role);
-      out.push_back(std::string(role) + " gid=" + std::to_string(rbac_role_gid(role)) +
+      out.push_back(std::string(role) + " gid=" + std::to_string(authz::rbac_role_gid(role)) +
                     " check=" + std::to_string(rbac_cli_cmd_check("zonecreate")));
     }
     out.push_back("701=" + name_of(701));
@@ -140,7 +140,7 @@ TEST_F(GroupCacheTest, FailedLookupsAreNeverKept) {
 TEST_F(GroupCacheTest, AFileWrittenMomentsAgoIsReadAfreshEveryTime) {
   write_in_place(db::paths::kGroupFile, kGroups, time(nullptr));
   EXPECT_FALSE(second_lookup_cached("fabadmin"));
-  EXPECT_EQ(rbac_role_gid("fabadmin"), 600);
+  EXPECT_EQ(authz::rbac_role_gid("fabadmin"), 600);
 }
 
 struct ChangeCase {
@@ -226,7 +226,7 @@ TEST_P(GroupSourceTest, OnlyGroupsFromFilesAloneAreCached) {
   const SourceCase &c = GetParam();
   write_nsswitch(c.nsswitch);
   EXPECT_EQ(second_lookup_cached("fabadmin"), c.cached);
-  EXPECT_EQ(rbac_role_gid("fabadmin"), 600) << "the answer is the same either way";
+  EXPECT_EQ(authz::rbac_role_gid("fabadmin"), 600) << "the answer is the same either way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, GroupSourceTest, ::testing::ValuesIn(kSources),

@@ -27,7 +27,7 @@ class RoleGidTest : public ::testing::TestWithParam<GidCase> {};
 
 TEST_P(RoleGidTest, GroupIdOfTheRoleName) {
   const GidCase &c = GetParam();
-  EXPECT_EQ(rbac_role_gid(c.role), c.want);
+  EXPECT_EQ(authz::rbac_role_gid(c.role), c.want);
 }
 
 const GidCase kGids[] = {
@@ -54,7 +54,7 @@ class RemoteDomainEnvTest : public ::testing::TestWithParam<EnvCase> {};
 TEST_P(RemoteDomainEnvTest, RoleIdPrefix) {
   const EnvCase &c = GetParam();
   ScopedEnv env("ROLE_ID", c.value);
-  EXPECT_EQ(rbac_is_remote_domain(), c.want);
+  EXPECT_EQ(authz::rbac_is_remote_domain(), c.want);
 }
 
 const EnvCase kRoleIds[] = {
@@ -96,7 +96,7 @@ class ElevateTest : public ::testing::Test {
 };
 
 TEST_F(ElevateTest, RaisesToUserIdZeroSilently) {
-  rbac_test::Output o = rbac_test::capture([] { rbac_priv_elevate(); });
+  rbac_test::Output o = rbac_test::capture([] { authz::rbac_priv_elevate(); });
   EXPECT_EQ(kestos_sim::calls(), (std::vector<kestos_sim::Call>{{"zorv_setuid", {"0"}}}));
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
@@ -104,7 +104,7 @@ TEST_F(ElevateTest, RaisesToUserIdZeroSilently) {
 
 TEST_F(ElevateTest, FailedChangePrintsThePlatformsCode) {
   kestos_sim::update([](kestos_sim::State &s) { s.setuid_result = 1; });
-  rbac_test::Output o = rbac_test::capture([] { rbac_priv_elevate(); });
+  rbac_test::Output o = rbac_test::capture([] { authz::rbac_priv_elevate(); });
   EXPECT_EQ(kestos_sim::count("zorv_setuid"), 1u);
   EXPECT_EQ(o.out, "ERROR: UID change error:1: Command may face permission issues on proceeding further\n");
   EXPECT_EQ(o.err, "");
@@ -112,7 +112,7 @@ TEST_F(ElevateTest, FailedChangePrintsThePlatformsCode) {
 
 TEST_F(ElevateTest, NegativeCodeIsPrintedAsIs) {
   kestos_sim::update([](kestos_sim::State &s) { s.setuid_result = -13; });
-  rbac_test::Output o = rbac_test::capture([] { rbac_priv_elevate(); });
+  rbac_test::Output o = rbac_test::capture([] { authz::rbac_priv_elevate(); });
   EXPECT_EQ(o.out, "ERROR: UID change error:-13: Command may face permission issues on proceeding further\n");
 }
 
@@ -132,7 +132,7 @@ TEST_P(ElevateExemptionTest, UserId99IsNeverRaised) {
     ScopedUids ids(c.ruid, c.euid);
     ASSERT_EQ(getuid(), c.ruid);
     ASSERT_EQ(geteuid(), c.euid);
-    o = rbac_test::capture([] { rbac_priv_elevate(); });
+    o = rbac_test::capture([] { authz::rbac_priv_elevate(); });
   }
   EXPECT_EQ(kestos_sim::count("zorv_setuid"), c.elevates ? 1u : 0u);
   EXPECT_EQ(o.out.empty(), !c.elevates) << o.out;
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Uids, ElevateExemptionTest, ::testing::ValuesIn(kExempt
 
 TEST(StrToLowerTest, NewCopyInLowerCase) {
   const char *name = "/USR/Bin/PortCfg-2";
-  char *copy = rbac_str_tolower(name);
+  char *copy = authz::rbac_str_tolower(name);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, name);
   EXPECT_STREQ(copy, "/usr/bin/portcfg-2");
@@ -160,15 +160,15 @@ TEST(StrToLowerTest, NewCopyInLowerCase) {
 }
 
 TEST(StrToLowerTest, BytesOutsideAsciiStayInTheCLocale) {
-  char *copy = rbac_str_tolower("\xC9T\xE9");
+  char *copy = authz::rbac_str_tolower("\xC9T\xE9");
   ASSERT_NE(copy, nullptr);
   EXPECT_STREQ(copy, "\xC9t\xE9");
   std::free(copy);
 }
 
 TEST(StrToLowerTest, NullAndEmpty) {
-  EXPECT_EQ(rbac_str_tolower(nullptr), nullptr);
-  char *copy = rbac_str_tolower("");
+  EXPECT_EQ(authz::rbac_str_tolower(nullptr), nullptr);
+  char *copy = authz::rbac_str_tolower("");
   ASSERT_NE(copy, nullptr);
   EXPECT_STREQ(copy, "");
   std::free(copy);

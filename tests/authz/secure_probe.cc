@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
     std::printf("getenv_%s %s\n", name, value ? value : "(unset)");
   }
   std::printf("service_execution %d\n", authz::service_execution() ? 1 : 0);
-  std::printf("remote_domain %d\n", rbac_is_remote_domain() ? 1 : 0);
+  std::printf("remote_domain %d\n", authz::rbac_is_remote_domain() ? 1 : 0);
   std::fflush(stdout);
   int rc = rbac_cli_cmd_check(argv[2]);
   std::fflush(stdout);

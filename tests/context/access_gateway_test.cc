@@ -48,7 +48,7 @@ TEST_F(AgTest, WithoutMarkerEveryCommandRunsAndTheDatabaseIsNotRead) {
     EXPECT_EQ(r.output.out, "");
     EXPECT_EQ(r.calls, Names{"getMySwitch"});
   }
-  EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr) << "a connection was opened";
+  EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr) << "a connection was opened";
 }
 
 TEST_F(AgTest, MarkerOfAnotherInstanceDoesNotCount) {
@@ -59,7 +59,7 @@ TEST_F(AgTest, MarkerOfAnotherInstanceDoesNotCount) {
   auto r = run([] { return rbac_ag_handler("tool", nullptr); });
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.output.out, "");
-  EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr);
+  EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr);
   on_instance(1);
   r = run([] { return rbac_ag_handler("tool", nullptr); });
   EXPECT_EQ(r.rc, 0);

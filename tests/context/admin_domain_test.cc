@@ -160,7 +160,7 @@ TEST_F(ContextTest, OxliHandlerAlwaysLetsRunAndTouchesNothing) {
     EXPECT_EQ(r.output.err, "");
     EXPECT_EQ(r.calls, Names{});
   }
-  EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr) << "no connection was opened";
+  EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr) << "no connection was opened";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(DispatchTest, RemoteDomainCallerIsExemptWithoutAnything) {
     EXPECT_EQ(r.output.out, "");
     EXPECT_EQ(r.output.err, "");
     EXPECT_EQ(r.calls, Names{}) << "no platform call, no event";
-    EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr) << "no lookup";
+    EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr) << "no lookup";
   }
 }
 

@@ -104,7 +104,7 @@ TEST_F(ConnectionTest, CloseReleasesTheRecordAndAFreshOneFollows) {
   EXPECT_EQ(rbac_close(), 0);
   EXPECT_EQ(open_descriptors_of(db::paths::kStaticDb), 0);
   EXPECT_EQ(open_descriptors_of(db::paths::kDynamicDb), 0);
-  EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr);
+  EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr);
   EXPECT_EQ(rbac_close(), 0) << "closing without a record only clears the slot";
   rbac_db_t *fresh = rbac_get_db();
   ASSERT_NE(fresh, nullptr);
@@ -185,7 +185,7 @@ TEST(InitTest, BoundIsFourComparedUnsigned) {
     EXPECT_EQ(rbac_init(c.n), c.want) << c.n;
     EXPECT_EQ(rbac_check_init(c.n), c.want) << c.n;
   }
-  EXPECT_NE(rbac_db_key, static_cast<pthread_key_t>(-1)) << "rbac_init creates the key";
+  EXPECT_NE(db::rbac_db_key, static_cast<pthread_key_t>(-1)) << "rbac_init creates the key";
 }
 
 // The dynamic database path is a directory: SQLite cannot open it (code 14).
@@ -207,7 +207,7 @@ TEST_F(UnopenableDynamicTest, CantOpenReleasesTheOtherConnectionAndReports) {
   kestos_sim::clear_calls();
   EXPECT_EQ(rbac_get_dyn_db(), nullptr);
   EXPECT_EQ(open_descriptors_of(db::paths::kStaticDb), 0) << "the static connection stays open";
-  EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr);
+  EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr);
   auto calls = kestos_sim::calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "do_assert");
@@ -237,7 +237,7 @@ TEST_F(UnopenableDynamicTest, ServiceSayingGoOnStillEndsWithoutARecord) {
   EXPECT_EQ(calls[0].args[3], "14");
   EXPECT_NE(calls[1].args[3], "0");
   EXPECT_NE(calls[0].args[2], calls[1].args[2]) << "both sites report the same line";
-  EXPECT_EQ(pthread_getspecific(rbac_db_key), nullptr);
+  EXPECT_EQ(pthread_getspecific(db::rbac_db_key), nullptr);
 }
 
 }  // namespace

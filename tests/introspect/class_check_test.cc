@@ -55,7 +55,7 @@ TEST_P(CellCallback, JudgesTheThirdValue) {
   char cls[] = "Zone", prop[] = "";
   char *val[] = {cls, prop, const_cast<char *>(c.cell)};
   rbac_class_ctx ctx{99, c.mode_str};
-  EXPECT_EQ(rbac_class_cb(&ctx, 3, val, nullptr), 0);
+  EXPECT_EQ(introspect::rbac_class_cb(&ctx, 3, val, nullptr), 0);
   EXPECT_EQ(ctx.result, c.want);
 }
 
@@ -63,21 +63,21 @@ INSTANTIATE_TEST_SUITE_P(Cells, CellCallback, ::testing::ValuesIn(kCells), case_
 
 TEST(CellCallbackRows, EmptyResultCallMeansNoRowAndLastRowDecides) {
   rbac_class_ctx ctx{RBAC_OK, "O"};
-  EXPECT_EQ(rbac_class_cb(&ctx, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(introspect::rbac_class_cb(&ctx, 3, nullptr, nullptr), 0);
   EXPECT_EQ(ctx.result, RBAC_ENOENT);
 
   char a[] = "Zone", b[] = "", grant[] = "OM", refuse[] = "M";
   char *first[] = {a, b, grant}, *second[] = {a, b, refuse};
-  rbac_class_cb(&ctx, 3, first, nullptr);
-  rbac_class_cb(&ctx, 3, second, nullptr);
+  introspect::rbac_class_cb(&ctx, 3, first, nullptr);
+  introspect::rbac_class_cb(&ctx, 3, second, nullptr);
   EXPECT_EQ(ctx.result, RBAC_EDENIED) << "the last row delivered decides";
-  rbac_class_cb(&ctx, 3, first, nullptr);
+  introspect::rbac_class_cb(&ctx, 3, first, nullptr);
   EXPECT_EQ(ctx.result, RBAC_OK);
 
   char *short_row[] = {a, b};
-  rbac_class_cb(&ctx, 2, short_row, nullptr);
+  introspect::rbac_class_cb(&ctx, 2, short_row, nullptr);
   EXPECT_EQ(ctx.result, RBAC_EDENIED) << "a row without a third value has no cell to grant";
-  EXPECT_EQ(rbac_class_cb(nullptr, 3, first, nullptr), 0);
+  EXPECT_EQ(introspect::rbac_class_cb(nullptr, 3, first, nullptr), 0);
 }
 
 // ---- rbac_class_check over a `mof` table ---------------------------------------------------------
@@ -252,8 +252,8 @@ TEST_F(ClassCheckTest, NoConnectionComesBeforeEverythingElse) {
   rbac_test::remove_file(db::paths::kStaticDb);
   ASSERT_EQ(mkdir(db::paths::kStaticDb, 0755), 0);
   set_role("fabadmin");
-  EXPECT_EQ(rbac_class_prop_check("Zone", nullptr, 1), RBAC_ENOCONN);
-  EXPECT_EQ(rbac_class_prop_check(nullptr, nullptr, 7), RBAC_ENOCONN);
+  EXPECT_EQ(introspect::rbac_class_prop_check("Zone", nullptr, 1), RBAC_ENOCONN);
+  EXPECT_EQ(introspect::rbac_class_prop_check(nullptr, nullptr, 7), RBAC_ENOCONN);
   char members[] = "members";
   char *props[] = {members};
   int results[] = {11};

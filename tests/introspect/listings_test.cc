@@ -48,10 +48,10 @@ TEST(ValCallback, OneRecordPerColumnAfterTheFirstTwo) {
   char *names[] = {c0, c1, c2, c3};
   char v0[] = "Zone", v2[] = "OM", v3[] = "X";
   char *row1[] = {v0, nullptr, v2, v3};
-  ASSERT_EQ(rbac_val_cb(&list, 4, row1, names), 0) << "column names are compared ignoring case";
+  ASSERT_EQ(introspect::rbac_val_cb(&list, 4, row1, names), 0) << "column names are compared ignoring case";
   char v0b[] = "Port", v1b[] = "speed", v2b[] = "", v3b[] = "M";
   char *row2[] = {v0b, v1b, v2b, v3b};
-  ASSERT_EQ(rbac_val_cb(&list, 4, row2, names), 0);
+  ASSERT_EQ(introspect::rbac_val_cb(&list, 4, row2, names), 0);
   EXPECT_EQ(show_all(list.vals, list.nvals),
             (std::vector<std::string>{"Zone|-|fabadmin|3", "Zone|-|basicuser|0", "Port|speed|fabadmin|0",
                                       "Port|speed|basicuser|2"}));
@@ -64,11 +64,11 @@ TEST(ValCallback, AbortsOnEmptyResultShortRowsAndOtherLayouts) {
   char v[] = "x";
   char *names[] = {c0, c1, c2}, *wrong[] = {bad, c1, c2}, *swapped[] = {c1, c0, c2};
   char *row[] = {v, v, v};
-  EXPECT_NE(rbac_val_cb(&list, 3, nullptr, names), 0) << "the empty-result call";
-  EXPECT_NE(rbac_val_cb(&list, 2, row, names), 0);
-  EXPECT_NE(rbac_val_cb(&list, 3, row, wrong), 0);
-  EXPECT_NE(rbac_val_cb(&list, 3, row, swapped), 0);
-  EXPECT_NE(rbac_val_cb(nullptr, 3, row, names), 0);
+  EXPECT_NE(introspect::rbac_val_cb(&list, 3, nullptr, names), 0) << "the empty-result call";
+  EXPECT_NE(introspect::rbac_val_cb(&list, 2, row, names), 0);
+  EXPECT_NE(introspect::rbac_val_cb(&list, 3, row, wrong), 0);
+  EXPECT_NE(introspect::rbac_val_cb(&list, 3, row, swapped), 0);
+  EXPECT_NE(introspect::rbac_val_cb(nullptr, 3, row, names), 0);
   EXPECT_EQ(list.nvals, 0);
   EXPECT_EQ(list.vals, nullptr);
 }
@@ -79,7 +79,7 @@ TEST(ValCallback, NullCellAbortsWithTheRowCountedAndLaterRecordsZeroed) {
   char *names[] = {c0, c1, c2, c3, c4};
   char v0[] = "Zone", v1[] = "", v2[] = "O";
   char *row[] = {v0, v1, v2, nullptr, v2};
-  EXPECT_NE(rbac_val_cb(&list, 5, row, names), 0);
+  EXPECT_NE(introspect::rbac_val_cb(&list, 5, row, names), 0);
   ASSERT_EQ(list.nvals, 3);
   EXPECT_EQ(show(list.vals[0]), "Zone||a|1");
   EXPECT_TRUE(all_zero(list.vals[1]));
@@ -97,7 +97,7 @@ TEST(UdroleCallback, SkipsInoEntryCellsAndMissingGroupsAndPacksTheRecords) {
   char v0[] = "zone", v1[] = "Zone", v2[] = "", v3[] = "1", o[] = "O", i[] = "I", om[] = "OM", m[] = "M";
   // Role9: group 709 does not exist; Role1 "I"; Role2 "OM"; Role10 "M".
   char *row[] = {v0, v1, v2, v3, o, i, om, m};
-  ASSERT_EQ(rbac_udrole_val_cb(&list, 8, row, names), 0);
+  ASSERT_EQ(introspect::rbac_udrole_val_cb(&list, 8, row, names), 0);
   ASSERT_EQ(list.nvals, 2) << "three records announced, one lowered for the missing group";
   EXPECT_EQ(show_all(list.vals, list.nvals),
             (std::vector<std::string>{"Zone||udr_second|3", "Zone||udr_tenth|2"}));
@@ -112,7 +112,7 @@ TEST(UdroleCallback, NumberIsReadFromTheFifthCharacterOn) {
   char *names[] = {n0, n1, n2, n3, short_name, letters, other_prefix};
   char v[] = "x", o[] = "O";
   char *row[] = {v, v, v, v, o, o, o};
-  ASSERT_EQ(rbac_udrole_val_cb(&list, 7, row, names), 0);
+  ASSERT_EQ(introspect::rbac_udrole_val_cb(&list, 7, row, names), 0);
   // No digits read as 0: group 700 (auditor); the prefix itself is not checked.
   EXPECT_EQ(show_all(list.vals, list.nvals),
             (std::vector<std::string>{"x|x|auditor|1", "x|x|auditor|1", "x|x|udr_second|1"}));
@@ -126,17 +126,17 @@ TEST(UdroleCallback, AbortsOnEmptyResultLayoutAndNullCells) {
   char *names[] = {n0, n1, n2, n3, r1}, *wrong[] = {n0, n1, n2, bad, r1};
   char v[] = "x", o[] = "O";
   char *row[] = {v, v, v, v, o}, *null_cell[] = {v, v, v, v, nullptr};
-  EXPECT_NE(rbac_udrole_val_cb(&list, 5, nullptr, names), 0);
-  EXPECT_NE(rbac_udrole_val_cb(&list, 3, row, names), 0);
-  EXPECT_NE(rbac_udrole_val_cb(&list, 5, row, wrong), 0);
-  EXPECT_NE(rbac_udrole_val_cb(&list, 5, null_cell, names), 0);
+  EXPECT_NE(introspect::rbac_udrole_val_cb(&list, 5, nullptr, names), 0);
+  EXPECT_NE(introspect::rbac_udrole_val_cb(&list, 3, row, names), 0);
+  EXPECT_NE(introspect::rbac_udrole_val_cb(&list, 5, row, wrong), 0);
+  EXPECT_NE(introspect::rbac_udrole_val_cb(&list, 5, null_cell, names), 0);
   EXPECT_EQ(list.nvals, 0);
   EXPECT_EQ(list.vals, nullptr);
   // A row of the right layout with only "I" cells, or no role columns at all, adds nothing.
   char i[] = "I";
   char *only_i[] = {v, v, v, v, i};
-  EXPECT_EQ(rbac_udrole_val_cb(&list, 5, only_i, names), 0);
-  EXPECT_EQ(rbac_udrole_val_cb(&list, 4, row, names), 0);
+  EXPECT_EQ(introspect::rbac_udrole_val_cb(&list, 5, only_i, names), 0);
+  EXPECT_EQ(introspect::rbac_udrole_val_cb(&list, 4, row, names), 0);
   EXPECT_EQ(list.nvals, 0);
   release(list);
 }

@@ -66,7 +66,7 @@ std::optional<std::vector<std::string>> known_properties(const std::string &clas
 }
 
 std::string looked_up_name(std::string_view command) {
-  db::CString lowered(rbac_str_tolower(std::string(command).c_str()));
+  db::CString lowered(authz::rbac_str_tolower(std::string(command).c_str()));
   return lowered ? authz::base_name(lowered.get()) : std::string(command);
 }
 

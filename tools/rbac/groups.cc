@@ -58,7 +58,7 @@ std::optional<Groups> Groups::from_file(const std::string &path, std::string *er
 std::optional<Group> Groups::by_name(std::string_view name) const {
   if (system_) {
     std::string key(name);
-    int gid = rbac_role_gid(key.c_str());
+    int gid = authz::rbac_role_gid(key.c_str());
     if (gid < 0) return std::nullopt;
     return Group{key, static_cast<long>(gid)};
   }
@@ -89,7 +89,7 @@ std::optional<Group> Groups::by_name_nocase(std::string_view name) const {
 std::optional<Group> Groups::by_gid(long gid) const {
   if (system_) {
     char *found = nullptr;
-    if (authz::group_name(static_cast<gid_t>(gid), &found) != authz::Group::kFound) return std::nullopt;
+    if (authz::group_name(static_cast<gid_t>(gid), &found) != authz::GroupLookup::kFound) return std::nullopt;
     db::CString owned(found);
     return Group{owned.get(), gid};
   }
