@@ -313,22 +313,23 @@ TEST_F(LockTest, OrderReleasesTheSecurityLockWhenTheFileLockFails) {
 // For readers under load: one command that role 701 may run and one it may not, and in front of
 // them 48 commands of a class that udrole does not list, which a help walk passes over, one udrole
 // lookup each, before it hands back the first command (so a walk holds the lock for a while).
-constexpr const char *kReaderStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-                 Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Help TEXT,
-                 Standby_Available TEXT, Platform_Type TEXT, Hidden TEXT, Version TEXT,
-                 Functional_Area TEXT, Analytics_Mode_Available TEXT);
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48)
-  INSERT INTO cli SELECT 'unlisted' || i, '', 'Unlisted', '', 'O', 'N', '', 'Y', '', 'N', '1', '', ''
-  FROM n;
-INSERT INTO cli VALUES
-  ('portshow', '', 'Port', '', 'O', 'N', 'Show ports', 'Y', '', 'N', '1', '', ''),
-  ('portcfg', '', 'Port', 'Speed', 'M', 'N', 'Set speed', 'Y', '', 'N', '1', '', '');
-)sql";
-constexpr const char *kReaderDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
-INSERT INTO udrole VALUES ('Port', 'Port', '', '1', 'O'), ('Port', 'Port', 'Speed', '2', 'O');
-)sql";
+std::string reader_static() {
+  rbac_test::Schema s =
+      rbac_test::Schema::static_db().without_table("mof").without_table("snmp").only_columns(
+          "cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                  "RBAC_Privileged_Mode", "Analytics_Mode_Available", "Standby_Available", "Platform_Type",
+                  "Version", "Hidden", "Functional_Area", "Help"});
+  return s.sql() + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48) " +
+         s.insert_into("cli") +
+         "SELECT 'unlisted' || i, '', 'Unlisted', '', 'O', 'N', '', 'Y', '', '1', 'N', '', '' FROM n;\n" +
+         s.insert("cli") +
+         "('portshow', '', 'Port', '', 'O', 'N', '', 'Y', '', '1', 'N', '', 'Show ports'),"
+         " ('portcfg', '', 'Port', 'Speed', 'M', 'N', '', 'Y', '', '1', 'N', '', 'Set speed');\n";
+}
+std::string reader_dynamic() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+  return s.sql() + s.insert("udrole") + "('Port', 'Port', '', 1, 'O'), ('Port', 'Port', 'Speed', 2, 'O');\n";
+}
 
 // One reader's question, by its number: a check of either command, or a help walk's first step.
 // The answer as a number, so that it can be compared with the answer given without load.
@@ -374,8 +375,8 @@ class LockUnderChecksTest : public LockTest {
  protected:
   void SetUp() override {
     LockTest::SetUp();
-    write_static(kReaderStatic);
-    write_dynamic(kReaderDynamic);
+    write_static(reader_static());
+    write_dynamic(reader_dynamic());
   }
 };
 
