@@ -9,11 +9,14 @@
 // Writer preference.  Record locks are granted in no order: a shared request is granted whenever
 // no exclusive lock is held, so readers that keep overlapping would keep a waiting writer out for
 // as long as the load lasts.  Byte 0 of the file is therefore a turnstile.  A writer locks the
-// turnstile exclusively before it waits for the rest of the file; a reader asks for the whole file
-// shared, which it cannot get while a writer holds or waits at the turnstile, and at once lets the
-// turnstile go, keeping bytes 1 to the end.  So a waiting writer waits only for the readers already
-// inside, and ends up holding the whole file, as before.  A peer that locks the whole file with
-// classic or open-file-description locks still conflicts exactly as it did: its range covers both.
+// turnstile exclusively before it waits for the rest of the file.  A reader never locks the
+// turnstile: it looks whether a writer holds it, and only when none does asks for bytes 1 to the
+// end shared.  So a waiting writer waits only for the readers already inside or already past the
+// look (at most one lock each), and ends up holding the whole file, as before.  Were readers to
+// hold the turnstile even for a moment, a writer's attempts could keep meeting one of them under
+// load, and the readers would overtake it at the turnstile itself.  A peer that locks the whole
+// file with classic or open-file-description locks still conflicts exactly as it did: its range
+// covers both.
 //
 // Fork.  An open-file-description lock is shared by every descriptor that refers to the open
 // file, and fork copies descriptors: a child's unlock would release its parent's lock, and a
@@ -207,42 +210,61 @@ struct timespec deadline_after(long ms) {
   return at;
 }
 
-// Takes `fl` on `fd`, trying again while another holder's lock conflicts (or a signal cut the
-// attempt short) until `deadline`.  0, or -1 with errno set: ETIMEDOUT once the deadline passed.
-int wait_for(int fd, struct flock fl, const struct timespec &deadline) {
-  for (unsigned attempt = 0;; ++attempt) {
-    struct flock request = fl;
-    if (fcntl(fd, F_OFD_SETLK, &request) == 0) return 0;
+// One attempt at a step of the protocol: 0, or -1 with errno set (EAGAIN or EACCES while another
+// holder's lock conflicts).
+using Attempt = int (*)(int fd);
+
+int take_turnstile(int fd) {
+  struct flock fl = byte_range(F_WRLCK, kTurnstile, 1);
+  return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+int take_whole_file(int fd) {
+  struct flock fl = byte_range(F_WRLCK, 0, 0);
+  return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// A reader's attempt: bytes 1 to the end shared, unless a writer holds the turnstile (or a peer
+// holds the whole file exclusively, which the lock itself would refuse as well).
+int enter_as_reader(int fd) {
+  struct flock look = byte_range(F_RDLCK, kTurnstile, 1);
+  if (fcntl(fd, F_OFD_GETLK, &look) != 0) return -1;
+  if (look.l_type != F_UNLCK) {
+    errno = EAGAIN;
+    return -1;
+  }
+  struct flock fl = byte_range(F_RDLCK, kReadersFrom, 0);
+  return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// Makes `attempt` on `fd`, trying again while another holder's lock conflicts (or a signal cut
+// the attempt short) until `deadline`.  0, or -1 with errno set: ETIMEDOUT once the deadline
+// passed.
+int wait_for(int fd, Attempt attempt, const struct timespec &deadline) {
+  for (unsigned tries = 0;; ++tries) {
+    if (attempt(fd) == 0) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return -1;
     long long left = ns_until(deadline);
     if (left <= 0) {
       errno = ETIMEDOUT;
       return -1;
     }
-    long long pause = kPauseMs[attempt < std::size(kPauseMs) ? attempt : std::size(kPauseMs) - 1] * 1000000LL;
+    long long pause = kPauseMs[tries < std::size(kPauseMs) ? tries : std::size(kPauseMs) - 1] * 1000000LL;
     if (pause > left) pause = left;
     struct timespec ts = {0, static_cast<long>(pause)};
     nanosleep(&ts, nullptr);  // a signal only ends the pause early; the deadline stands
   }
 }
 
-// Takes the lock on `fd` by the turnstile protocol above, within one deadline for both steps;
-// 0, or -1 with errno set.  A writer that times out waiting for the readers inside gives the
-// turnstile up with the descriptor (closing it drops every lock it holds).
+// Takes the lock on `fd` by the turnstile protocol above, within one deadline for both of a
+// writer's steps; 0, or -1 with errno set.  A writer that times out waiting for the readers inside
+// gives the turnstile up with the descriptor (closing it drops every lock it holds).
 int acquire(int fd, bool exclusive) {
   const struct timespec deadline = deadline_after(db::kBusyTimeoutMs);
-  if (exclusive) {
-    int status = wait_for(fd, byte_range(F_WRLCK, kTurnstile, 1), deadline);
-    if (status < 0) return status;
-    return wait_for(fd, byte_range(F_WRLCK, 0, 0), deadline);
-  }
-  int status = wait_for(fd, byte_range(F_RDLCK, 0, 0), deadline);
+  if (!exclusive) return wait_for(fd, enter_as_reader, deadline);
+  int status = wait_for(fd, take_turnstile, deadline);
   if (status < 0) return status;
-  // Shrinking a held range needs no new lock record, so this does not fail in practice; if it
-  // did, the reader would only keep writers waiting a little longer.
-  struct flock leave = byte_range(F_UNLCK, kTurnstile, kReadersFrom - kTurnstile);
-  fcntl(fd, F_OFD_SETLK, &leave);
-  return status;
+  return wait_for(fd, take_whole_file, deadline);
 }
 
 }  // namespace

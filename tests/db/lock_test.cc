@@ -2,6 +2,7 @@
 // classic record locks, the lock file's safety and mode, the lock order, a writer's turn under
 // load, and what a forked child may do with the descriptors it inherits.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -312,22 +313,23 @@ TEST_F(LockTest, OrderReleasesTheSecurityLockWhenTheFileLockFails) {
 // For readers under load: one command that role 701 may run and one it may not, and in front of
 // them 48 commands of a class that udrole does not list, which a help walk passes over, one udrole
 // lookup each, before it hands back the first command (so a walk holds the lock for a while).
-constexpr const char *kReaderStatic = R"sql(
-CREATE TABLE cli(Command_Name TEXT, Option TEXT, MOF_Class TEXT, MOF_Property TEXT,
-                 Requested_Access_Mode TEXT, RBAC_Privileged_Mode TEXT, Help TEXT,
-                 Standby_Available TEXT, Platform_Type TEXT, Hidden TEXT, Version TEXT,
-                 Functional_Area TEXT, Analytics_Mode_Available TEXT);
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48)
-  INSERT INTO cli SELECT 'unlisted' || i, '', 'Unlisted', '', 'O', 'N', '', 'Y', '', 'N', '1', '', ''
-  FROM n;
-INSERT INTO cli VALUES
-  ('portshow', '', 'Port', '', 'O', 'N', 'Show ports', 'Y', '', 'N', '1', '', ''),
-  ('portcfg', '', 'Port', 'Speed', 'M', 'N', 'Set speed', 'Y', '', 'N', '1', '', '');
-)sql";
-constexpr const char *kReaderDynamic = R"sql(
-CREATE TABLE udrole(Class_Name TEXT, Class TEXT, Property TEXT, Class_ID TEXT, Role1 TEXT);
-INSERT INTO udrole VALUES ('Port', 'Port', '', '1', 'O'), ('Port', 'Port', 'Speed', '2', 'O');
-)sql";
+std::string reader_static() {
+  rbac_test::Schema s =
+      rbac_test::Schema::static_db().without_table("mof").without_table("snmp").only_columns(
+          "cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                  "RBAC_Privileged_Mode", "Analytics_Mode_Available", "Standby_Available", "Platform_Type",
+                  "Version", "Hidden", "Functional_Area", "Help"});
+  return s.sql() + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48) " +
+         s.insert_into("cli") +
+         "SELECT 'unlisted' || i, '', 'Unlisted', '', 'O', 'N', '', 'Y', '', '1', 'N', '', '' FROM n;\n" +
+         s.insert("cli") +
+         "('portshow', '', 'Port', '', 'O', 'N', '', 'Y', '', '1', 'N', '', 'Show ports'),"
+         " ('portcfg', '', 'Port', 'Speed', 'M', 'N', '', 'Y', '', '1', 'N', '', 'Set speed');\n";
+}
+std::string reader_dynamic() {
+  rbac_test::Schema s = rbac_test::Schema::dynamic_db().roles("udrole", {"Role1"});
+  return s.sql() + s.insert("udrole") + "('Port', 'Port', '', 1, 'O'), ('Port', 'Port', 'Speed', 2, 'O');\n";
+}
 
 // One reader's question, by its number: a check of either command, or a help walk's first step.
 // The answer as a number, so that it can be compared with the answer given without load.
@@ -373,31 +375,32 @@ class LockUnderChecksTest : public LockTest {
  protected:
   void SetUp() override {
     LockTest::SetUp();
-    write_static(kReaderStatic);
-    write_dynamic(kReaderDynamic);
+    write_static(reader_static());
+    write_dynamic(reader_dynamic());
   }
 };
 
-// What the writer process reports for one turn: whether it got the lock, and how many reader
-// calls finished between its request and the grant.
+// What the writer process reports for one turn, while it still holds the lock: whether it got the
+// lock, and how many reader calls had finished when it did.
 struct WriterTurn {
   int got;
-  long calls_while_waiting;
+  long calls_at_grant;
 };
 
 // 32 threads read the dynamic database without pause (checks and help walks of a user-defined
 // role); a writer in another process asks for the exclusive lock again and again.  It must be let
-// in while the load goes on: the reader calls that finish while it waits are the ones already
-// inside their lock (at most one per thread) and the few that slip in before it reaches the
-// turnstile, never the stream of later arrivals, which without writer preference keeps it out
-// until the load stops.  The bound counts calls, not time, and leaves room for a loaded machine
-// that keeps the writer itself off the processor for a while.  No reader's answer changes.
+// in while the load goes on, and once it holds the turnstile no reader gets past it: the reader
+// calls that finish from then until the writer has the whole file are the ones already inside
+// their lock or past the turnstile, at most one per thread (each call takes the lock once), never
+// the stream of later arrivals, which without writer preference keeps it out until the load
+// stops.  The count starts when this process sees the turnstile taken, so it holds however the
+// machine schedules the writer; a late look only counts fewer calls.  No reader's answer changes.
 TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
   constexpr int kReaders = 32;
   constexpr int kTurns = 9;
-  constexpr long kWarmCalls = 8;          // each reader's calls before the first turn
-  constexpr long kLoadCap = 20000;        // the load stops after this many calls in all
-  constexpr long kBound = 16 * kReaders;  // calls that may finish while the writer waits
+  constexpr long kWarmCalls = 8;     // each reader's calls before the first turn
+  constexpr long kLoadCap = 20000;   // the load stops after this many calls in all
+  constexpr long kBound = kReaders;  // calls that may finish while the writer holds the turnstile
   const int want[3] = {reader_question(0), reader_question(1), reader_question(2)};
   ASSERT_EQ(want[0], RBAC_OK);
   ASSERT_EQ(want[1], RBAC_EDENIED);
@@ -411,6 +414,8 @@ TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
   auto *calls = new (page) std::atomic<long>(0);
   static_assert(std::atomic<long>::is_always_lock_free, "shared between processes");
 
+  // To the writer: 'W' asks for the lock, 'R' releases it.  From the writer: a WriterTurn once it
+  // has asked (holding the lock if it got it), then 'U' once it has let go.
   int go[2], report[2];
   ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
@@ -422,11 +427,12 @@ TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
     close(report[0]);
     char c;
     while (read_record(go[0], &c)) {
-      long before = calls->load();
       int fd = rbac_db_lock(1);
-      WriterTurn turn{fd >= 0, calls->load() - before};
+      WriterTurn turn{fd >= 0, calls->load()};
+      // Held until this turn has been looked at, so that a late look still finds the writer there.
+      if (!write_record(report[1], turn) || !read_record(go[0], &c) || c != 'R') _exit(3);
       rbac_db_unlock(fd);
-      if (!write_record(report[1], turn)) _exit(3);
+      if (!write_record(report[1], 'U')) _exit(3);
     }
     _exit(0);
   }
@@ -451,12 +457,22 @@ TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
     });
   }
   warm.wait();
+  // Per turn: what the writer reported, and the reader calls finished when its turnstile was seen.
   std::vector<WriterTurn> turns;
+  std::vector<long> seen_at;
   for (int i = 0; i < kTurns; ++i) {
-    char c = 'W';
+    if (!write_record(go[1], 'W')) break;
+    long from = -1;
+    struct pollfd answered = {report[0], POLLIN, 0};
+    while (poll(&answered, 1, 0) == 0)
+      if (from < 0 && turnstile_taken()) from = calls->load();
     WriterTurn turn{};
-    if (!write_record(go[1], c) || !read_record(report[0], &turn)) break;
+    if (!read_record(report[0], &turn)) break;
+    if (from < 0 && turnstile_taken()) from = calls->load();  // the writer holds it still
+    char released = 0;
+    if (!write_record(go[1], 'R') || !read_record(report[0], &released) || released != 'U') break;
     turns.push_back(turn);
+    seen_at.push_back(from);
   }
   bool load_ran_out = calls->load() >= kLoadCap;
   stop.store(true);
@@ -472,8 +488,11 @@ TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
   EXPECT_FALSE(load_ran_out) << "the writer got its turns only once the readers had stopped";
   for (std::size_t i = 0; i < turns.size(); ++i) {
     EXPECT_TRUE(turns[i].got) << "turn " << i;
-    EXPECT_LE(turns[i].calls_while_waiting, kBound) << "turn " << i << ": " << turns[i].calls_while_waiting
-                                                    << " reader calls finished while the writer waited";
+    if (!turns[i].got) continue;
+    ASSERT_GE(seen_at[i], 0) << "turn " << i << ": the writer holds the lock but not the turnstile";
+    long passed = turns[i].calls_at_grant - seen_at[i];
+    EXPECT_LE(passed, kBound) << "turn " << i << ": " << passed
+                              << " reader calls finished while the writer held the turnstile";
   }
   EXPECT_EQ(changed.load(), 0) << "answers changed under the writer's turns";
 }
