@@ -474,7 +474,7 @@ const Registration kDiff({
         {"new-static", "FILE", "the new static database"},
         {"new-dynamic", "FILE", "the new dynamic database"},
     },
-    kPrintsData | kAsksAsEveryCaller,
+    kPrintsData | kAsksAsEveryCaller | kTwoSides,
     0,
     2,
     "0 nothing changed, 1 something changed, 2 a side cannot be read or a question\n"

@@ -128,6 +128,12 @@ void warn(Io &io, const std::string &message);
 inline constexpr unsigned kPrintsData = 1u << 0;
 inline constexpr unsigned kAsksLibrary = 1u << 1;
 inline constexpr unsigned kAsksAsEveryCaller = 1u << 2;
+// Subcommands that read the databases through the library without asking as a caller (roles,
+// classes, perms) take --static, --dynamic and --group as those that ask do.  A subcommand that
+// compares two sides (diff) names each side's files and groups itself: the framework then points
+// the library at nothing and checks no group.
+inline constexpr unsigned kReadsDatabases = 1u << 3;
+inline constexpr unsigned kTwoSides = 1u << 4;
 
 // The completions of one operand or option value, for the shell completion scripts.
 enum class Complete {
@@ -159,6 +165,9 @@ struct Subcommand {
 // Every subcommand that asks the library takes them (the embedded library is pointed at the files,
 // and then only reports the elevations it would make); lint reads the files itself.
 const std::vector<Option> &database_options();
+// --group FILE: the group(5) file whose groups the embedded library's role lookups see instead of
+// the system's, taken by every subcommand that takes the database options.
+const Option &group_option();
 
 // Adds a subcommand to the program; each subcommand's file holds one static Registration.
 class Registration {
@@ -306,11 +315,27 @@ class Groups {
   // a role's column): the exact name first.
   std::optional<Group> by_name_nocase(std::string_view name) const;
   std::optional<Group> by_gid(long gid) const;
+  // "600:fabadmin,701:helpdesk": the groups as KESTOS_SIM_GID_ROLES names the platform's role of
+  // each group id (a file's groups only; empty for the system's).
+  std::string gid_roles() const;
 
  private:
   bool system_ = true;
   std::vector<Group> entries_;
 };
+
+// Makes the groups of a group(5) file the group database of the whole process: the embedded
+// library's lookups (getgrnam_r, getgrgid_r) and Groups::system() answer from it from then on.
+// Call before the first lookup.  False with *error set when the file cannot be read.
+bool install_group_file(const std::string &path, std::string *error);
+// The installed group file, or null when the system's groups are used.
+const Groups *installed_group_file();
+// One warning for each role column that no group of `groups` serves: a mof column after Class and
+// Property that no group's name matches (letter case aside), a udrole column Role<n> with no
+// group of id 700 + n.  Such a role is answered as no caller's, unlike on a switch whose group
+// database has it.
+std::vector<std::string> role_columns_without_group(const Database &static_db, const Database &dynamic_db,
+                                                    const Groups &groups);
 
 // ---- Listings ----------------------------------------------------------------------------------
 // A listing as the library hands it, copied out of its records, which are then released as the
