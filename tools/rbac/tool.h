@@ -270,6 +270,11 @@ std::string statement_limit_message();
 // *error set when the file cannot be written (the new file is then removed).
 bool write_file_atomically(const std::string &path, const std::string &text, std::string *error);
 
+// The SHA-256 of a text, and of a file's contents, in lower-case hexadecimal; none when the file
+// cannot be read or is not a regular file.
+std::string sha256_text(std::string_view text);
+std::optional<std::string> sha256_file(const std::string &path);
+
 // One database opened read-only as immutable under the step limit (db::embedded::open_read_only):
 // never created, never written, no journal rolled back, nothing made beside it.
 class Database {
@@ -667,6 +672,23 @@ struct CallerAnswer {
 // platform as the caller first; the caller the settings named is restored afterwards.
 std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
                                                    const std::vector<Question> &questions);
+
+// One caller's answer to one question as a table cell shows it: asked of the same entry points in
+// the same order as ask_library, keeping only the verdict, whether the grant elevates, the step
+// that decided (the first that did not say yes, else the last asked) and the reason its trace
+// ends with.  Nothing else of the trace is copied, which makes a cell some ten times cheaper than
+// a full answer; a cell that needs telling in full is asked again with ask_library.
+struct CellAnswer {
+  Verdict verdict = Verdict::kYes;
+  bool elevated = false;
+  StepKind step = StepKind::kPermission;
+  int result = 0;
+  trace::Reason reason = trace::Reason::kNone;
+};
+// As ask_as_each, cell by cell ([caller][question]); what the library prints is kept off the
+// tool's output.
+std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerRole> &callers,
+                                                       const std::vector<Question> &questions);
 
 // ---- Failed statements --------------------------------------------------------------------------
 // A statement the library reported failing through its trace.  Every subcommand that asks the
