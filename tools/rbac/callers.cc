@@ -38,12 +38,17 @@ CellAnswer ask_cell(const Question &q) {
   const char *opt = q.context_option();
   auto step = [&cell](StepKind kind, const char *call, auto ask) {
     CellSink sink(call);
-    cell.step = kind;
-    cell.result = ask();
-    cell.reason = sink.reason;
+    int result = ask();
+    Verdict verdict = step_verdict(kind, result);
     cell.elevated = cell.elevated || sink.elevated;
-    cell.verdict = step_verdict(kind, cell.result);
-    return cell.verdict == Verdict::kYes;
+    cell.verdict = verdict;
+    // The deciding step, as explain names it: the first that is not yes, else the permission.
+    if (kind == StepKind::kPermission || verdict != Verdict::kYes) {
+      cell.step = kind;
+      cell.result = result;
+      cell.reason = sink.reason;
+    }
+    return verdict == Verdict::kYes;
   };
   bool go_on = step(StepKind::kPermission, q.permission_call(), [&] {
     switch (q.entry) {

@@ -675,8 +675,8 @@ std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole>
 
 // One caller's answer to one question as a table cell shows it: asked of the same entry points in
 // the same order as ask_library, keeping only the verdict, whether the grant elevates, the step
-// that decided (the first that did not say yes, else the last asked) and the reason its trace
-// ends with.  Nothing else of the trace is copied, which makes a cell some ten times cheaper than
+// that decided (the first that did not say yes, else the permission), its result and the reason
+// its trace ends with.  Nothing else of the trace is copied, which makes a cell some ten times cheaper than
 // a full answer; a cell that needs telling in full is asked again with ask_library.
 struct CellAnswer {
   Verdict verdict = Verdict::kYes;
