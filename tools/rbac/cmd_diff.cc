@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "db/db.h"
 #include "db/embedded.h"
@@ -98,6 +99,40 @@ std::string rule_text(int code, std::span<const char *const> list) {
 }
 
 
+// Keys in the order first set, each with its last value, found by hashing: the side documents
+// hold some ten thousand keys a caller, which a JSON object would look up one by one.  Crosses
+// the pipe as an array of [key, value] pairs.
+class Keyed {
+ public:
+  void set(const std::string &key, Json value) {
+    auto [it, fresh] = index_.emplace(key, items_.size());
+    if (fresh)
+      items_.emplace_back(key, std::move(value));
+    else
+      items_[it->second].second = std::move(value);
+  }
+  const Json *find(const std::string &key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &items_[it->second].second;
+  }
+  const std::vector<std::pair<std::string, Json>> &items() const { return items_; }
+  Json to_json() const {
+    Json out = Json::array();
+    for (const auto &[k, v] : items_) out.push_back(Json::array({k, v}));
+    return out;
+  }
+  static Keyed from_json(const Json &pairs) {
+    Keyed k;
+    if (pairs.is_array())
+      for (const Json &p : pairs) k.set(p[0].get<std::string>(), p[1]);
+    return k;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Json>> items_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
 const char *cell_name(const CellAnswer &a) {
   switch (a.verdict) {
     case Verdict::kYes:
@@ -148,7 +183,7 @@ Json tables_of(const Side &side, std::string *error) {
 // The library's readings of each row's rules and yes/no columns, by the getters a tool on the
 // switch calls.
 Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
-  Json rules = Json::object();
+  Keyed rules;
   auto availability = [](int v, int absent) {
     return v == 1 ? std::string("available")
            : v == 2 ? std::string("not available")
@@ -160,23 +195,23 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
     for (const CommandRow &r : rows) {
       const char *cmd = r.command.c_str();
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
-      rules["command " + subject(r)] = {
-          {"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
-          {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
-          {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
-          {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
-          {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
-          {"standby", availability(rbac_oxli_get(cmd, opt, "Standby_Available"), 4)}};
+      rules.set("command " + subject(r),
+                {{"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
+                 {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
+                 {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
+                 {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
+                 {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
+                 {"standby", availability(rbac_oxli_get(cmd, opt, "Standby_Available"), 4)}});
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
-      rules["SNMP " + subject(o)] = {
-          {"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
-          {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
-          {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}};
+      rules.set("SNMP " + subject(o),
+                {{"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
+                 {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
+                 {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}});
     }
   });
-  return rules;
+  return rules.to_json();
 }
 
 // Every question of the side as each of its callers: the commands (cell by cell), the SNMP
@@ -195,8 +230,8 @@ Json answers_of(const std::vector<CallerRole> &callers, const std::vector<Comman
   Json answers = Json::object();
   for (std::size_t c = 0; c < callers.size(); ++c) {
     const CallerRole &caller = callers[c];
-    Json mine = Json::object();
-    for (std::size_t q = 0; q < rows.size(); ++q) mine["command " + subject(rows[q])] = with_reason(cells[c][q]);
+    Keyed mine;
+    for (std::size_t q = 0; q < rows.size(); ++q) mine.set("command " + subject(rows[q]), with_reason(cells[c][q]));
     // The SNMP agent, the permission listing and the help walk know no remote-domain caller: for
     // it only the commands are compared.
     if (caller.kind != trace::caller_name(trace::Caller::kRemoteDomain)) {
@@ -205,19 +240,19 @@ Json answers_of(const std::vector<CallerRole> &callers, const std::vector<Comman
         for (int mode : {1, 2}) {
           const char *answer = nullptr;
           capture_stdout([&] { answer = snmp_answer(o, mode); });
-          mine[std::string("SNMP ") + (mode == 1 ? "read " : "write ") + subject(o)] = answer;
+          mine.set(std::string("SNMP ") + (mode == 1 ? "read " : "write ") + subject(o), answer);
         }
       Listing perms = list_role_perms(caller.name);
-      if (perms.result != RBAC_OK) mine["classes"] = "error " + result_name(perms.result);
+      if (perms.result != RBAC_OK) mine.set("classes", "error " + result_name(perms.result));
       for (const ListedRecord &p : perms.records)
-        mine["class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property)] =
-            mode_letters(p.mode);
+        mine.set("class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property),
+                 mode_letters(p.mode));
       HelpListing help = list_help(0);
-      if (help.result != RBAC_OK && help.result != RBAC_ENOENT) mine["help"] = "error " + result_name(help.result);
+      if (help.result != RBAC_OK && help.result != RBAC_ENOENT) mine.set("help", "error " + result_name(help.result));
       for (const HelpEntry &h : help.entries)
-        mine["help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option)] = "shown";
+        mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option), "shown");
     }
-    answers[caller.name] = mine;
+    answers[caller.name] = mine.to_json();
   }
   sim_pose_as(std::nullopt, false);
   return answers;
@@ -511,7 +546,7 @@ void compare_roles(const Json *docs, Report *report) {
                              (c["gid"].is_null() ? std::string(", no group")
                                                  : ", group id " + std::to_string(c["gid"].get<long>())));
       std::size_t commands = 0, runs = 0;
-      for (const auto &[key, v] : docs[s]["answers"][name].items())
+      for (const auto &[key, v] : Keyed::from_json(docs[s]["answers"][name]).items())
         if (key.rfind("command ", 0) == 0) {
           ++commands;
           runs += says(v.get<std::string>()) == Says::kGrants;
@@ -528,11 +563,11 @@ void compare_answers(const Json *docs, Report *report) {
   for (const Json &c : docs[1]["callers"]) {
     std::string name = c["role"].get<std::string>();
     if (!before.count(name)) continue;
-    const Json &a = docs[0]["answers"][name], &b = docs[1]["answers"][name];
+    Keyed a = Keyed::from_json(docs[0]["answers"][name]), b = Keyed::from_json(docs[1]["answers"][name]);
     for (const auto &[key, value] : a.items()) {
-      auto other = b.find(key);
+      const Json *other = b.find(key);
       std::string va = value.get<std::string>();
-      std::string vb = other == b.end() ? "-" : other->get<std::string>();
+      std::string vb = other == nullptr ? "-" : other->get<std::string>();
       // A question about a row one side lacks: told by the row's block.
       std::string asked = key.substr(key.find(' ') + 1);
       std::string snmp = key.rfind("SNMP ", 0) == 0 ? "SNMP " + asked.substr(asked.find(' ') + 1) : "";
@@ -546,7 +581,7 @@ void compare_answers(const Json *docs, Report *report) {
       report->changes.push_back({"answer", name, change_of(va, vb), key, va, vb, {}});
     }
     for (const auto &[key, value] : b.items())
-      if (!a.contains(key) && !report->moved.count(key) && key.rfind("help ", 0) != 0 &&
+      if (!a.find(key) && !report->moved.count(key) && key.rfind("help ", 0) != 0 &&
           !report->moved.count("command " + key.substr(key.find(' ') + 1)))
         report->changes.push_back({"answer", name, change_of("-", value.get<std::string>()), key, "-",
                                    value.get<std::string>(), {}});
@@ -554,9 +589,10 @@ void compare_answers(const Json *docs, Report *report) {
 }
 
 void compare_rules(const Json *docs, Report *report) {
-  for (const auto &[subject_key, rule_before] : docs[0]["rules"].items()) {
-    auto after = docs[1]["rules"].find(subject_key);
-    if (after == docs[1]["rules"].end()) continue;  // a row one side lacks: its block tells it
+  Keyed before = Keyed::from_json(docs[0]["rules"]), rules_after = Keyed::from_json(docs[1]["rules"]);
+  for (const auto &[subject_key, rule_before] : before.items()) {
+    const Json *after = rules_after.find(subject_key);
+    if (after == nullptr) continue;  // a row one side lacks: its block tells it
     for (const auto &[rule, value] : rule_before.items()) {
       std::string a = value.get<std::string>(), b = after->value(rule, std::string("-"));
       if (a != b) report->changes.push_back({"rule", "rules", "changed", subject_key + " " + rule, a, b, {}});
