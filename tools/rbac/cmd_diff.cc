@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "db/db.h"
@@ -214,10 +215,7 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
   return rules.to_json();
 }
 
-// Every question of the side as each of its callers: the commands (cell by cell), the SNMP
-// objects, the permission listing and the help listing.
-Json answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
-                const std::vector<SnmpObject> &objects) {
+std::vector<Question> questions_of(const std::vector<CommandRow> &rows) {
   std::vector<Question> questions;
   for (const CommandRow &r : rows) {
     Question q;
@@ -226,41 +224,61 @@ Json answers_of(const std::vector<CallerRole> &callers, const std::vector<Comman
     if (!r.option.empty()) q.option = r.option;
     questions.push_back(std::move(q));
   }
-  std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions);
+  return questions;
+}
+
+// Every command and option of the side as each of its callers, cell by cell: the questions' keys
+// once, and each caller's answers in their order.
+Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows) {
+  std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
+  Json keys = Json::array();
+  for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
   Json answers = Json::object();
   for (std::size_t c = 0; c < callers.size(); ++c) {
-    const CallerRole &caller = callers[c];
+    Json mine = Json::array();
+    for (const CellAnswer &a : cells[c]) mine.push_back(with_reason(a));
+    answers[callers[c].name] = mine;
+  }
+  return {{"keys", keys}, {"answers", answers}};
+}
+
+// The other questions of each caller: the SNMP objects, the permission listing and the help
+// listing.  The SNMP agent, the permission listing and the help walk know no remote-domain
+// caller: for it only the commands are compared.
+Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<SnmpObject> &objects) {
+  Json answers = Json::object();
+  for (const CallerRole &caller : callers) {
+    if (caller.kind == trace::caller_name(trace::Caller::kRemoteDomain)) continue;
     Keyed mine;
-    for (std::size_t q = 0; q < rows.size(); ++q) mine.set("command " + subject(rows[q]), with_reason(cells[c][q]));
-    // The SNMP agent, the permission listing and the help walk know no remote-domain caller: for
-    // it only the commands are compared.
-    if (caller.kind != trace::caller_name(trace::Caller::kRemoteDomain)) {
-      sim_pose_as(caller.name, false);
-      for (const SnmpObject &o : objects)
-        for (int mode : {1, 2}) {
-          const char *answer = nullptr;
-          capture_stdout([&] { answer = snmp_answer(o, mode); });
-          mine.set(std::string("SNMP ") + (mode == 1 ? "read " : "write ") + subject(o), answer);
-        }
-      Listing perms = list_role_perms(caller.name);
-      if (perms.result != RBAC_OK) mine.set("classes", "error " + result_name(perms.result));
-      for (const ListedRecord &p : perms.records)
-        mine.set("class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property),
-                 mode_letters(p.mode));
-      HelpListing help = list_help(0);
-      if (help.result != RBAC_OK && help.result != RBAC_ENOENT) mine.set("help", "error " + result_name(help.result));
-      for (const HelpEntry &h : help.entries)
-        mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option), "shown");
-    }
+    sim_pose_as(caller.name, false);
+    for (const SnmpObject &o : objects)
+      for (int mode : {1, 2}) {
+        const char *answer = nullptr;
+        capture_stdout([&] { answer = snmp_answer(o, mode); });
+        mine.set(std::string("SNMP ") + (mode == 1 ? "read " : "write ") + subject(o), answer);
+      }
+    Listing perms = list_role_perms(caller.name);
+    if (perms.result != RBAC_OK) mine.set("classes", "error " + result_name(perms.result));
+    for (const ListedRecord &p : perms.records)
+      mine.set("class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property),
+               mode_letters(p.mode));
+    HelpListing help = list_help(0);
+    if (help.result != RBAC_OK && help.result != RBAC_ENOENT) mine.set("help", "error " + result_name(help.result));
+    for (const HelpEntry &h : help.entries)
+      mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option), "shown");
     answers[caller.name] = mine.to_json();
   }
   sim_pose_as(std::nullopt, false);
   return answers;
 }
 
-// Everything the comparison needs of one side.  Runs in the side's child, the embedded library
-// pointed at the side's files and groups.
-Json ask_side(const Side &side) {
+// What one child asks of a side: the commands as every caller (the largest part), or everything
+// else.  The two parts of both sides run at once.
+enum class Part { kCommands, kRest };
+
+// The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
+// library pointed at the side's files and groups.
+Json ask_side(const Side &side, Part part) {
   Json out = Json::object();
   Json files = Json::object();
   for (const auto &[name, path] : {std::pair<const char *, std::string>{"static", side.static_db},
@@ -296,9 +314,11 @@ Json ask_side(const Side &side) {
     if (!sdb || !ddb) return {{"problem", error}};
     out["no_group"] = role_columns_without_group(*sdb, *ddb, Groups::system());
   }
-  Json tables = tables_of(side, &error);
-  if (tables.is_null()) return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
-  out["tables"] = tables;
+  if (part == Part::kRest) {
+    Json tables = tables_of(side, &error);
+    if (tables.is_null()) return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
+    out["tables"] = tables;
+  }
 
   RoleListing listing = list_every_role();
   if (listing.result != RBAC_OK)
@@ -311,8 +331,9 @@ Json ask_side(const Side &side) {
     callers.push_back({{"role", c.name}, {"kind", c.kind}, {"column", c.column},
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
+  if (part == Part::kCommands) return {{"commands", command_answers_of(listing.roles, rows)}};
   out["rules"] = rules_of(rows, objects);
-  out["answers"] = answers_of(listing.roles, rows, objects);
+  out["answers"] = other_answers_of(listing.roles, objects);
   return out;
 }
 
@@ -324,7 +345,7 @@ struct Child {
 };
 
 // Starts the side's child; false with *error set when it cannot be started.
-bool start_side(const Side &side, Child *child, std::string *error) {
+bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
@@ -345,7 +366,7 @@ bool start_side(const Side &side, Child *child, std::string *error) {
     Json doc;
     {
       TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side)}};
+      doc = {{"document", ask_side(side, part)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -368,19 +389,24 @@ bool start_side(const Side &side, Child *child, std::string *error) {
   return true;
 }
 
-// Reads both children's documents as they come (neither waits for the other to be read), then
-// reaps them.  None with *error set when a child ended without an answer.
-std::optional<std::array<Json, 2>> collect(std::array<Child, 2> &children, const Side *sides, std::string *error) {
-  int open_fds = 2;
+constexpr std::size_t kChildren = 4;  // each side's two parts
+
+// Reads every child's document as it comes (none waits for another to be read), reaps them, and
+// parses the documents at once, one thread each.  None with *error set when a child ended without
+// an answer.
+std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
+                                                   const std::array<std::string, kChildren> &asking,
+                                                   std::string *error) {
+  std::size_t open_fds = kChildren;
   while (open_fds > 0) {
-    pollfd fds[2];
-    for (int i = 0; i < 2; ++i) fds[i] = {children[i].fd, POLLIN, 0};
-    if (poll(fds, 2, -1) < 0) {
+    pollfd fds[kChildren];
+    for (std::size_t i = 0; i < kChildren; ++i) fds[i] = {children[i].fd, POLLIN, 0};
+    if (poll(fds, kChildren, -1) < 0) {
       if (errno == EINTR) continue;
       *error = std::string("poll: ") + std::strerror(errno);
       break;
     }
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < kChildren; ++i) {
       if (children[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buf[65536];
       ssize_t n = read(children[i].fd, buf, sizeof buf);
@@ -393,26 +419,55 @@ std::optional<std::array<Json, 2>> collect(std::array<Child, 2> &children, const
       }
     }
   }
-  std::array<Json, 2> docs;
+  std::array<Json, kChildren> docs;
+  {
+    std::vector<std::thread> parsers;
+    for (std::size_t i = 0; i < kChildren; ++i)
+      parsers.emplace_back([&docs, &children, i] { docs[i] = Json::parse(children[i].text, nullptr, false); });
+    for (std::thread &t : parsers) t.join();
+  }
   bool ok = error->empty();
-  for (int i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < kChildren; ++i) {
     if (children[i].fd >= 0) close(children[i].fd);
     int status = 0;
     while (waitpid(children[i].pid, &status, 0) < 0 && errno == EINTR) {
     }
-    Json doc = Json::parse(children[i].text, nullptr, false);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || doc.is_discarded()) {
-      if (ok) *error = "the process asking about " + sides[i].static_db + " ended without an answer";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded()) {
+      if (ok) *error = "the process asking about " + asking[i] + " ended without an answer";
       ok = false;
       continue;
     }
-    for (const Json &st : doc["statements"])
+    for (const Json &st : docs[i]["statements"])
       failed_statements().push_back({st["code"].get<int>(), st["message"].get<std::string>()});
-    if (doc["step_limit_reached"].get<bool>()) note_statement_limit();
-    docs[i] = doc["document"];
+    if (docs[i]["step_limit_reached"].get<bool>()) note_statement_limit();
+    docs[i] = std::move(docs[i]["document"]);
   }
   if (!ok) return std::nullopt;
   return docs;
+}
+
+// One side as the comparison reads it: the documents of its two parts, the answers keyed.
+struct SideData {
+  Json files, no_group, tables, callers;
+  Keyed rules;
+  std::map<std::string, Keyed> answers;  // by caller: commands first, then the other questions
+};
+
+SideData side_data(Json &commands, Json &rest) {
+  SideData d;
+  d.files = std::move(rest["files"]);
+  d.no_group = std::move(rest["no_group"]);
+  d.tables = std::move(rest["tables"]);
+  d.callers = std::move(rest["callers"]);
+  d.rules = Keyed::from_json(rest["rules"]);
+  const Json &keys = commands["commands"]["keys"];
+  for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
+    Keyed &mine = d.answers[caller];
+    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) mine.set(keys[i].get<std::string>(), values[i]);
+    if (const Json *other = rest["answers"].contains(caller) ? &rest["answers"][caller] : nullptr)
+      for (const Json &pair : *other) mine.set(pair[0].get<std::string>(), pair[1]);
+  }
+  return d;
 }
 
 // ---- Comparing ---------------------------------------------------------------------------------
@@ -529,14 +584,20 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
   }
 }
 
-std::map<std::string, Json> callers_by_name(const Json &doc) {
+std::map<std::string, Json> callers_by_name(const SideData &side) {
   std::map<std::string, Json> out;
-  for (const Json &c : doc["callers"]) out[c["role"].get<std::string>()] = c;
+  for (const Json &c : side.callers) out[c["role"].get<std::string>()] = c;
   return out;
 }
 
+const Keyed &answers_of(const SideData &side, const std::string &caller) {
+  static const Keyed kNone;
+  auto it = side.answers.find(caller);
+  return it == side.answers.end() ? kNone : it->second;
+}
+
 // A role on one side only: one block naming its column and group, and how much it may run there.
-void compare_roles(const Json *docs, Report *report) {
+void compare_roles(const SideData *docs, Report *report) {
   std::map<std::string, Json> callers[2] = {callers_by_name(docs[0]), callers_by_name(docs[1])};
   for (int s = 0; s < 2; ++s)
     for (const auto &[name, c] : callers[s]) {
@@ -546,7 +607,7 @@ void compare_roles(const Json *docs, Report *report) {
                              (c["gid"].is_null() ? std::string(", no group")
                                                  : ", group id " + std::to_string(c["gid"].get<long>())));
       std::size_t commands = 0, runs = 0;
-      for (const auto &[key, v] : Keyed::from_json(docs[s]["answers"][name]).items())
+      for (const auto &[key, v] : answers_of(docs[s], name).items())
         if (key.rfind("command ", 0) == 0) {
           ++commands;
           runs += says(v.get<std::string>()) == Says::kGrants;
@@ -558,12 +619,12 @@ void compare_roles(const Json *docs, Report *report) {
 }
 
 // The answers of the callers both sides have, to the questions both sides ask.
-void compare_answers(const Json *docs, Report *report) {
+void compare_answers(const SideData *docs, Report *report) {
   std::map<std::string, Json> before = callers_by_name(docs[0]);
-  for (const Json &c : docs[1]["callers"]) {
+  for (const Json &c : docs[1].callers) {
     std::string name = c["role"].get<std::string>();
     if (!before.count(name)) continue;
-    Keyed a = Keyed::from_json(docs[0]["answers"][name]), b = Keyed::from_json(docs[1]["answers"][name]);
+    const Keyed &a = answers_of(docs[0], name), &b = answers_of(docs[1], name);
     for (const auto &[key, value] : a.items()) {
       const Json *other = b.find(key);
       std::string va = value.get<std::string>();
@@ -588,8 +649,8 @@ void compare_answers(const Json *docs, Report *report) {
   }
 }
 
-void compare_rules(const Json *docs, Report *report) {
-  Keyed before = Keyed::from_json(docs[0]["rules"]), rules_after = Keyed::from_json(docs[1]["rules"]);
+void compare_rules(const SideData *docs, Report *report) {
+  const Keyed &before = docs[0].rules, &rules_after = docs[1].rules;
   for (const auto &[subject_key, rule_before] : before.items()) {
     const Json *after = rules_after.find(subject_key);
     if (after == nullptr) continue;  // a row one side lacks: its block tells it
@@ -758,33 +819,38 @@ bool sides_from(const Args &args, Io &io, Side *sides, int *status) {
   return true;
 }
 
-// Asks both sides at once; false after reporting.
-bool ask_both(const Side *sides, Io &io, Json *docs, int *status) {
-  std::array<Child, 2> children;
+// Asks both sides at once, each in two parts; false after reporting.
+bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
+  std::array<Child, kChildren> children;
+  std::array<std::string, kChildren> asking;
   std::string error;
-  for (int s = 0; s < 2; ++s)
-    if (!start_side(sides[s], &children[s], &error)) {
-      if (s == 1) {
-        close(children[0].fd);
-        while (waitpid(children[0].pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+  std::size_t started = 0;
+  for (; started < kChildren; ++started) {
+    const Side &side = sides[started / 2];
+    asking[started] = side.static_db;
+    if (!start_side(side, started % 2 == 0 ? Part::kCommands : Part::kRest, &children[started], &error)) break;
+  }
+  if (started < kChildren) {
+    for (std::size_t i = 0; i < started; ++i) {
+      close(children[i].fd);
+      while (waitpid(children[i].pid, nullptr, 0) < 0 && errno == EINTR) {
       }
-      *status = fail(io, error);
-      return false;
     }
-  std::optional<std::array<Json, 2>> got = collect(children, sides, &error);
+    *status = fail(io, error);
+    return false;
+  }
+  std::optional<std::array<Json, kChildren>> got = collect(children, asking, &error);
   if (!got) {
     *status = fail(io, error);
     return false;
   }
-  for (int s = 0; s < 2; ++s) {
-    docs[s] = (*got)[s];
-    if (docs[s].contains("problem")) {
-      *status = fail(io, docs[s]["problem"].get<std::string>(),
-                     docs[s].contains("printed") ? Json{{"printed", docs[s]["printed"]}} : Json::object());
+  for (Json &doc : *got)
+    if (doc.contains("problem")) {
+      *status = fail(io, doc["problem"].get<std::string>(),
+                     doc.contains("printed") ? Json{{"printed", doc["printed"]}} : Json::object());
       return false;
     }
-  }
+  for (int s = 0; s < 2; ++s) data[s] = side_data((*got)[2 * s], (*got)[2 * s + 1]);
   return true;
 }
 
@@ -799,11 +865,11 @@ int run_diff(const Args &args, Io &io) {
   if (!sim_pose_as(std::nullopt, false))
     return fail(io, "diff asks as every caller: it needs the simulated platform of a development build");
 
-  Json docs[2];
+  SideData docs[2];
   if (!ask_both(sides, io, docs, &status)) return status;
   bool no_group = false;
   for (int s = 0; s < 2; ++s)
-    for (const Json &w : docs[s]["no_group"]) {
+    for (const Json &w : docs[s].no_group) {
       warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
       no_group = true;
     }
@@ -811,11 +877,11 @@ int run_diff(const Args &args, Io &io) {
   Report report;
   compare_roles(docs, &report);
   for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
-    compare_table(table, docs[0]["tables"].value(table, Json()), docs[1]["tables"].value(table, Json()), &report);
+    compare_table(table, docs[0].tables.value(table, Json()), docs[1].tables.value(table, Json()), &report);
   compare_answers(docs, &report);
   compare_rules(docs, &report);
 
-  Json header = {{"old", {{"files", docs[0]["files"]}}}, {"new", {{"files", docs[1]["files"]}}},
+  Json header = {{"old", {{"files", docs[0].files}}}, {"new", {{"files", docs[1].files}}},
                  {"settings", settings_of(args)}};
   if (format == "json")
     print_json(io.out, report_json(header, report));
