@@ -272,9 +272,10 @@ Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<
   return answers;
 }
 
-// What one child asks of a side: the commands as every caller (the largest part), or everything
-// else.  The two parts of both sides run at once.
-enum class Part { kCommands, kRest };
+// What one child asks of a side: the commands as every caller (the largest part), the library's
+// readings of the rules, or everything else.  The parts of both sides run at once.
+enum class Part { kCommands, kRules, kRest };
+constexpr std::size_t kParts = 3;
 
 // The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
 // library pointed at the side's files and groups.
@@ -332,7 +333,7 @@ Json ask_side(const Side &side, Part part) {
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
   if (part == Part::kCommands) return {{"commands", command_answers_of(listing.roles, rows)}};
-  out["rules"] = rules_of(rows, objects);
+  if (part == Part::kRules) return {{"rules", rules_of(rows, objects)}};
   out["answers"] = other_answers_of(listing.roles, objects);
   return out;
 }
@@ -389,7 +390,7 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   return true;
 }
 
-constexpr std::size_t kChildren = 4;  // each side's two parts
+constexpr std::size_t kChildren = 2 * kParts;  // each side's parts
 
 // Reads every child's document as it comes (none waits for another to be read), reaps them, and
 // parses the documents at once, one thread each.  None with *error set when a child ended without
@@ -453,13 +454,13 @@ struct SideData {
   std::map<std::string, Keyed> answers;  // by caller: commands first, then the other questions
 };
 
-SideData side_data(Json &commands, Json &rest) {
+SideData side_data(Json &commands, Json &rules, Json &rest) {
   SideData d;
   d.files = std::move(rest["files"]);
   d.no_group = std::move(rest["no_group"]);
   d.tables = std::move(rest["tables"]);
   d.callers = std::move(rest["callers"]);
-  d.rules = Keyed::from_json(rest["rules"]);
+  d.rules = Keyed::from_json(rules["rules"]);
   const Json &keys = commands["commands"]["keys"];
   for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
     Keyed &mine = d.answers[caller];
@@ -819,16 +820,16 @@ bool sides_from(const Args &args, Io &io, Side *sides, int *status) {
   return true;
 }
 
-// Asks both sides at once, each in two parts; false after reporting.
+// Asks both sides at once, each in its parts; false after reporting.
 bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
   std::array<Child, kChildren> children;
   std::array<std::string, kChildren> asking;
   std::string error;
   std::size_t started = 0;
   for (; started < kChildren; ++started) {
-    const Side &side = sides[started / 2];
+    const Side &side = sides[started / kParts];
     asking[started] = side.static_db;
-    if (!start_side(side, started % 2 == 0 ? Part::kCommands : Part::kRest, &children[started], &error)) break;
+    if (!start_side(side, static_cast<Part>(started % kParts), &children[started], &error)) break;
   }
   if (started < kChildren) {
     for (std::size_t i = 0; i < started; ++i) {
@@ -850,7 +851,8 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
                      doc.contains("printed") ? Json{{"printed", doc["printed"]}} : Json::object());
       return false;
     }
-  for (int s = 0; s < 2; ++s) data[s] = side_data((*got)[2 * s], (*got)[2 * s + 1]);
+  for (std::size_t s = 0; s < 2; ++s)
+    data[s] = side_data((*got)[kParts * s], (*got)[kParts * s + 1], (*got)[kParts * s + 2]);
   return true;
 }
 
