@@ -904,7 +904,7 @@ int run_diff(const Args &args, Io &io) {
 const Registration kDiff({
     "diff",
     "[OLD NEW]",
-    "show what a new pair of databases changes: rows as stored, and caller by caller",
+    "show what a new pair of databases changes, caller by caller",
     "Compares two pairs of databases.  First a header names both sides: each file with\n"
     "its SHA-256, each side's group file, and the simulator settings, which apply to\n"
     "both sides alike.  Then:\n"

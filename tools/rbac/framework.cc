@@ -461,7 +461,7 @@ int run_program(int argc, char **argv, Io io) {
     if (!sim.apply(args, &error)) return usage_error(io, error);
   }
   if (sub->flags & kAsksLibrary) warn_unknown_caller(args, io);
-  int status = takes_databases(*sub) ? run_watching_statements(*sub, args, io) : sub->run(args, io);
+  int status = takes_sim_settings(*sub) ? run_watching_statements(*sub, args, io) : sub->run(args, io);
   // Answers given without a role's group are not the switch's answers.
   if (roles_without_group && status != kExitError) status = kExitError;
   // A subcommand that did not account for a stopped statement itself has no answer either.
