@@ -272,15 +272,8 @@ Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<
   return answers;
 }
 
-// What one child asks of a side: the commands as every caller (the largest part), the library's
-// readings of the rules, or everything else.  The parts of both sides run at once.
-enum class Part { kCommands, kRules, kRest };
-constexpr std::size_t kParts = 3;
-
-// The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
-// library pointed at the side's files and groups.
-Json ask_side(const Side &side, Part part) {
-  Json out = Json::object();
+// Each file of the side with its SHA-256.
+Json files_of(const Side &side) {
   Json files = Json::object();
   for (const auto &[name, path] : {std::pair<const char *, std::string>{"static", side.static_db},
                                    {"dynamic", side.dynamic_db}}) {
@@ -293,7 +286,18 @@ Json ask_side(const Side &side, Part part) {
   } else {
     files["group"] = {{"path", "system"}, {"sha256", nullptr}};
   }
-  out["files"] = files;
+  return files;
+}
+
+// What one child asks of a side: the commands as every caller (the largest part), the library's
+// readings of the rules, or everything else.  The parts of both sides run at once.
+enum class Part { kCommands, kRules, kRest };
+constexpr std::size_t kParts = 3;
+
+// The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
+// library pointed at the side's files and groups.
+Json ask_side(const Side &side, Part part) {
+  Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
   std::vector<CommandRow> rows;
@@ -319,6 +323,9 @@ Json ask_side(const Side &side, Part part) {
     Json tables = tables_of(side, &error);
     if (tables.is_null()) return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
     out["tables"] = tables;
+    // Hashed only once the files have been read as databases: a file that is none is refused
+    // without being read through.
+    out["files"] = files_of(side);
   }
 
   RoleListing listing = list_every_role();
