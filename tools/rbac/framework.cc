@@ -436,6 +436,14 @@ int run_program(int argc, char **argv, Io io) {
     // The role-filtered listing was `rbac help` before it became `rbac commands`.
     if (sub->name == "help" && parsed.error.compare(0, 14, "unknown option") == 0)
       parsed.error += "; the commands a role may run are listed by 'rbac commands'";
+    // A command's own option begins with a dash too: say how to ask about it.
+    bool asks_about_options = std::any_of(accepted.begin(), accepted.end(),
+                                          [](const Option *o) { return o->name == "option" && o->value; });
+    if (asks_about_options && parsed.error.compare(0, 16, "unknown option '") == 0) {
+      std::string given = parsed.error.substr(16, parsed.error.find('\'', 16) - 16);
+      parsed.error += "; a command's option that begins with a dash is given as --option " + given +
+                      ", or after --";
+    }
     return usage_error(io, parsed.error);
   }
   const Args &args = parsed.args;

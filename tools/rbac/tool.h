@@ -145,6 +145,8 @@ enum class Complete {
   kClasses,
   kPropertiesOfClass,  // the properties of the class that the first operand names
   kSubcommands,
+  kSnmpFamilies,
+  kSnmpObjectsOfFamily,  // the object numbers of the family that the first operand names
 };
 
 struct Subcommand {
@@ -398,6 +400,8 @@ std::optional<std::vector<std::string>> known_commands();  // cli Command_Name, 
 std::optional<std::vector<std::string>> known_options(const std::string &command);  // its Option texts
 std::optional<std::vector<std::string>> known_classes();  // mof Class, in ROWID order
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name);
+std::optional<std::vector<std::string>> known_families();  // snmp Family, in ROWID order
+std::optional<std::vector<std::string>> known_nominators(const std::string &family);  // its Nominators
 
 // A text as an SQL string literal for the tool's own read-only statements: in single quotes, each
 // quote doubled, so no text can end the literal.
