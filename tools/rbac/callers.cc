@@ -202,20 +202,10 @@ constexpr std::size_t kWorkers = 4;
 // Below this many cells one process is quicker than starting others.
 constexpr std::size_t kCellsWorthSharing = 4000;
 
-}  // namespace
-
-std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerRole> &callers,
-                                                       const std::vector<Question> &questions) {
-  std::vector<std::vector<CellAnswer>> answers(callers.size());
-  CallerRestorer restore;
-  std::size_t n = std::min(kWorkers, callers.size());
-  if (n <= 1 || callers.size() * questions.size() < kCellsWorthSharing) {
-    capture_stdout([&] { ask_cells_here(callers, 0, callers.size(), questions, &answers); });
-    return answers;
-  }
-  // The platform names one caller for the whole process, so callers are shared out among
-  // processes, never threads.  A worker that cannot be started, or ends without its cells, has
-  // its callers asked here instead.
+// Starts n workers, each asking a share of the callers; a worker that cannot be started keeps
+// pid -1.
+std::vector<Worker> start_workers(const std::vector<CallerRole> &callers, const std::vector<Question> &questions,
+                                  std::size_t n) {
   std::vector<Worker> workers(n);
   std::fflush(nullptr);
   for (std::size_t w = 0; w < n; ++w) {
@@ -237,6 +227,11 @@ std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerR
     workers[w].pid = pid;
     workers[w].fd = fds[0];
   }
+  return workers;
+}
+
+// Reads what every worker writes as it comes, until each has closed its pipe.
+void read_workers(std::vector<Worker> &workers) {
   std::size_t open_fds = 0;
   for (const Worker &w : workers) open_fds += w.fd >= 0;
   while (open_fds > 0) {
@@ -259,6 +254,24 @@ std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerR
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerRole> &callers,
+                                                       const std::vector<Question> &questions) {
+  std::vector<std::vector<CellAnswer>> answers(callers.size());
+  CallerRestorer restore;
+  std::size_t n = std::min(kWorkers, callers.size());
+  if (n <= 1 || callers.size() * questions.size() < kCellsWorthSharing) {
+    capture_stdout([&] { ask_cells_here(callers, 0, callers.size(), questions, &answers); });
+    return answers;
+  }
+  // The platform names one caller for the whole process, so callers are shared out among
+  // processes, never threads.  A worker that cannot be started, or ends without its cells, has
+  // its callers asked here instead.
+  std::vector<Worker> workers = start_workers(callers, questions, n);
+  read_workers(workers);
   for (Worker &w : workers) {
     if (w.fd >= 0) close(w.fd);
     int status = 1;
