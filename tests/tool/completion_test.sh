@@ -1,10 +1,12 @@
 #!/bin/sh
-# completion_test.sh LAUNCHER COMPLETION_DIR: the bash and zsh completion scripts, run against the
-# sample through LAUNCHER, complete each line of the table below as it says.  Without zsh only
+# completion_test.sh LAUNCHER COMPLETION_DIR MORE: the bash and zsh completion scripts, run against
+# the sample through LAUNCHER, complete each line of the table below as it says; @MORE@ is MORE, a
+# changed copy of the sample whose mof has the role column opsadmin.  Without zsh only
 # bash is tested (the output says so).
 set -u
 launcher=$1
 dir=$2
+more=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : >"$work/db-one"  # a file to complete the name of
@@ -33,6 +35,11 @@ diff --old-s	--old-static
 diff --new-dynamic db-	FILES
 test --ju	--junit
 test db-	FILES
+snmp ksPo	ksPortEntry
+snmp ksPortEntry 	1 2 3 4 5 6 7
+check zone-define --option 	--add-member --remove-member --rename a
+check --static @MORE@/db --role ops	opsadmin
+check --role ops	
 nosuch x	
 TABLE
 )
@@ -57,6 +64,7 @@ failed=0
 for shell in $shells; do
   while IFS='	' read -r line want; do
     # shellcheck disable=SC2086 # the typed line is split at blanks, as the shells split it
+    line=$(printf '%s' "$line" | sed "s|@MORE@|$more|g")
     set -- "$launcher" $line
     case $line in *" ") set -- "$@" "" ;; esac
     [ "$shell" = bash ] && [ "$want" = FILES ] && want=db-one

@@ -250,6 +250,8 @@ TEST_F(FrameworkTest, SubcommandHelpListsOwnOptionsThenSimulatorSettings) {
           db::paths::fixed_static_db() + ")\n  --dynamic FILE  the dynamic database (default " +
           db::paths::fixed_dynamic_db() +
           ")\n"
+          "  --group FILE    look roles up in this group(5) file instead of the system's\n"
+          "                  group database\n"
           "  --json          print the result as JSON\n"
           "  --help          show this help and exit\n"
           "\n"

@@ -13,7 +13,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # shellcheck disable=SC2086 # option words
 "$launcher" matrix --csv $matrix_options $settings 2>"$tmp/errors" | tr -d '\r' >"$tmp/matrix"
-roles=$(head -1 "$tmp/matrix" | cut -d, -f4- | tr ',' ' ')
+# The callers' columns; the ROLE:reason columns after them are not answers.
+roles=$(head -1 "$tmp/matrix" | cut -d, -f4- | tr ',' '\n' | grep -v ':reason$' | tr '\n' ' ')
 [ -n "$roles" ] || { echo "matrix has no callers"; exit 1; }
 failed=0 cells=0
 tail -n +2 "$tmp/matrix" >"$tmp/rows"

@@ -65,6 +65,15 @@ std::optional<std::vector<std::string>> known_properties(const std::string &clas
                       "SELECT Property FROM mof WHERE Class = " + sql_text(class_name) + " ORDER BY ROWID;");
 }
 
+std::optional<std::vector<std::string>> known_families() {
+  return first_column(db::paths::static_db(), "SELECT Family FROM snmp GROUP BY Family ORDER BY min(ROWID);");
+}
+
+std::optional<std::vector<std::string>> known_nominators(const std::string &family) {
+  return first_column(db::paths::static_db(), "SELECT Nominator FROM snmp WHERE Family = " + sql_text(family) +
+                                                  " AND Nominator IS NOT NULL AND Nominator != '' ORDER BY ROWID;");
+}
+
 std::string looked_up_name(std::string_view command) {
   db::CString lowered(authz::rbac_str_tolower(std::string(command).c_str()));
   return lowered ? authz::base_name(lowered.get()) : std::string(command);

@@ -30,7 +30,7 @@ const Registration kClasses({
     "line per class-level row of the mof table (empty Property), in table order, with\n"
     "the root role's access to it.",
     {},
-    kPrintsData,
+    kPrintsData | kReadsDatabases,
     0,
     0,
     "0 listed, 2 the listing failed.",

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "db/embedded.h"
 #include "tool.h"
 
 namespace rbac_tool {
@@ -44,6 +45,11 @@ std::vector<std::string> candidates(Complete kind, const std::vector<std::string
       return or_none(known_properties(operands[0]));
     case Complete::kSubcommands:
       return subcommand_names();
+    case Complete::kSnmpFamilies:
+      return or_none(known_families());
+    case Complete::kSnmpObjectsOfFamily:
+      if (operands.empty()) break;
+      return or_none(known_nominators(operands[0]));
   }
   return {};
 }
@@ -68,6 +74,42 @@ const Option *option_named(const std::vector<const Option *> &options, std::stri
   return nullptr;
 }
 
+// The value of --NAME on the line before word `at` ("--static FILE", "--static=FILE", or bash's
+// "--static = FILE"), the last one given; none when absent.
+std::optional<std::string> value_on_line(const std::vector<std::string> &words, std::size_t at,
+                                         const std::string &name) {
+  std::optional<std::string> found;
+  std::string flag = "--" + name;
+  for (std::size_t i = 2; i < at && i < words.size(); ++i) {
+    if (words[i] == "--") break;
+    if (words[i].compare(0, flag.size() + 1, flag + "=") == 0) {
+      found = words[i].substr(flag.size() + 1);
+    } else if (words[i] == flag && i + 1 < at) {
+      std::size_t v = words[i + 1] == "=" && i + 2 < at ? i + 2 : i + 1;
+      found = words[v];
+      i = v;
+    }
+  }
+  return found;
+}
+
+// Reads the names from the databases and groups the line names, as the subcommand will: a file
+// that is not there (still being typed) is passed over.
+void use_files_on_line(const std::vector<std::string> &words, std::size_t at) {
+  std::optional<std::string> paths[2] = {value_on_line(words, at, "static"), value_on_line(words, at, "dynamic")};
+  for (std::optional<std::string> &p : paths)
+    if (p && not_a_regular_file(*p).has_value()) p.reset();
+  for (std::optional<std::string> &p : paths) {
+    mode_t type = 0;
+    if (p && db::embedded::regular_file(p->c_str(), &type) != 0) p.reset();
+  }
+  if (paths[0] || paths[1])
+    db::embedded::set_databases(paths[0] ? paths[0]->c_str() : nullptr, paths[1] ? paths[1]->c_str() : nullptr);
+  std::optional<std::string> group = value_on_line(words, at, "group");
+  std::string error;
+  if (group && !installed_group_file()) install_group_file(*group, &error);  // unreadable: the system's
+}
+
 std::vector<std::string> complete(const std::vector<std::string> &words, std::size_t at) {
   std::string current = at < words.size() ? words[at] : "";
   if (at <= 1) {
@@ -79,6 +121,7 @@ std::vector<std::string> complete(const std::vector<std::string> &words, std::si
   const Subcommand *sub = find_subcommand(words[1]);
   if (sub == nullptr) return {};
   std::vector<const Option *> options = accepted_options(*sub);
+  use_files_on_line(words, at);
 
   // The operands before the word, with the options and their values passed over.
   std::vector<std::string> operands;
@@ -128,8 +171,10 @@ int run_complete(const Args &args, Io &io) {
   std::vector<std::string> words(given.begin() + 1, given.end());
   std::string current = at < words.size() ? words[at] : "";
   if (current == "=") current.clear();  // bash's word for the cursor right after "--role="
+  // An empty name (a command's row without option) is no candidate: the shell would offer a blank.
   for (const std::string &c : complete(words, at))
-    if (c == kFiles || c.compare(0, current.size(), current) == 0) std::fprintf(io.out, "%s\n", c.c_str());
+    if (!c.empty() && (c == kFiles || c.compare(0, current.size(), current) == 0))
+      std::fprintf(io.out, "%s\n", c.c_str());
   return kExitYes;
 }
 
@@ -140,7 +185,8 @@ const Registration kComplete({
     "Prints, one per line, what may stand as word number CWORD (the program's name is\n"
     "word 0) of the command line WORD...: subcommands, options, and the names the\n"
     "databases hold (roles, commands and their options, classes and their properties,\n"
-    "functional areas).  A line \"@files\" asks for file names.  The completion scripts\n"
+    "SNMP families and their objects, functional areas), read from the files that\n"
+    "--static, --dynamic and --group on the line name.  A line \"@files\" asks for file names.  The completion scripts\n"
     "for bash and zsh call it; give the words after '--'.",
     {},
     0,

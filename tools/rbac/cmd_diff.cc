@@ -1,15 +1,21 @@
-// rbac diff: what a new pair of permission databases changes, caller by caller, computed by asking
-// the library on both sides.  Each side is asked in a child process of its own, its embedded
-// library pointed at that side's files, so the two never share a connection, a cached statement
-// or a lock; the rows are read directly only to list the names the questions name.
+// rbac diff: what a new pair of permission databases changes, computed by asking the library on
+// both sides and by reading both sides' rows as stored.  Each side is asked in a child process of
+// its own, its embedded library pointed at that side's files and groups, so the two never share a
+// connection, a cached statement, a lock or a group database; both children run at once.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
+#include <unordered_map>
 
 #include "db/db.h"
 #include "db/embedded.h"
@@ -21,6 +27,7 @@ namespace {
 
 struct Side {
   std::string static_db, dynamic_db;
+  std::optional<std::string> group;  // the side's group file; none: the system's groups
 };
 
 // A cli row as a question: the command with its option ("" for the row without option).
@@ -73,18 +80,6 @@ bool read_names(const Side &side, std::vector<CommandRow> *rows,
 
 // ---- Asking one side, in a child ---------------------------------------------------------------
 
-const char *cell_of(const LibraryAnswer &a) {
-  switch (a.verdict) {
-    case Verdict::kYes:
-      return elevates(a) ? "yes-with-privilege" : "yes";
-    case Verdict::kNo:
-      return "no";
-    case Verdict::kError:
-      break;
-  }
-  return "error";
-}
-
 const char *snmp_answer(const SnmpObject &o, int mode) {
   const char *fam = o.family.c_str();
   int rc = rbac_snmp_check(fam, o.nominator, mode, 0);
@@ -104,99 +99,265 @@ std::string rule_text(int code, std::span<const char *const> list) {
   return name != nullptr ? name : std::to_string(code);
 }
 
-Json callers_json(const std::vector<CallerRole> &callers) {
-  Json list = Json::array();
-  for (const CallerRole &c : callers)
-    list.push_back({{"role", c.name}, {"kind", c.kind}, {"column", c.column}});
-  return list;
+
+// Keys in the order first set, each with its last value, found by hashing: the side documents
+// hold some ten thousand keys a caller, which a JSON object would look up one by one.  Crosses
+// the pipe as an array of [key, value] pairs.
+class Keyed {
+ public:
+  void set(const std::string &key, Json value) {
+    auto [it, fresh] = index_.emplace(key, items_.size());
+    if (fresh)
+      items_.emplace_back(key, std::move(value));
+    else
+      items_[it->second].second = std::move(value);
+  }
+  const Json *find(const std::string &key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &items_[it->second].second;
+  }
+  const std::vector<std::pair<std::string, Json>> &items() const { return items_; }
+  Json to_json() const {
+    Json out = Json::array();
+    for (const auto &[k, v] : items_) out.push_back(Json::array({k, v}));
+    return out;
+  }
+  static Keyed from_json(const Json &pairs) {
+    Keyed k;
+    if (pairs.is_array())
+      for (const Json &p : pairs) k.set(p[0].get<std::string>(), p[1]);
+    return k;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Json>> items_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+const char *cell_name(const CellAnswer &a) {
+  switch (a.verdict) {
+    case Verdict::kYes:
+      return a.elevated ? "yes-with-privilege" : "yes";
+    case Verdict::kNo:
+      return "no";
+    case Verdict::kError:
+      break;
+  }
+  return "error";
 }
 
-// The side's callers: its roles, then the remote-domain caller.
-Json ask_callers() {
-  RoleListing listing = list_every_role();
-  Json out = {{"result", listing.result}, {"printed", listing.printed}};
-  if (listing.dynamic_problem)
-    out["problem"] = "the user-defined roles cannot be listed: " + *listing.dynamic_problem;
-  listing.roles.push_back(remote_domain_caller());
-  out["callers"] = callers_json(listing.roles);
+// "no (cell-refuses)": an answer with the reason the library's trace gives.
+std::string with_reason(const CellAnswer &a) {
+  return std::string(cell_name(a)) + " (" + trace::reason_name(a.reason) + ")";
+}
+
+// ---- One side, asked in a child ----------------------------------------------------------------
+
+// The side's tables as stored: columns and every row's cells (null as JSON null).
+Json tables_of(const Side &side, std::string *error) {
+  Json out = Json::object();
+  struct Wanted {
+    const std::string *path;
+    const char *table;
+  };
+  const Wanted wanted[] = {{&side.static_db, schema::kCli},
+                           {&side.static_db, schema::kMof},
+                           {&side.static_db, "snmp"},
+                           {&side.dynamic_db, schema::kUdrole}};
+  for (const Wanted &w : wanted) {
+    std::unique_ptr<Database> db = Database::open(*w.path, error);
+    if (!db) return Json();
+    if (!db->has_table(w.table)) continue;
+    TableData t;
+    if (!db->load(w.table, &t, error)) return Json();
+    Json rows = Json::array();
+    for (const Row &r : t.rows) {
+      Json cells = Json::array();
+      for (const Cell &c : r.cells) cells.push_back(json_cell(c));
+      rows.push_back({{"rowid", r.rowid}, {"cells", cells}});
+    }
+    out[w.table] = {{"columns", t.columns}, {"rows", rows}};
+  }
   return out;
 }
 
-Json ask_everything(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
-                    const std::vector<SnmpObject> &objects) {
-  Json out = Json::object();
-  Json rules = Json::object();
+// The library's readings of each row's rules and yes/no columns, by the getters a tool on the
+// switch calls.
+Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
+  Keyed rules;
+  auto availability = [](int v, int absent) {
+    return v == 1 ? std::string("available")
+           : v == 2 ? std::string("not available")
+           : v == absent ? std::string("no row")
+           : v < 0 ? result_name(v)
+                   : std::to_string(v);
+  };
   capture_stdout([&] {
     for (const CommandRow &r : rows) {
       const char *cmd = r.command.c_str();
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
-      int ag = rbac_ag_get(cmd, opt);
-      rules["command " + subject(r)] = {
-          {"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
-          {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
-          {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
-          {"access gateway", ag == 1   ? "available"
-                             : ag == 2 ? "not available"
-                             : ag < 0  ? result_name(ag)
-                                       : "N/A"}};
+      rules.set("command " + subject(r),
+                {{"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
+                 {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
+                 {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
+                 {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
+                 {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
+                 {"standby", availability(rbac_oxli_get(cmd, opt, "Standby_Available"), 4)}});
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
-      rules["SNMP " + subject(o)] = {
-          {"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
-          {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
-          {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}};
+      rules.set("SNMP " + subject(o),
+                {{"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
+                 {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
+                 {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}});
     }
   });
-  out["rules"] = rules;
+  return rules.to_json();
+}
 
+std::vector<Question> questions_of(const std::vector<CommandRow> &rows) {
+  std::vector<Question> questions;
+  for (const CommandRow &r : rows) {
+    Question q;
+    q.command = r.command;
+    q.entry = r.option.empty() ? Entry::kNoOption : Entry::kOption;
+    if (!r.option.empty()) q.option = r.option;
+    questions.push_back(std::move(q));
+  }
+  return questions;
+}
+
+// Every command and option of the side as each of its callers, cell by cell: the questions' keys
+// once, and each caller's answers in their order.
+Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows) {
+  std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
+  Json keys = Json::array();
+  for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
+  Json answers = Json::object();
+  for (std::size_t c = 0; c < callers.size(); ++c) {
+    Json mine = Json::array();
+    for (const CellAnswer &a : cells[c]) mine.push_back(with_reason(a));
+    answers[callers[c].name] = mine;
+  }
+  return {{"keys", keys}, {"answers", answers}};
+}
+
+// The other questions of each caller: the SNMP objects, the permission listing and the help
+// listing.  The SNMP agent, the permission listing and the help walk know no remote-domain
+// caller: for it only the commands are compared.
+Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<SnmpObject> &objects) {
   Json answers = Json::object();
   for (const CallerRole &caller : callers) {
-    sim_pose_as(caller.name, caller.kind == "remote-domain");
-    Json mine = Json::object();
-    for (const CommandRow &r : rows) {
-      Question q;
-      q.command = r.command;
-      q.entry = r.option.empty() ? Entry::kNoOption : Entry::kOption;
-      if (!r.option.empty()) q.option = r.option;
-      mine["command " + subject(r)] = cell_of(ask_library(q));
-    }
-    // The SNMP agent, the permission listing and the help walk know no remote-domain caller: for
-    // it only the commands are compared.
-    if (caller.kind == "remote-domain") {
-      answers[caller.name] = mine;
-      continue;
-    }
+    if (caller.kind == trace::caller_name(trace::Caller::kRemoteDomain)) continue;
+    Keyed mine;
+    sim_pose_as(caller.name, false);
     for (const SnmpObject &o : objects)
       for (int mode : {1, 2}) {
         const char *answer = nullptr;
         capture_stdout([&] { answer = snmp_answer(o, mode); });
-        mine[std::string("SNMP ") + (mode == 1 ? "read " : "write ") + subject(o)] = answer;
+        mine.set(std::string("SNMP ") + (mode == 1 ? "read " : "write ") + subject(o), answer);
       }
     Listing perms = list_role_perms(caller.name);
-    if (perms.result != RBAC_OK) mine["classes"] = "error " + result_name(perms.result);
+    if (perms.result != RBAC_OK) mine.set("classes", "error " + result_name(perms.result));
     for (const ListedRecord &p : perms.records)
-      mine["class " + p.class_name.value_or("") +
-           (p.property.value_or("").empty() ? "" : " " + *p.property)] = mode_letters(p.mode);
+      mine.set("class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property),
+               mode_letters(p.mode));
     HelpListing help = list_help(0);
-    if (help.result != RBAC_OK && help.result != RBAC_ENOENT)
-      mine["help"] = "error " + result_name(help.result);
+    if (help.result != RBAC_OK && help.result != RBAC_ENOENT) mine.set("help", "error " + result_name(help.result));
     for (const HelpEntry &h : help.entries)
-      mine["help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option)] =
-          "shown";
-    answers[caller.name] = mine;
+      mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option), "shown");
+    answers[caller.name] = mine.to_json();
   }
-  out["answers"] = answers;
+  sim_pose_as(std::nullopt, false);
+  return answers;
+}
+
+// Each file of the side with its SHA-256.
+Json files_of(const Side &side) {
+  Json files = Json::object();
+  for (const auto &[name, path] : {std::pair<const char *, std::string>{"static", side.static_db},
+                                   {"dynamic", side.dynamic_db}}) {
+    std::optional<std::string> hash = sha256_file(path);
+    files[name] = {{"path", path}, {"sha256", hash ? Json(*hash) : Json(nullptr)}};
+  }
+  if (side.group) {
+    std::optional<std::string> hash = sha256_file(*side.group);
+    files["group"] = {{"path", *side.group}, {"sha256", hash ? Json(*hash) : Json(nullptr)}};
+  } else {
+    files["group"] = {{"path", "system"}, {"sha256", nullptr}};
+  }
+  return files;
+}
+
+// What one child asks of a side: the commands as every caller (the largest part), the library's
+// readings of the rules, or everything else.  The parts of both sides run at once.
+enum class Part { kCommands, kRules, kRest };
+constexpr std::size_t kParts = 3;
+
+// The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
+// library pointed at the side's files and groups.
+Json ask_side(const Side &side, Part part) {
+  Json out = Json::object();
+  std::string error;
+  if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
+  std::vector<CommandRow> rows;
+  std::map<std::string, std::set<unsigned>> named;
+  std::set<std::string> every_object;
+  if (!read_names(side, &rows, &named, &every_object, &error))
+    return {{"problem", "the names of " + side.static_db + " cannot be read: " + error}};
+  std::vector<SnmpObject> objects;
+  for (const auto &[family, numbers] : named)
+    for (unsigned n : numbers) objects.push_back({family, n});
+  for (const std::string &family : every_object) {
+    unsigned n = 1;
+    while (named.count(family) && named[family].count(n)) ++n;
+    objects.push_back({family, n});
+  }
+  {
+    std::unique_ptr<Database> sdb = Database::open(side.static_db, &error);
+    std::unique_ptr<Database> ddb = sdb ? Database::open(side.dynamic_db, &error) : nullptr;
+    if (!sdb || !ddb) return {{"problem", error}};
+    out["no_group"] = role_columns_without_group(*sdb, *ddb, Groups::system());
+  }
+  if (part == Part::kRest) {
+    Json tables = tables_of(side, &error);
+    if (tables.is_null()) return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
+    out["tables"] = tables;
+    // Hashed only once the files have been read as databases: a file that is none is refused
+    // without being read through.
+    out["files"] = files_of(side);
+  }
+
+  RoleListing listing = list_every_role();
+  if (listing.result != RBAC_OK)
+    return {{"problem", "the roles of " + side.static_db + " cannot be listed: " + result_name(listing.result)},
+            {"printed", listing.printed}};
+  if (listing.dynamic_problem) return {{"problem", "the user-defined roles cannot be listed: " + *listing.dynamic_problem}};
+  listing.roles.push_back(remote_domain_caller());
+  Json callers = Json::array();
+  for (const CallerRole &c : listing.roles)
+    callers.push_back({{"role", c.name}, {"kind", c.kind}, {"column", c.column},
+                       {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
+  out["callers"] = callers;
+  if (part == Part::kCommands) return {{"commands", command_answers_of(listing.roles, rows)}};
+  if (part == Part::kRules) return {{"rules", rules_of(rows, objects)}};
+  out["answers"] = other_answers_of(listing.roles, objects);
   return out;
 }
 
-// Runs `ask` in a child pointed at the side's databases and hands back the document it wrote, with
-// the statements that failed there.  None with *error set when the child could not answer.
-std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask, std::string *error) {
+// A child asking one side, and the pipe it writes its document to.
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string text;
+};
+
+// Starts the side's child; false with *error set when it cannot be started.
+bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
-    return std::nullopt;
+    return false;
   }
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -204,7 +365,7 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
     *error = std::string("fork: ") + std::strerror(errno);
     close(fds[0]);
     close(fds[1]);
-    return std::nullopt;
+    return false;
   }
   if (pid == 0) {
     close(fds[0]);
@@ -212,8 +373,8 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
     failed_statements().clear();
     Json doc;
     {
-      TraceRecorder recorder;  // keeps every failed statement of the side, outside the steps' recorders too
-      doc = {{"document", ask()}};
+      TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
+      doc = {{"document", ask_side(side, part)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -224,30 +385,97 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
     std::size_t done = 0;
     while (done < text.size()) {
       ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) _exit(3);
       done += static_cast<std::size_t>(n);
     }
     _exit(0);
   }
   close(fds[1]);
-  std::string text;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  child->pid = pid;
+  child->fd = fds[0];
+  return true;
+}
+
+constexpr std::size_t kChildren = 2 * kParts;  // each side's parts
+
+// Reads every child's document as it comes (none waits for another to be read), reaps them, and
+// parses the documents at once, one thread each.  None with *error set when a child ended without
+// an answer.
+std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
+                                                   const std::array<std::string, kChildren> &asking,
+                                                   std::string *error) {
+  std::size_t open_fds = kChildren;
+  while (open_fds > 0) {
+    pollfd fds[kChildren];
+    for (std::size_t i = 0; i < kChildren; ++i) fds[i] = {children[i].fd, POLLIN, 0};
+    if (poll(fds, kChildren, -1) < 0) {
+      if (errno == EINTR) continue;
+      *error = std::string("poll: ") + std::strerror(errno);
+      break;
+    }
+    for (std::size_t i = 0; i < kChildren; ++i) {
+      if (children[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[65536];
+      ssize_t n = read(children[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        children[i].text.append(buf, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(children[i].fd);
+        children[i].fd = -1;
+        --open_fds;
+      }
+    }
   }
-  Json doc = Json::parse(text, nullptr, false);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || doc.is_discarded()) {
-    *error = "the process asking about " + side.static_db + " ended without an answer";
-    return std::nullopt;
+  std::array<Json, kChildren> docs;
+  {
+    std::vector<std::thread> parsers;
+    for (std::size_t i = 0; i < kChildren; ++i)
+      parsers.emplace_back([&docs, &children, i] { docs[i] = Json::parse(children[i].text, nullptr, false); });
+    for (std::thread &t : parsers) t.join();
   }
-  for (const Json &s : doc["statements"])
-    failed_statements().push_back({s["code"].get<int>(), s["message"].get<std::string>()});
-  if (doc["step_limit_reached"].get<bool>()) note_statement_limit();
-  return doc["document"];
+  bool ok = error->empty();
+  for (std::size_t i = 0; i < kChildren; ++i) {
+    if (children[i].fd >= 0) close(children[i].fd);
+    int status = 0;
+    while (waitpid(children[i].pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded()) {
+      if (ok) *error = "the process asking about " + asking[i] + " ended without an answer";
+      ok = false;
+      continue;
+    }
+    for (const Json &st : docs[i]["statements"])
+      failed_statements().push_back({st["code"].get<int>(), st["message"].get<std::string>()});
+    if (docs[i]["step_limit_reached"].get<bool>()) note_statement_limit();
+    docs[i] = std::move(docs[i]["document"]);
+  }
+  if (!ok) return std::nullopt;
+  return docs;
+}
+
+// One side as the comparison reads it: the documents of its two parts, the answers keyed.
+struct SideData {
+  Json files, no_group, tables, callers;
+  Keyed rules;
+  std::map<std::string, Keyed> answers;  // by caller: commands first, then the other questions
+};
+
+SideData side_data(Json &commands, Json &rules, Json &rest) {
+  SideData d;
+  d.files = std::move(rest["files"]);
+  d.no_group = std::move(rest["no_group"]);
+  d.tables = std::move(rest["tables"]);
+  d.callers = std::move(rest["callers"]);
+  d.rules = Keyed::from_json(rules["rules"]);
+  const Json &keys = commands["commands"]["keys"];
+  for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
+    Keyed &mine = d.answers[caller];
+    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) mine.set(keys[i].get<std::string>(), values[i]);
+    if (const Json *other = rest["answers"].contains(caller) ? &rest["answers"][caller] : nullptr)
+      for (const Json &pair : *other) mine.set(pair[0].get<std::string>(), pair[1]);
+  }
+  return d;
 }
 
 // ---- Comparing ---------------------------------------------------------------------------------
@@ -257,7 +485,7 @@ std::optional<Json> in_child(const Side &side, const std::function<Json()> &ask,
 enum class Says { kGrants, kRefuses, kError };
 Says says(const std::string &v) {
   if (v.rfind("error", 0) == 0) return Says::kError;
-  return v == "-" || v == "no" || v == "N" ? Says::kRefuses : Says::kGrants;
+  return v == "-" || v.rfind("no", 0) == 0 || v == "N" ? Says::kRefuses : Says::kGrants;
 }
 
 // "gained", "lost" or "changed" for two answers that differ.
@@ -267,218 +495,462 @@ const char *change_of(const std::string &before, const std::string &after) {
   return "changed";
 }
 
-std::string value_at(const Json &map, const std::string &key) {
-  auto it = map.find(key);
-  return it == map.end() ? "-" : it->get<std::string>();
-}
-
+// One change: a line (who, change, subject, old -> new), or a block (an added or removed role or
+// row: one heading naming the cause, with detail lines).
 struct Change {
-  std::string who, change, subject, before, after;
+  std::string section;  // "role", "row", "cell", "answer", "rule"
+  std::string who;      // the caller, the table or "rules"
+  std::string change;   // "added", "removed", "gained", "lost", "changed"
+  std::string subject;
+  std::string before, after;       // lines: the values as stored or answered ("-": not there)
+  std::vector<std::string> lines;  // blocks: the detail lines
 };
 
-// Every key of either map whose values differ: the first map's keys in its order, then the second's.
-std::vector<std::pair<std::string, std::pair<std::string, std::string>>> differences(const Json &before,
-                                                                                     const Json &after) {
-  std::vector<std::pair<std::string, std::pair<std::string, std::string>>> out;
-  std::set<std::string> seen;
-  for (const Json *side : {&before, &after})
-    for (const auto &[key, value] : side->items()) {
-      if (!seen.insert(key).second) continue;
-      std::string a = value_at(before, key), b = value_at(after, key);
-      if (a != b) out.push_back({key, {a, b}});
+struct Report {
+  std::vector<Change> changes;
+  bool errors = false;
+  // The subjects of rows one side lacks ("command zone-define --x", "class ZoneDatabase Defined",
+  // "SNMP ksZoneTables 1"): their answers are told by the row's block, not question by question.
+  std::set<std::string> moved;
+};
+
+std::string cell_text(const Json &v) { return v.is_null() ? "NULL" : quote(v.get<std::string>()); }
+
+// The key columns of each table: a row is the same row on both sides when these agree.
+std::vector<std::string> key_columns(const std::string &table) {
+  if (table == schema::kCli) return {"Command_Name", "Option"};
+  if (table == "snmp") return {"Family", "Nominator"};
+  return {"Class", "Property"};  // mof, udrole
+}
+
+// The subject an answer names a row by.
+std::string row_subject(const std::string &table, const std::vector<std::string> &key) {
+  std::string joined = key[0] + (key.size() > 1 && !key[1].empty() ? " " + key[1] : "");
+  if (table == schema::kCli) return "command " + joined;
+  if (table == "snmp") return "SNMP " + key[0] + " " + key[1];
+  return "class " + joined;
+}
+
+struct KeyedTable {
+  std::vector<std::string> columns;
+  std::map<std::vector<std::string>, Json> rows;  // key -> {"rowid", "cells"}
+  std::vector<std::vector<std::string>> order;    // keys in ROWID order
+};
+
+KeyedTable keyed(const std::string &table, const Json &doc) {
+  KeyedTable t;
+  if (doc.is_null()) return t;
+  t.columns = doc["columns"].get<std::vector<std::string>>();
+  std::vector<int> at;
+  for (const std::string &k : key_columns(table)) {
+    auto it = std::find_if(t.columns.begin(), t.columns.end(),
+                           [&](const std::string &c) { return strcasecmp(c.c_str(), k.c_str()) == 0; });
+    at.push_back(it == t.columns.end() ? -1 : static_cast<int>(it - t.columns.begin()));
+  }
+  for (const Json &row : doc["rows"]) {
+    std::vector<std::string> key;
+    for (int i : at) {
+      const Json &v = i < 0 ? Json() : row["cells"][static_cast<std::size_t>(i)];
+      key.push_back(v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump());
     }
+    if (t.rows.emplace(key, row).second) t.order.push_back(key);
+  }
+  return t;
+}
+
+// Rows added and removed (one block each), and the cells of rows on both sides that differ, shown
+// as stored.  Columns added or removed are told once, by the roles' blocks for role columns.
+void compare_table(const std::string &table, const Json &before, const Json &after, Report *report) {
+  KeyedTable a = keyed(table, before), b = keyed(table, after);
+  std::set<std::string> columns_a(a.columns.begin(), a.columns.end());
+  std::set<std::string> columns_b(b.columns.begin(), b.columns.end());
+  for (const KeyedTable *side : {&a, &b}) {
+    const KeyedTable &other = side == &a ? b : a;
+    for (const auto &key : side->order) {
+      if (other.rows.count(key)) continue;
+      const Json &row = side->rows.at(key);
+      Change c{"row", table, side == &a ? "removed" : "added", row_subject(table, key), "", "", {}};
+      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " + std::to_string(row["rowid"].get<int64_t>()));
+      for (std::size_t i = 0; i < side->columns.size(); ++i)
+        c.lines.push_back(side->columns[i] + " " + cell_text(row["cells"][i]));
+      report->moved.insert(c.subject);
+      report->changes.push_back(std::move(c));
+    }
+  }
+  for (const auto &key : a.order) {
+    auto found = b.rows.find(key);
+    if (found == b.rows.end()) continue;
+    const Json &ra = a.rows.at(key), &rb = found->second;
+    for (std::size_t i = 0; i < a.columns.size(); ++i) {
+      auto j = std::find(b.columns.begin(), b.columns.end(), a.columns[i]);
+      if (j == b.columns.end()) continue;
+      const Json &va = ra["cells"][i], &vb = rb["cells"][static_cast<std::size_t>(j - b.columns.begin())];
+      if (va == vb) continue;
+      report->changes.push_back(
+          {"cell", table, "changed", row_subject(table, key) + " " + a.columns[i], cell_text(va), cell_text(vb), {}});
+    }
+  }
+}
+
+std::map<std::string, Json> callers_by_name(const SideData &side) {
+  std::map<std::string, Json> out;
+  for (const Json &c : side.callers) out[c["role"].get<std::string>()] = c;
   return out;
 }
 
-int run_diff(const Args &args, Io &io) {
-  if (args.has("static") || args.has("dynamic"))
-    return usage_error(io,
-                       "diff compares two sides: give OLD NEW, or --old-static, --old-dynamic, --new-static "
-                       "and --new-dynamic");
-  Side sides[2];
-  const char *kFlags[2][2] = {{"old-static", "old-dynamic"}, {"new-static", "new-dynamic"}};
-  bool by_flags = false;
-  for (auto &pair : kFlags)
-    for (const char *f : pair) by_flags = by_flags || args.has(f);
-  if (by_flags == (args.operands().size() == 2))
-    return usage_error(io, "give OLD NEW (directories holding db and dynamic), or the four database options");
-  for (int s = 0; s < 2; ++s) {
-    if (by_flags) {
-      for (const char *f : kFlags[s])
-        if (!args.has(f)) return usage_error(io, std::string("--") + f + " is missing");
-      sides[s] = {*args.value(kFlags[s][0]), *args.value(kFlags[s][1])};
-    } else {
-      sides[s] = {args.operands()[s] + "/db", args.operands()[s] + "/dynamic"};
+const Keyed &answers_of(const SideData &side, const std::string &caller) {
+  static const Keyed kNone;
+  auto it = side.answers.find(caller);
+  return it == side.answers.end() ? kNone : it->second;
+}
+
+// A role on one side only: one block naming its column and group, and how much it may run there.
+void compare_roles(const SideData *docs, Report *report) {
+  std::map<std::string, Json> callers[2] = {callers_by_name(docs[0]), callers_by_name(docs[1])};
+  for (int s = 0; s < 2; ++s)
+    for (const auto &[name, c] : callers[s]) {
+      if (callers[1 - s].count(name)) continue;
+      Change change{"role", "roles", s == 0 ? "removed" : "added", name, "", "", {}};
+      change.lines.push_back(c["kind"].get<std::string>() + " role, column " + c["column"].get<std::string>() +
+                             (c["gid"].is_null() ? std::string(", no group")
+                                                 : ", group id " + std::to_string(c["gid"].get<long>())));
+      std::size_t commands = 0, runs = 0;
+      for (const auto &[key, v] : answers_of(docs[s], name).items())
+        if (key.rfind("command ", 0) == 0) {
+          ++commands;
+          runs += says(v.get<std::string>()) == Says::kGrants;
+        }
+      change.lines.push_back(std::string(s == 0 ? "could" : "may") + " run " + std::to_string(runs) + " of " +
+                             std::to_string(commands) + " cli rows");
+      report->changes.push_back(std::move(change));
     }
-    for (const std::string *path : {&sides[s].static_db, &sides[s].dynamic_db})
-      if (std::optional<std::string> problem = database_file_problem(*path))
-        return fail(io, *problem, {{"side", s == 0 ? "old" : "new"}, {"path", *path}});
-  }
-  if (!sim_pose_as(std::nullopt, false))
-    return fail(io, "diff asks as every caller: it needs the simulated platform of a development build");
+}
 
-  // The questions: the names of both sides.
-  std::vector<CommandRow> rows;
-  std::vector<SnmpObject> objects;
-  std::map<std::string, std::set<unsigned>> named;
-  std::set<std::string> every_object;
-  for (const Side &side : sides) {
-    std::string error;
-    std::vector<CommandRow> side_rows;
-    if (!read_names(side, &side_rows, &named, &every_object, &error))
-      return fail(io, "the names of " + side.static_db + " cannot be read: " + error);
-    for (CommandRow &r : side_rows)
-      if (std::find_if(rows.begin(), rows.end(), [&](const CommandRow &k) {
-            return k.command == r.command && k.option == r.option;
-          }) == rows.end())
-        rows.push_back(std::move(r));
-  }
-  for (const auto &[family, numbers] : named)
-    for (unsigned n : numbers) objects.push_back({family, n});
-  for (const std::string &family : every_object) {
-    unsigned n = 1;
-    while (named.count(family) && named[family].count(n)) ++n;
-    objects.push_back({family, n});
-  }
-
-  // The callers of both sides.
-  std::vector<CallerRole> callers;
-  Json side_callers[2];
-  for (int s = 0; s < 2; ++s) {
-    std::string error;
-    std::optional<Json> listed = in_child(sides[s], ask_callers, &error);
-    if (!listed) return fail(io, error);
-    if ((*listed)["result"].get<int>() != RBAC_OK)
-      return fail(io,
-                  "the roles of " + sides[s].static_db +
-                      " cannot be listed: " + result_name((*listed)["result"].get<int>()),
-                  {{"printed", (*listed)["printed"]}});
-    if (listed->contains("problem")) return fail(io, (*listed)["problem"].get<std::string>());
-    side_callers[s] = (*listed)["callers"];
-    for (const Json &c : side_callers[s]) {
-      std::string name = c["role"].get<std::string>();
-      if (std::none_of(callers.begin(), callers.end(), [&](const CallerRole &k) { return k.name == name; }))
-        callers.push_back(
-            {name, c["kind"].get<std::string>(), c["column"].get<std::string>(), std::nullopt, std::nullopt});
+// The answers of the callers both sides have, to the questions both sides ask.
+void compare_answers(const SideData *docs, Report *report) {
+  std::map<std::string, Json> before = callers_by_name(docs[0]);
+  for (const Json &c : docs[1].callers) {
+    std::string name = c["role"].get<std::string>();
+    if (!before.count(name)) continue;
+    const Keyed &a = answers_of(docs[0], name), &b = answers_of(docs[1], name);
+    for (const auto &[key, value] : a.items()) {
+      const Json *other = b.find(key);
+      std::string va = value.get<std::string>();
+      std::string vb = other == nullptr ? "-" : other->get<std::string>();
+      // A question about a row one side lacks: told by the row's block.
+      std::string asked = key.substr(key.find(' ') + 1);
+      std::string snmp = key.rfind("SNMP ", 0) == 0 ? "SNMP " + asked.substr(asked.find(' ') + 1) : "";
+      bool moved = report->moved.count(key) || report->moved.count("command " + asked) ||
+                   report->moved.count(snmp) || (key.rfind("help ", 0) == 0 && report->moved.count("command " + asked));
+      if (moved) continue;
+      if (says(va) == Says::kError || says(vb) == Says::kError) report->errors = true;
+      // The verdicts are compared; a reason that changed under the same verdict is no change.
+      auto verdict = [](const std::string &v) { return v.substr(0, v.find(" (")); };
+      if (verdict(va) == verdict(vb)) continue;
+      report->changes.push_back({"answer", name, change_of(va, vb), key, va, vb, {}});
     }
+    for (const auto &[key, value] : b.items())
+      if (!a.find(key) && !report->moved.count(key) && key.rfind("help ", 0) != 0 &&
+          !report->moved.count("command " + key.substr(key.find(' ') + 1)))
+        report->changes.push_back({"answer", name, change_of("-", value.get<std::string>()), key, "-",
+                                   value.get<std::string>(), {}});
   }
+}
 
-  Json asked[2];
-  for (int s = 0; s < 2; ++s) {
-    std::string error;
-    std::optional<Json> doc = in_child(
-        sides[s], [&] { return ask_everything(callers, rows, objects); }, &error);
-    if (!doc) return fail(io, error);
-    asked[s] = *doc;
-  }
-
-  // The changes: callers gained and lost, each caller's answers, the rules.
-  std::vector<Change> changes;
-  Json roles_before = Json::object(), roles_after = Json::object();
-  for (const Json &c : side_callers[0])
-    roles_before[c["role"].get<std::string>()] =
-        c["kind"].get<std::string>() + " " + c["column"].get<std::string>();
-  for (const Json &c : side_callers[1])
-    roles_after[c["role"].get<std::string>()] =
-        c["kind"].get<std::string>() + " " + c["column"].get<std::string>();
-  for (const auto &[key, v] : differences(roles_before, roles_after))
-    changes.push_back({"roles",
-                       v.first == "-"    ? "gained"
-                       : v.second == "-" ? "lost"
-                                         : "changed",
-                       key, v.first, v.second});
-  bool errors = false;
-  Json callers_doc = Json::array();
-  for (const CallerRole &caller : callers) {
-    const Json &before = asked[0]["answers"][caller.name];
-    const Json &after = asked[1]["answers"][caller.name];
-    Json item = {{"role", caller.name},
-                 {"kind", caller.kind},
-                 {"gained", Json::array()},
-                 {"lost", Json::array()},
-                 {"changed", Json::array()}};
-    for (const Json *side : {&before, &after})
-      for (const auto &[key, value] : side->items())
-        errors = errors || says(value.get<std::string>()) == Says::kError;
-    for (const auto &[key, v] : differences(before, after)) {
-      const char *change = change_of(v.first, v.second);
-      changes.push_back({caller.name, change, key, v.first, v.second});
-      item[change].push_back({{"subject", key}, {"old", v.first}, {"new", v.second}});
-    }
-    if (!item["gained"].empty() || !item["lost"].empty() || !item["changed"].empty())
-      callers_doc.push_back(item);
-  }
-  Json rules_doc = Json::array();
-  for (const auto &[subject_key, rule_before] : asked[0]["rules"].items()) {
-    const Json &rule_after = asked[1]["rules"][subject_key];
+void compare_rules(const SideData *docs, Report *report) {
+  const Keyed &before = docs[0].rules, &rules_after = docs[1].rules;
+  for (const auto &[subject_key, rule_before] : before.items()) {
+    const Json *after = rules_after.find(subject_key);
+    if (after == nullptr) continue;  // a row one side lacks: its block tells it
     for (const auto &[rule, value] : rule_before.items()) {
-      std::string a = value.get<std::string>(), b = rule_after.value(rule, std::string("-"));
-      if (a == b) continue;
-      changes.push_back({"rules", "changed", subject_key + " " + rule, a, b});
-      rules_doc.push_back({{"subject", subject_key}, {"rule", rule}, {"old", a}, {"new", b}});
+      std::string a = value.get<std::string>(), b = after->value(rule, std::string("-"));
+      if (a != b) report->changes.push_back({"rule", "rules", "changed", subject_key + " " + rule, a, b, {}});
     }
   }
+}
 
-  bool changed = !changes.empty();
-  if (args.json()) {
-    Json roles_doc = Json::array();
-    for (const Change &c : changes)
-      if (c.who == "roles")
-        roles_doc.push_back({{"role", c.subject}, {"change", c.change}, {"old", c.before}, {"new", c.after}});
-    print_json(io.out, {{"old", {{"static", sides[0].static_db}, {"dynamic", sides[0].dynamic_db}}},
-                        {"new", {{"static", sides[1].static_db}, {"dynamic", sides[1].dynamic_db}}},
-                        {"roles", roles_doc},
-                        {"callers", callers_doc},
-                        {"rules", rules_doc},
-                        {"changed", changed}});
-  } else {
-    std::size_t who = 0, subj = 0;
-    for (const Change &c : changes) {
+// ---- Showing -----------------------------------------------------------------------------------
+
+// The settings that apply to both sides, as given.
+std::vector<std::string> settings_of(const Args &args) {
+  std::vector<std::string> out;
+  for (const Option &o : sim_options())
+    if (const std::string *v = args.value(o.name)) out.push_back("--" + o.name + (o.value ? " " + *v : ""));
+  return out;
+}
+
+std::string csv_field(const std::string &text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string markdown_cell(const std::string &text) {
+  std::string out;
+  for (char c : printable(text)) out += c == '|' ? std::string("\\|") : std::string(1, c);
+  return out;
+}
+
+bool is_block(const Change &c) { return c.section == "role" || c.section == "row"; }
+
+void print_text(std::FILE *out, const Json &header, const Report &r) {
+  for (const char *side : {"old", "new"})
+    for (const auto &[name, f] : header[side]["files"].items())
+      std::fprintf(out, "%s %-7s %s%s\n", side, name.c_str(), printable(f["path"].get<std::string>()).c_str(),
+                   f["sha256"].is_null() ? "" : ("  sha256 " + f["sha256"].get<std::string>()).c_str());
+  std::string settings;
+  for (const Json &s : header["settings"]) settings += " " + s.get<std::string>();
+  std::fprintf(out, "settings%s\n\n", settings.empty() ? " none" : settings.c_str());
+  std::size_t who = 0, subj = 0;
+  for (const Change &c : r.changes)
+    if (!is_block(c)) {
       who = std::max(who, printable(c.who).size());
       subj = std::max(subj, printable(c.subject).size());
     }
-    for (const Change &c : changes)
-      std::fprintf(io.out, "%-*s  %-7s  %-*s  %s -> %s\n", static_cast<int>(who), printable(c.who).c_str(),
-                   c.change.c_str(), static_cast<int>(subj), printable(c.subject).c_str(),
-                   printable(c.before).c_str(), printable(c.after).c_str());
-    if (!changed) std::fprintf(io.out, "no changes\n");
+  for (const Change &c : r.changes) {
+    if (is_block(c)) {
+      std::fprintf(out, "%s %s: %s\n", c.section == "role" ? "role" : (c.who + " row").c_str(), c.change.c_str(),
+                   printable(c.subject).c_str());
+      for (const std::string &l : c.lines) std::fprintf(out, "  %s\n", printable(l).c_str());
+      continue;
+    }
+    std::fprintf(out, "%-*s  %-7s  %-*s  %s -> %s\n", static_cast<int>(who), printable(c.who).c_str(),
+                 c.change.c_str(), static_cast<int>(subj), printable(c.subject).c_str(), printable(c.before).c_str(),
+                 printable(c.after).c_str());
   }
-  if (errors) {
+  if (r.changes.empty()) std::fprintf(out, "no changes\n");
+}
+
+void print_markdown(std::FILE *out, const Json &header, const Report &r) {
+  std::fprintf(out, "| side | file | path | sha256 |\n|---|---|---|---|\n");
+  for (const char *side : {"old", "new"})
+    for (const auto &[name, f] : header[side]["files"].items())
+      std::fprintf(out, "| %s | %s | %s | %s |\n", side, name.c_str(), markdown_cell(f["path"].get<std::string>()).c_str(),
+                   f["sha256"].is_null() ? "" : f["sha256"].get<std::string>().c_str());
+  std::string settings;
+  for (const Json &s : header["settings"]) settings += (settings.empty() ? "" : " ") + s.get<std::string>();
+  std::fprintf(out, "\nSettings: %s\n\n", settings.empty() ? "none" : markdown_cell(settings).c_str());
+  for (const Change &c : r.changes)
+    if (is_block(c)) {
+      std::fprintf(out, "- **%s %s**: %s\n", c.section == "role" ? "role" : (c.who + " row").c_str(), c.change.c_str(),
+                   markdown_cell(c.subject).c_str());
+      for (const std::string &l : c.lines) std::fprintf(out, "  - %s\n", markdown_cell(l).c_str());
+    }
+  bool table = false;
+  for (const Change &c : r.changes) {
+    if (is_block(c)) continue;
+    if (!table) std::fprintf(out, "\n| who | change | subject | old | new |\n|---|---|---|---|---|\n");
+    table = true;
+    std::fprintf(out, "| %s | %s | %s | %s | %s |\n", markdown_cell(c.who).c_str(), c.change.c_str(),
+                 markdown_cell(c.subject).c_str(), markdown_cell(c.before).c_str(), markdown_cell(c.after).c_str());
+  }
+  if (r.changes.empty()) std::fprintf(out, "No changes.\n");
+}
+
+void print_csv(std::FILE *out, const Report &r) {
+  std::fprintf(out, "section,who,change,subject,old,new\r\n");
+  for (const Change &c : r.changes) {
+    std::string before = c.before, after = c.after;
+    if (is_block(c)) {
+      std::string joined;
+      for (const std::string &l : c.lines) joined += (joined.empty() ? "" : "; ") + l;
+      (c.change == "removed" ? before : after) = joined;
+    }
+    std::fprintf(out, "%s,%s,%s,%s,%s,%s\r\n", c.section.c_str(), csv_field(c.who).c_str(), c.change.c_str(),
+                 csv_field(c.subject).c_str(), csv_field(before).c_str(), csv_field(after).c_str());
+  }
+}
+
+Json report_json(const Json &header, const Report &r) {
+  Json changes = Json::array();
+  for (const Change &c : r.changes) {
+    Json item = {{"section", c.section}, {"who", c.who}, {"change", c.change}, {"subject", c.subject}};
+    if (is_block(c))
+      item["lines"] = c.lines;
+    else {
+      item["old"] = c.before;
+      item["new"] = c.after;
+    }
+    changes.push_back(item);
+  }
+  return {{"old", header["old"]}, {"new", header["new"]}, {"settings", header["settings"]},
+          {"changes", changes},   {"changed", !r.changes.empty()}};
+}
+
+// ---- The subcommand ----------------------------------------------------------------------------
+
+// The two sides from the operands or the four database options, with their group files; false
+// after reporting a usage error or a missing file.
+bool sides_from(const Args &args, Io &io, Side *sides, int *status) {
+  if (args.has("static") || args.has("dynamic")) {
+    *status = usage_error(io,
+                          "diff compares two sides: give OLD NEW, or --old-static, --old-dynamic, --new-static "
+                          "and --new-dynamic");
+    return false;
+  }
+  const char *kFlags[2][3] = {{"old-static", "old-dynamic", "old-group"}, {"new-static", "new-dynamic", "new-group"}};
+  bool by_flags = false;
+  for (auto &pair : kFlags)
+    for (int i = 0; i < 2; ++i) by_flags = by_flags || args.has(pair[i]);
+  if (by_flags == (args.operands().size() == 2)) {
+    *status = usage_error(io, "give OLD NEW (directories holding db and dynamic), or the four database options");
+    return false;
+  }
+  for (int s = 0; s < 2; ++s) {
+    if (by_flags) {
+      for (int i = 0; i < 2; ++i)
+        if (!args.has(kFlags[s][i])) {
+          *status = usage_error(io, std::string("--") + kFlags[s][i] + " is missing");
+          return false;
+        }
+      sides[s] = {*args.value(kFlags[s][0]), *args.value(kFlags[s][1]), std::nullopt};
+    } else {
+      sides[s] = {args.operands()[s] + "/db", args.operands()[s] + "/dynamic", std::nullopt};
+    }
+    if (const std::string *g = args.value(kFlags[s][2]))
+      sides[s].group = *g;
+    else if (const std::string *both = args.value("group"))
+      sides[s].group = *both;
+    std::vector<const std::string *> paths = {&sides[s].static_db, &sides[s].dynamic_db};
+    for (const std::string *path : paths)
+      if (std::optional<std::string> problem = database_file_problem(*path)) {
+        *status = fail(io, *problem, {{"side", s == 0 ? "old" : "new"}, {"path", *path}});
+        return false;
+      }
+    if (sides[s].group)
+      if (std::optional<std::string> problem = not_a_regular_file(*sides[s].group)) {
+        *status = fail(io, "cannot read the group file: " + *problem, {{"side", s == 0 ? "old" : "new"}});
+        return false;
+      }
+  }
+  return true;
+}
+
+// Asks both sides at once, each in its parts; false after reporting.
+bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
+  std::array<Child, kChildren> children;
+  std::array<std::string, kChildren> asking;
+  std::string error;
+  std::size_t started = 0;
+  for (; started < kChildren; ++started) {
+    const Side &side = sides[started / kParts];
+    asking[started] = side.static_db;
+    if (!start_side(side, static_cast<Part>(started % kParts), &children[started], &error)) break;
+  }
+  if (started < kChildren) {
+    for (std::size_t i = 0; i < started; ++i) {
+      close(children[i].fd);
+      while (waitpid(children[i].pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    *status = fail(io, error);
+    return false;
+  }
+  std::optional<std::array<Json, kChildren>> got = collect(children, asking, &error);
+  if (!got) {
+    *status = fail(io, error);
+    return false;
+  }
+  for (Json &doc : *got)
+    if (doc.contains("problem")) {
+      *status = fail(io, doc["problem"].get<std::string>(),
+                     doc.contains("printed") ? Json{{"printed", doc["printed"]}} : Json::object());
+      return false;
+    }
+  for (std::size_t s = 0; s < 2; ++s)
+    data[s] = side_data((*got)[kParts * s], (*got)[kParts * s + 1], (*got)[kParts * s + 2]);
+  return true;
+}
+
+int run_diff(const Args &args, Io &io) {
+  std::string format = args.value("format") ? *args.value("format") : args.json() ? "json" : "text";
+  if (format != "text" && format != "json" && format != "markdown" && format != "csv")
+    return usage_error(io, "--format is text, json, markdown or csv, not " + quote(format));
+  if (args.json() && format != "json") return usage_error(io, "give one of --json and --format");
+  Side sides[2];
+  int status = kExitYes;
+  if (!sides_from(args, io, sides, &status)) return status;
+  if (!sim_pose_as(std::nullopt, false))
+    return fail(io, "diff asks as every caller: it needs the simulated platform of a development build");
+
+  SideData docs[2];
+  if (!ask_both(sides, io, docs, &status)) return status;
+  bool no_group = false;
+  for (int s = 0; s < 2; ++s)
+    for (const Json &w : docs[s].no_group) {
+      warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
+      no_group = true;
+    }
+
+  Report report;
+  compare_roles(docs, &report);
+  for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
+    compare_table(table, docs[0].tables.value(table, Json()), docs[1].tables.value(table, Json()), &report);
+  compare_answers(docs, &report);
+  compare_rules(docs, &report);
+
+  Json header = {{"old", {{"files", docs[0].files}}}, {"new", {{"files", docs[1].files}}},
+                 {"settings", settings_of(args)}};
+  if (format == "json")
+    print_json(io.out, report_json(header, report));
+  else if (format == "markdown")
+    print_markdown(io.out, header, report);
+  else if (format == "csv")
+    print_csv(io.out, report);
+  else
+    print_text(io.out, header, report);
+  if (report.errors) {
     warn(io, "some questions could not be answered (\"error\" above, or in either side's answers)");
     return kExitError;
   }
-  return changed ? kExitNo : kExitYes;
+  if (no_group) return kExitError;
+  return report.changes.empty() ? kExitYes : kExitNo;
 }
 
 const Registration kDiff({
     "diff",
     "[OLD NEW]",
     "show what a new pair of databases changes, caller by caller",
-    "Asks the library the same questions about two pairs of databases and shows what\n"
-    "changed: for every caller (the roles of either side, then a remote-domain caller),\n"
-    "each command and option it may run (yes, yes with privilege, no), each SNMP object\n"
-    "it may read and write, each class and property of its permission listing, and the\n"
-    "commands its help listing shows; and for every command, option and SNMP object its\n"
-    "context, logical-switch, admin-domain and access-gateway rules.  OLD and NEW are\n"
-    "directories holding db and dynamic; or give the four files with --old-static,\n"
-    "--old-dynamic, --new-static and --new-dynamic.\n"
+    "Compares two pairs of databases.  First a header names both sides: each file with\n"
+    "its SHA-256, each side's group file, and the simulator settings, which apply to\n"
+    "both sides alike.  Then:\n"
+    "  a role of one side only: one block naming its column and group, and how many cli\n"
+    "    rows it may run there;\n"
+    "  a row of cli, mof, snmp or udrole on one side only: one block with its ROWID and\n"
+    "    every cell as stored;\n"
+    "  each cell of a row on both sides that differs, shown exactly as stored (a cell\n"
+    "    \"I\" is shown as \"I\"): help texts, functional areas, Hidden, privilege, REST and\n"
+    "    standby availability, platform type, version, rules, access cells;\n"
+    "  for every caller of both sides, each answer that changed: each command and option\n"
+    "    (yes, yes-with-privilege, no, with the library's reason), each SNMP object read\n"
+    "    and write, each class and property of its permission listing, and the commands\n"
+    "    its help listing shows;\n"
+    "  for every command, option and SNMP object of both sides, the library's reading of\n"
+    "    its context, logical-switch, admin-domain, access-gateway, REST and standby\n"
+    "    columns (rbac_vf_type_get, ..., rbac_oxli_get).\n"
+    "OLD and NEW are directories holding db and dynamic; or give the four files with\n"
+    "--old-static, --old-dynamic, --new-static and --new-dynamic.  --group names one group\n"
+    "file for both sides, --old-group and --new-group one for each.\n"
     "\n"
-    "Each side is asked by a process of its own, its embedded library pointed at that\n"
-    "side's files (a grant with privilege is then reported, not performed).  The names\n"
-    "asked about are those of both sides: a name one side lacks is asked there too, and\n"
-    "the library's answer there is the answer.  The simulator settings apply to both\n"
-    "sides alike.  One line a change: caller, gained / lost / changed, what, old -> new.",
+    "Each side is asked by a process of its own, both at once, its embedded library\n"
+    "pointed at that side's files and groups (a grant with privilege is then reported,\n"
+    "not performed).  --format text (the default), json, markdown or csv.",
     {
         {"old-static", "FILE", "the old static database"},
         {"old-dynamic", "FILE", "the old dynamic database"},
         {"new-static", "FILE", "the new static database"},
         {"new-dynamic", "FILE", "the new dynamic database"},
+        {"group", "FILE", "the group(5) file of both sides, instead of the system's groups"},
+        {"old-group", "FILE", "the old side's group(5) file"},
+        {"new-group", "FILE", "the new side's group(5) file"},
+        {"format", "FORMAT", "text, json, markdown or csv"},
     },
-    kPrintsData | kAsksAsEveryCaller,
+    kPrintsData | kAsksAsEveryCaller | kTwoSides,
     0,
     2,
-    "0 nothing changed, 1 something changed, 2 a side cannot be read or a question\n"
-    "could not be answered.",
+    "0 nothing changed, 1 something changed, 2 a side cannot be read, a question could\n"
+    "not be answered, or a role column of either side has no group.",
     run_diff,
     Complete::kFiles,
     Complete::kFiles,

@@ -54,9 +54,9 @@ constexpr CellForm kCellForms[] = {
 };
 const CellForm &form(Cellv c) { return kCellForms[static_cast<std::size_t>(c)]; }
 
-Cellv cell_of(const CallerAnswer &a) {
-  if (a.answer.verdict == Verdict::kYes) return a.elevated ? Cellv::kPrivileged : Cellv::kYes;
-  return a.answer.verdict == Verdict::kNo ? Cellv::kNo : Cellv::kError;
+Cellv cell_of(const CellAnswer &a) {
+  if (a.verdict == Verdict::kYes) return a.elevated ? Cellv::kPrivileged : Cellv::kYes;
+  return a.verdict == Verdict::kNo ? Cellv::kNo : Cellv::kError;
 }
 
 // Colour when asked, or on a terminal unless NO_COLOR is set to something (no-color.org).
@@ -80,9 +80,31 @@ std::string csv_field(const std::string &text) {
 struct Matrix {
   std::vector<Line> lines;
   std::vector<CallerRole> callers;
-  std::vector<std::vector<CallerAnswer>> asked;  // [caller][line]
+  std::vector<std::vector<CellAnswer>> asked;  // [caller][line]
   Cellv cell(std::size_t c, std::size_t q) const { return cell_of(asked[c][q]); }
+  const char *reason(std::size_t c, std::size_t q) const { return trace::reason_name(asked[c][q].reason); }
 };
+
+// The question a line asks.
+Question question_of(const Line &l, bool options) {
+  Question q;
+  q.command = l.command;
+  q.entry = options && !l.option.empty() ? Entry::kOption : Entry::kNoOption;
+  if (q.entry == Entry::kOption) q.option = l.option;
+  return q;
+}
+
+// The reasons the cells give, in the order of the library's table, each once: the legend.
+std::vector<trace::Reason> reasons_shown(const Matrix &m, bool refusals_only) {
+  std::vector<bool> seen(std::size(trace::kReasons), false);
+  for (const auto &row : m.asked)
+    for (const CellAnswer &a : row)
+      if (!refusals_only || a.verdict != Verdict::kYes) seen[static_cast<std::size_t>(a.reason)] = true;
+  std::vector<trace::Reason> out;
+  for (const trace::ReasonInfo &r : trace::kReasons)
+    if (seen[static_cast<std::size_t>(r.reason)]) out.push_back(r.reason);
+  return out;
+}
 
 // The callers named by the operands, in their order, or every caller; false after reporting.
 bool callers_from(const Args &args, Io &io, std::vector<CallerRole> *callers, int *status) {
@@ -106,20 +128,22 @@ bool callers_from(const Args &args, Io &io, std::vector<CallerRole> *callers, in
   return true;
 }
 
-// Questions the library could not answer, told with what it answered.
-Json errors_of(const Matrix &m) {
+// Questions the library could not answer, told with what it answered: each asked again in full
+// (ask_library) for the call and the lines it printed.
+Json errors_of(const Matrix &m, bool options) {
   Json errors = Json::array();
   for (std::size_t c = 0; c < m.callers.size(); ++c)
     for (std::size_t q = 0; q < m.lines.size(); ++q) {
-      const CallerAnswer &a = m.asked[c][q];
-      if (a.answer.verdict != Verdict::kError) continue;
-      const StepAnswer &s = a.answer.steps.back();
+      if (m.asked[c][q].verdict != Verdict::kError) continue;
+      std::vector<std::vector<CallerAnswer>> full = ask_as_each({m.callers[c]}, {question_of(m.lines[q], options)});
+      const StepAnswer &s = full[0][0].answer.steps.back();
       errors.push_back({{"command", m.lines[q].command},
                         {"option", m.lines[q].option},
                         {"role", m.callers[c].name},
                         {"call", s.call},
                         {"result_name", step_result_text(s.kind, s.result)},
-                        {"printed", s.printed}});
+                        {"printed", s.printed},
+                        {"reason", m.reason(c, q)}});
     }
   return errors;
 }
@@ -129,35 +153,53 @@ void print_json_matrix(const Matrix &m, unsigned area, bool options, const Json 
   for (const CallerRole &c : m.callers) roles.push_back({{"role", c.name}, {"kind", c.kind}});
   Json rows = Json::array();
   for (std::size_t q = 0; q < m.lines.size(); ++q) {
-    Json cells = Json::object();
-    for (std::size_t c = 0; c < m.callers.size(); ++c) cells[m.callers[c].name] = form(m.cell(c, q)).name;
+    Json cells = Json::object(), reasons = Json::object();
+    for (std::size_t c = 0; c < m.callers.size(); ++c) {
+      cells[m.callers[c].name] = form(m.cell(c, q)).name;
+      reasons[m.callers[c].name] = m.reason(c, q);
+    }
     rows.push_back({{"command", m.lines[q].command},
                     {"option", m.lines[q].option},
                     {"area", m.lines[q].area},
-                    {"cells", cells}});
+                    {"cells", cells},
+                    {"reasons", reasons}});
   }
+  Json legend = Json::object();
+  for (trace::Reason r : reasons_shown(m, false)) legend[trace::reason_name(r)] = trace::reason_meaning(r);
   print_json(io.out, {{"area", area},
                       {"area_name", area == 0 ? Json(nullptr) : Json(names::areas()[area - 1])},
                       {"options", options},
                       {"roles", roles},
                       {"rows", rows},
                       {"count", m.lines.size()},
+                      {"reasons", legend},
                       {"errors", errors}});
 }
 
 void print_csv_matrix(const Matrix &m, Io &io) {
   std::string header = "command,option,area";
   for (const CallerRole &c : m.callers) header += "," + csv_field(c.name);
+  for (const CallerRole &c : m.callers) header += "," + csv_field(c.name + ":reason");
   std::fprintf(io.out, "%s\r\n", header.c_str());
   for (std::size_t q = 0; q < m.lines.size(); ++q) {
     const Line &l = m.lines[q];
     std::string line = csv_field(l.command) + "," + csv_field(l.option) + "," + csv_field(l.area);
     for (std::size_t c = 0; c < m.callers.size(); ++c) line += std::string(",") + form(m.cell(c, q)).name;
+    for (std::size_t c = 0; c < m.callers.size(); ++c) line += std::string(",") + m.reason(c, q);
     std::fprintf(io.out, "%s\r\n", line.c_str());
   }
 }
 
+// Text: a cell that is not yes carries the number of its reason in the legend below the table
+// ("no:2"), so a refusal by the context is not taken for one by the permission.
 void print_text_matrix(const Matrix &m, bool paint, Io &io) {
+  std::vector<trace::Reason> legend = reasons_shown(m, true);
+  auto mark_of = [&](std::size_t c, std::size_t q) {
+    std::string mark = form(m.cell(c, q)).mark;
+    if (m.asked[c][q].verdict == Verdict::kYes) return mark;
+    auto at = std::find(legend.begin(), legend.end(), m.asked[c][q].reason);
+    return mark + ":" + std::to_string(at - legend.begin() + 1);
+  };
   std::vector<std::string> firsts;
   std::size_t width = std::string("COMMAND").size();
   for (const Line &l : m.lines) {
@@ -166,9 +208,11 @@ void print_text_matrix(const Matrix &m, bool paint, Io &io) {
   }
   std::vector<std::size_t> widths;
   std::string header = "COMMAND" + std::string(width - 7, ' ');
-  for (const CallerRole &c : m.callers) {
-    widths.push_back(std::max<std::size_t>(printable(c.name).size(), 4));
-    header += "  " + printable(c.name) + std::string(widths.back() - printable(c.name).size(), ' ');
+  for (std::size_t c = 0; c < m.callers.size(); ++c) {
+    std::size_t w = std::max<std::size_t>(printable(m.callers[c].name).size(), 4);
+    for (std::size_t q = 0; q < m.lines.size(); ++q) w = std::max(w, mark_of(c, q).size());
+    widths.push_back(w);
+    header += "  " + printable(m.callers[c].name) + std::string(w - printable(m.callers[c].name).size(), ' ');
   }
   while (!header.empty() && header.back() == ' ') header.pop_back();
   std::fprintf(io.out, "%s\n", header.c_str());
@@ -177,7 +221,7 @@ void print_text_matrix(const Matrix &m, bool paint, Io &io) {
     std::string pending;  // padding written only before a later cell, so lines end without blanks
     for (std::size_t c = 0; c < m.callers.size(); ++c) {
       const CellForm &f = form(m.cell(c, q));
-      std::string mark = f.mark;
+      std::string mark = mark_of(c, q);
       line += pending + "  " + (paint ? f.colour + mark + "\033[0m" : mark);
       pending = std::string(widths[c] - mark.size(), ' ');
     }
@@ -186,6 +230,76 @@ void print_text_matrix(const Matrix &m, bool paint, Io &io) {
   std::fprintf(io.out,
                "\nyes* may run with privilege (the process is raised to user id 0); ERR the question "
                "could not be answered\n");
+  for (std::size_t i = 0; i < legend.size(); ++i)
+    std::fprintf(io.out, "%zu %s: %s\n", i + 1, trace::reason_name(legend[i]), trace::reason_meaning(legend[i]));
+}
+
+// The simulator's context settings --sweep runs the matrix under, over those given.
+struct SweepSetting {
+  const char *name;
+  std::vector<std::pair<const char *, const char *>> options;
+};
+const SweepSetting kSweep[] = {
+    {"chassis context", {{"vf", "1"}, {"current-vf", "255"}}},
+    {"virtual fabric 128", {{"vf", "1"}, {"current-vf", "128"}}},
+    {"admin domain 5", {{"ad", "5"}, {"ad-feature", "1"}}},
+    {"admin domain 5 inactive", {{"ad", "5"}, {"ad-feature", "1"}, {"ad-activated", "0"}}},
+    {"access gateway", {{"ag", "1"}}},
+};
+
+std::string cell_words(const CellAnswer &a) {
+  return std::string(form(cell_of(a)).name) + " (" + trace::reason_name(a.reason) + ")";
+}
+
+// --sweep: the matrix under the settings given, then under each context setting in turn; only the
+// cells that differ from the first are shown.
+int run_sweep(Matrix &m, const std::vector<Question> &questions, const Args &args, Io &io) {
+  m.asked = ask_cells_as_each(m.callers, questions);
+  struct Differs {
+    std::string setting, command, option, role, before, after;
+  };
+  std::vector<Differs> found;
+  for (const SweepSetting &s : kSweep) {
+    Args settings;
+    std::string words;
+    for (const auto &[name, value] : s.options) {
+      settings.add_option(name, value);
+      words += std::string(words.empty() ? "" : " ") + "--" + name + " " + value;
+    }
+    std::vector<std::vector<CellAnswer>> asked;
+    std::string error;
+    if (!with_sim_settings(settings, [&] { asked = ask_cells_as_each(m.callers, questions); }, &error))
+      return fail(io, s.name + std::string(": ") + error);
+    for (std::size_t c = 0; c < m.callers.size(); ++c)
+      for (std::size_t q = 0; q < m.lines.size(); ++q) {
+        const CellAnswer &a = m.asked[c][q], &b = asked[c][q];
+        if (cell_of(a) == cell_of(b) && a.reason == b.reason) continue;
+        found.push_back({std::string(s.name) + " (" + words + ")", m.lines[q].command, m.lines[q].option,
+                         m.callers[c].name, cell_words(a), cell_words(b)});
+      }
+  }
+  if (args.json()) {
+    Json cells = Json::array();
+    for (const Differs &d : found)
+      cells.push_back({{"setting", d.setting}, {"command", d.command}, {"option", d.option},
+                       {"role", d.role}, {"given", d.before}, {"swept", d.after}});
+    print_json(io.out, {{"cells", cells}, {"count", found.size()}});
+  } else if (args.has("csv")) {
+    std::fprintf(io.out, "setting,command,option,role,given,swept\r\n");
+    for (const Differs &d : found)
+      std::fprintf(io.out, "%s,%s,%s,%s,%s,%s\r\n", csv_field(d.setting).c_str(), csv_field(d.command).c_str(),
+                   csv_field(d.option).c_str(), csv_field(d.role).c_str(), d.before.c_str(), d.after.c_str());
+  } else {
+    TextTable table({"SETTING", "COMMAND", "ROLE", "GIVEN", "SWEPT"});
+    for (const Differs &d : found)
+      table.add({d.setting, printable(d.command) + (d.option.empty() ? "" : " " + printable(d.option)),
+                 printable(d.role), d.before, d.after});
+    if (found.empty())
+      std::fprintf(io.out, "no cell differs under any context setting\n");
+    else
+      table.print(io.out);
+  }
+  return kExitYes;
 }
 
 int run_matrix(const Args &args, Io &io) {
@@ -205,15 +319,10 @@ int run_matrix(const Args &args, Io &io) {
   if (!lines) return fail(io, "the commands cannot be read: " + error);
   m.lines = std::move(*lines);
   std::vector<Question> questions;
-  for (const Line &l : m.lines) {
-    Question q;
-    q.command = l.command;
-    q.entry = options && !l.option.empty() ? Entry::kOption : Entry::kNoOption;
-    if (q.entry == Entry::kOption) q.option = l.option;
-    questions.push_back(q);
-  }
-  m.asked = ask_as_each(m.callers, questions);
-  Json errors = errors_of(m);
+  for (const Line &l : m.lines) questions.push_back(question_of(l, options));
+  if (args.has("sweep")) return run_sweep(m, questions, args, io);
+  m.asked = ask_cells_as_each(m.callers, questions);
+  Json errors = errors_of(m, options);
 
   if (args.json())
     print_json_matrix(m, area, options, errors, io);
@@ -240,9 +349,13 @@ const Registration kMatrix({
     "permission, the context dispatch or the access-gateway check refuses, under the\n"
     "simulator settings given) or an error.\n"
     "\n"
-    "Text is a table (coloured on a terminal unless NO_COLOR is set, or as --color\n"
-    "says); --csv writes RFC 4180 lines with the cells yes, yes-with-privilege, no,\n"
-    "error; --json one document with a row per command and a cell per caller.\n"
+    "Every cell has the stable reason the library's trace gives for it (cell-grants,\n"
+    "cell-refuses, context-refused, ag-refused, lock-not-obtained, ...).  Text is a\n"
+    "table (coloured on a terminal unless NO_COLOR is set, or as --color says) whose\n"
+    "cells other than yes carry the number of their reason in the legend below it;\n"
+    "--csv writes RFC 4180 lines with the cells yes, yes-with-privilege, no, error, then\n"
+    "a column ROLE:reason per caller; --json one document with a row per command, a cell\n"
+    "and a reason per caller, and the meaning of each reason.\n"
     "\n"
     "Functional areas (--area):\n" +
         area_list(80),
@@ -251,6 +364,9 @@ const Registration kMatrix({
         {"area", "N|NAME", "only the commands of one functional area, by number or name"},
         {"csv", nullptr, "print comma-separated values"},
         {"color", "WHEN", "colour the text table: auto (the default), always or never"},
+        {"sweep", nullptr,
+         "run the matrix again under each context setting (chassis\ncontext, a virtual fabric, an admin "
+         "domain, access-gateway\nmode) and show only the cells that differ"},
     },
     kPrintsData | kAsksAsEveryCaller,
     0,

@@ -101,7 +101,7 @@ const Registration kPerms({
         {"role", "ROLE", "list what this role may do"},
         {"class", "CLASS", "list what every role may do on this class"},
     },
-    kPrintsData,
+    kPrintsData | kReadsDatabases,
     0,
     0,
     "0 listed, 2 the listing failed (the records listed before the failure are shown).",

@@ -49,7 +49,7 @@ const Registration kRoles({
     "A built-in role whose column no group matches shows its column's name and no GID:\n"
     "no caller can have it.",
     {},
-    kPrintsData,
+    kPrintsData | kReadsDatabases,
     0,
     0,
     "0 listed, 2 the listing failed or the dynamic database cannot be read (the built-in\n"

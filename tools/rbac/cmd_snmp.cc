@@ -146,6 +146,8 @@ const Registration kSnmp({
     "0 all three permit, 1 one refuses (or the object is unknown, or there is no role),\n"
     "2 a question could not be answered.",
     run_snmp,
+    Complete::kSnmpFamilies,
+    Complete::kSnmpObjectsOfFamily,
 });
 
 }  // namespace

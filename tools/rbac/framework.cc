@@ -2,6 +2,7 @@
 // run.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "db/db.h"
@@ -30,6 +31,37 @@ bool names_the_caller(const Option &o) {
 
 bool takes_sim_settings(const Subcommand &sub) {
   return (sub.flags & (kAsksLibrary | kAsksAsEveryCaller)) != 0;
+}
+
+// Subcommands that take --static, --dynamic and --group.
+bool takes_databases(const Subcommand &sub) { return takes_sim_settings(sub) || (sub.flags & kReadsDatabases); }
+
+// Whether the framework points the library at the files and the groups given: not for a
+// subcommand that names two sides itself.
+bool points_the_library(const Subcommand &sub) { return takes_databases(sub) && !(sub.flags & kTwoSides); }
+
+// Installs --group's file as the group database; in a development build the simulated platform
+// names each group id's role from the same file, as on a switch (unless KESTOS_SIM_GID_ROLES says
+// otherwise).  False with *error set when the file cannot be read.
+bool use_groups(const Args &args, std::string *error) {
+  const std::string *file = args.value("group");
+  if (file == nullptr) return true;
+  if (!install_group_file(*file, error)) return false;
+  if (simulated_platform() && std::getenv("KESTOS_SIM_GID_ROLES") == nullptr)
+    setenv("KESTOS_SIM_GID_ROLES", installed_group_file()->gid_roles().c_str(), 1);
+  return true;
+}
+
+// Warns about every role column of the databases in use that no group serves; true when there
+// was one.  Databases that cannot be opened are left to the subcommand, which reports them.
+bool warn_roles_without_group(Io &io) {
+  std::string error;
+  std::unique_ptr<Database> sdb = Database::open(db::paths::static_db(), &error);
+  std::unique_ptr<Database> ddb = sdb ? Database::open(db::paths::dynamic_db(), &error) : nullptr;
+  if (!sdb || !ddb) return false;
+  std::vector<std::string> problems = role_columns_without_group(*sdb, *ddb, Groups::system());
+  for (const std::string &p : problems) warn(io, p);
+  return !problems.empty();
 }
 
 // Points the embedded library at the databases given with --static and --dynamic.  Each must be
@@ -132,8 +164,10 @@ void print_subcommand_help(std::FILE *out, const Subcommand &sub) {
   if (!sub.description.empty()) std::fprintf(out, "%s\n\n", sub.description.c_str());
   std::vector<const Option *> own;
   for (const Option &o : sub.options) own.push_back(&o);
-  if (takes_sim_settings(sub))
+  if (takes_databases(sub)) {
     for (const Option &o : database_options()) own.push_back(&o);
+    if (!(sub.flags & kTwoSides)) own.push_back(&group_option());
+  }
   if (sub.flags & kPrintsData) own.push_back(&kJsonOption);
   static const Option kHelp{"help", nullptr, "show this help and exit"};
   own.push_back(&kHelp);
@@ -305,6 +339,12 @@ const std::vector<Option> &database_options() {
   return options;
 }
 
+const Option &group_option() {
+  static const Option option{"group", "FILE",
+                             "look roles up in this group(5) file instead of the system's\ngroup database"};
+  return option;
+}
+
 const Subcommand *find_subcommand(std::string_view name) {
   for (const Subcommand &s : registry())
     if (s.name == name) return &s;
@@ -320,8 +360,10 @@ std::vector<std::string> subcommand_names() {
 std::vector<const Option *> accepted_options(const Subcommand &sub) {
   std::vector<const Option *> all;
   for (const Option &o : sub.options) all.push_back(&o);
-  if (takes_sim_settings(sub))
+  if (takes_databases(sub)) {
     for (const Option &o : database_options()) all.push_back(&o);
+    if (!(sub.flags & kTwoSides)) all.push_back(&group_option());
+  }
   if (sub.flags & kPrintsData) all.push_back(&kJsonOption);
   for (const Option *o : sim_options_of(sub)) all.push_back(o);
   return all;
@@ -394,6 +436,14 @@ int run_program(int argc, char **argv, Io io) {
     // The role-filtered listing was `rbac help` before it became `rbac commands`.
     if (sub->name == "help" && parsed.error.compare(0, 14, "unknown option") == 0)
       parsed.error += "; the commands a role may run are listed by 'rbac commands'";
+    // A command's own option begins with a dash too: say how to ask about it.
+    bool asks_about_options = std::any_of(accepted.begin(), accepted.end(),
+                                          [](const Option *o) { return o->name == "option" && o->value; });
+    if (asks_about_options && parsed.error.compare(0, 16, "unknown option '") == 0) {
+      std::string given = parsed.error.substr(16, parsed.error.find('\'', 16) - 16);
+      parsed.error += "; a command's option that begins with a dash is given as --option " + given +
+                      ", or after --";
+    }
     return usage_error(io, parsed.error);
   }
   const Args &args = parsed.args;
@@ -406,14 +456,22 @@ int run_program(int argc, char **argv, Io io) {
   // The settings and the databases must be in place before the first library call, which the
   // subcommand makes.
   SimScope sim;
-  if (takes_sim_settings(*sub)) {
+  bool roles_without_group = false;
+  if (points_the_library(*sub)) {
     std::string error;
     bool usage = false;
     if (!use_databases(args, &error, &usage)) return usage ? usage_error(io, error) : fail(io, error);
+    if (!use_groups(args, &error)) return fail(io, error);
+    roles_without_group = warn_roles_without_group(io);
+  }
+  if (takes_sim_settings(*sub)) {
+    std::string error;
     if (!sim.apply(args, &error)) return usage_error(io, error);
   }
   if (sub->flags & kAsksLibrary) warn_unknown_caller(args, io);
   int status = takes_sim_settings(*sub) ? run_watching_statements(*sub, args, io) : sub->run(args, io);
+  // Answers given without a role's group are not the switch's answers.
+  if (roles_without_group && status != kExitError) status = kExitError;
   // A subcommand that did not account for a stopped statement itself has no answer either.
   if (statement_limit_reached() && status != kExitError) {
     warn(io, statement_limit_message());

@@ -128,6 +128,12 @@ void warn(Io &io, const std::string &message);
 inline constexpr unsigned kPrintsData = 1u << 0;
 inline constexpr unsigned kAsksLibrary = 1u << 1;
 inline constexpr unsigned kAsksAsEveryCaller = 1u << 2;
+// Subcommands that read the databases through the library without asking as a caller (roles,
+// classes, perms) take --static, --dynamic and --group as those that ask do.  A subcommand that
+// compares two sides (diff) names each side's files and groups itself: the framework then points
+// the library at nothing and checks no group.
+inline constexpr unsigned kReadsDatabases = 1u << 3;
+inline constexpr unsigned kTwoSides = 1u << 4;
 
 // The completions of one operand or option value, for the shell completion scripts.
 enum class Complete {
@@ -139,6 +145,8 @@ enum class Complete {
   kClasses,
   kPropertiesOfClass,  // the properties of the class that the first operand names
   kSubcommands,
+  kSnmpFamilies,
+  kSnmpObjectsOfFamily,  // the object numbers of the family that the first operand names
 };
 
 struct Subcommand {
@@ -159,6 +167,9 @@ struct Subcommand {
 // Every subcommand that asks the library takes them (the embedded library is pointed at the files,
 // and then only reports the elevations it would make); lint reads the files itself.
 const std::vector<Option> &database_options();
+// --group FILE: the group(5) file whose groups the embedded library's role lookups see instead of
+// the system's, taken by every subcommand that takes the database options.
+const Option &group_option();
 
 // Adds a subcommand to the program; each subcommand's file holds one static Registration.
 class Registration {
@@ -261,6 +272,11 @@ std::string statement_limit_message();
 // *error set when the file cannot be written (the new file is then removed).
 bool write_file_atomically(const std::string &path, const std::string &text, std::string *error);
 
+// The SHA-256 of a text, and of a file's contents, in lower-case hexadecimal; none when the file
+// cannot be read or is not a regular file.
+std::string sha256_text(std::string_view text);
+std::optional<std::string> sha256_file(const std::string &path);
+
 // One database opened read-only as immutable under the step limit (db::embedded::open_read_only):
 // never created, never written, no journal rolled back, nothing made beside it.
 class Database {
@@ -306,11 +322,27 @@ class Groups {
   // a role's column): the exact name first.
   std::optional<Group> by_name_nocase(std::string_view name) const;
   std::optional<Group> by_gid(long gid) const;
+  // "600:fabadmin,701:helpdesk": the groups as KESTOS_SIM_GID_ROLES names the platform's role of
+  // each group id (a file's groups only; empty for the system's).
+  std::string gid_roles() const;
 
  private:
   bool system_ = true;
   std::vector<Group> entries_;
 };
+
+// Makes the groups of a group(5) file the group database of the whole process: the embedded
+// library's lookups (getgrnam_r, getgrgid_r) and Groups::system() answer from it from then on.
+// Call before the first lookup.  False with *error set when the file cannot be read.
+bool install_group_file(const std::string &path, std::string *error);
+// The installed group file, or null when the system's groups are used.
+const Groups *installed_group_file();
+// One warning for each role column that no group of `groups` serves: a mof column after Class and
+// Property that no group's name matches (letter case aside), a udrole column Role<n> with no
+// group of id 700 + n.  Such a role is answered as no caller's, unlike on a switch whose group
+// database has it.
+std::vector<std::string> role_columns_without_group(const Database &static_db, const Database &dynamic_db,
+                                                    const Groups &groups);
 
 // ---- Listings ----------------------------------------------------------------------------------
 // A listing as the library hands it, copied out of its records, which are then released as the
@@ -368,6 +400,8 @@ std::optional<std::vector<std::string>> known_commands();  // cli Command_Name, 
 std::optional<std::vector<std::string>> known_options(const std::string &command);  // its Option texts
 std::optional<std::vector<std::string>> known_classes();  // mof Class, in ROWID order
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name);
+std::optional<std::vector<std::string>> known_families();  // snmp Family, in ROWID order
+std::optional<std::vector<std::string>> known_nominators(const std::string &family);  // its Nominators
 
 // A text as an SQL string literal for the tool's own read-only statements: in single quotes, each
 // quote doubled, so no text can end the literal.
@@ -642,6 +676,23 @@ struct CallerAnswer {
 // platform as the caller first; the caller the settings named is restored afterwards.
 std::vector<std::vector<CallerAnswer>> ask_as_each(const std::vector<CallerRole> &callers,
                                                    const std::vector<Question> &questions);
+
+// One caller's answer to one question as a table cell shows it: asked of the same entry points in
+// the same order as ask_library, keeping only the verdict, whether the grant elevates, the step
+// that decided (the first that did not say yes, else the permission), its result and the reason
+// its trace ends with.  Nothing else of the trace is copied, which makes a cell some ten times cheaper than
+// a full answer; a cell that needs telling in full is asked again with ask_library.
+struct CellAnswer {
+  Verdict verdict = Verdict::kYes;
+  bool elevated = false;
+  StepKind step = StepKind::kPermission;
+  int result = 0;
+  trace::Reason reason = trace::Reason::kNone;
+};
+// As ask_as_each, cell by cell ([caller][question]); what the library prints is kept off the
+// tool's output.
+std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerRole> &callers,
+                                                       const std::vector<Question> &questions);
 
 // ---- Failed statements --------------------------------------------------------------------------
 // A statement the library reported failing through its trace.  Every subcommand that asks the
