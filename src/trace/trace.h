@@ -464,12 +464,9 @@ struct BoardStep {
 };
 // Which of the rows read decided the permission, when several could have: reported after the
 // rows when the rule chose among them (an any-option question, or a built-in role with more than
-// one row).  `known` is false where the rows are read by code that does not yet count them (the
-// user-defined and remote-domain rows): the rule is then reported for every any-option question,
-// and the deciding row is the cli row of the last comparison in the trace.
+// one row), with the deciding row's cli ROWID when the statement read one.
 struct AggregationStep {
   Aggregation rule;
-  bool known;
   long long deciding_rowid;
   bool has_rowid;
   auto texts() { return std::tie(); }
@@ -487,71 +484,10 @@ inline std::tuple<const Field **, int> fields(Record &record) {
   return {nullptr, 0};
 }
 
-// ---- The flat form, for readers not yet moved to records ----------------------------------------
-// The kinds of the flat form, and one event of it; Sink::record() hands each record to step() in
-// this form unless a sink overrides record(); the rule outcomes (FabricStep, AdCodeStep, ...) have
-// no flat form and are not handed on.
-enum class Step : uint8_t {
-  kCall,
-  kResult,
-  kCommand,
-  kEnvironment,
-  kPlatform,
-  kCaller,
-  kRow,
-  kNoRows,
-  kCell,
-  kRule,
-  kDecision,
-  kLock,
-  kFile,
-  kStatement,
-  kPrint,
-  kAudit,
-  kAssertion,
-  kElevation,
-};
-
-// One column of a row read in the flat form (null: NULL).
-struct Value {
-  const char *column;
-  const char *value;
-};
-
-struct Event {
-  Step step;
-  const char *name = nullptr;
-  const char *text = nullptr;
-  const char *option = nullptr;
-  const char *column = nullptr;
-  const char *requested = nullptr;
-  const char *privileged = nullptr;
-  long long number = 0;
-  int args[2] = {0, 0};
-  int nargs = 0;
-  bool held = false;
-  Database database = Database::kNone;
-  const char *table = nullptr;
-  long long rowid = 0;
-  bool has_rowid = false;
-  const Value *values = nullptr;
-  int nvalues = 0;
-  Caller caller = Caller::kNone;
-  Elevation elevation = Elevation::kPerformed;
-  Decision decision{0, false, Reason::kNone};
-  Reason reason = Reason::kNone;
-};
-
-class Sink;
-// Hands the flat form of `record` to sink.step(), unless it has none.
-void step_flat(Sink &sink, const Record &record);
-
 // Receives the records of the thread that set it.
 class Sink {
  public:
-  virtual void record(const Record &record) { step_flat(*this, record); }
-  // The flat form of each record; only called by the default record().
-  virtual void step(const Event &) {}
+  virtual void record(const Record &record) = 0;
 
  protected:
   ~Sink() = default;
@@ -656,16 +592,6 @@ inline constexpr const char *kNotApplicable = "N/A";
 // Whether a rule attribute's value was read by its name: decoding is exact, so a value that is
 // neither empty, nor "N/A", nor a rule's name reads as code 0 without being the name of 0.
 bool decoded_by_name(const char *value, int code);
-
-// ---- The flat emitters, for the callers not yet moved to the enums -------------------------------
-// Names are matched against the tables above; a name of none reads as kOther (columns) or is
-// dropped (calls and variables are all in the tables).
-void environment(const char *variable, const char *value, bool held);
-void row(Database database, const char *table, const char *rowid, const Value *values, int nvalues);
-void no_rows(Database database, const char *table, const Value *key, int nkey);
-void rule(const char *column, const char *value, int code);
-void decision(const char *column, int code, Decision d);
-void lock(const char *call_name, int arg, long long answer);
 
 }  // namespace trace
 

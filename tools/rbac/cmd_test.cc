@@ -241,8 +241,8 @@ std::string trimmed(const std::string &text) {
 
 struct Outcome {
   std::string answer, reason;
-  std::vector<std::string> explanation;  // the answer told from the trace
-  std::vector<TraceEvent> events;
+  std::vector<std::string> explanation;           // the answer told from the trace
+  std::vector<std::shared_ptr<const KeptTrace>> traces;  // the library's records of each call
 };
 
 std::vector<std::string> lines_of(const std::string &text) {
@@ -272,114 +272,31 @@ Outcome ask_command(const Question &q) {
     o.explanation = lines_of(std::string(text, size));
   }
   std::free(text);
-  for (const StepAnswer &s : a.steps) o.events.insert(o.events.end(), s.events.begin(), s.events.end());
+  for (const StepAnswer &s : a.steps) o.traces.push_back(s.trace);
   return o;
 }
 
-// One traced call of an SNMP or class question, as words.
-struct Call {
-  std::string text;
-  int result = 0;
-  Verdict verdict = Verdict::kYes;
-  trace::Reason reason = trace::Reason::kNone;
-  std::vector<TraceEvent> events;
-  std::vector<std::string> printed;
-};
-
-// What a call's trace tells, one line a step: the rows with their ROWIDs, the caller, the cells,
-// the rules, the platform's answers.
-std::vector<std::string> told(const Call &c) {
-  std::vector<std::string> lines;
-  lines.push_back(c.text + " = " + result_name(c.result) + " (" + trace::reason_name(c.reason) + ")");
-  auto add = [&lines](const char *kind, const std::string &text) {
-    char head[24];
-    std::snprintf(head, sizeof head, "  %-10s  ", kind);
-    lines.push_back(head + text);
-  };
-  for (const TraceEvent &e : c.events) {
-    std::string values;
-    for (const auto &v : e.values)
-      values += (values.empty() ? " " : ", ") + v.first + " " + quote_cell(v.second);
-    switch (e.step) {
-      case trace::Step::kCaller:
-        add("caller", std::string(trace::caller_name(e.caller)) + " role " + quote_cell(e.text) +
-                          (e.number >= 0 ? ", group id " + std::to_string(e.number) : std::string()));
-        break;
-      case trace::Step::kRow:
-        add("row", std::string(trace::database_name(e.database)) + ":" + e.table + ":" +
-                       (e.rowid ? std::to_string(*e.rowid) : "?") + values);
-        break;
-      case trace::Step::kNoRows:
-        add("note", "no " + e.table + " row" + (values.empty() ? "" : " for" + values));
-        break;
-      case trace::Step::kCell:
-        add("cell",
-            e.column.value_or("") + " " + quote_cell(e.text) + ", requested " + quote_cell(e.requested));
-        break;
-      case trace::Step::kRule: {
-        std::string column = e.column.value_or("");
-        std::span<const char *const> list = column == "CONTEXT_Type" ? names::context_rules()
-                                            : column == "VF_Type"    ? names::switch_rules()
-                                                                     : names::ad_rules();
-        const char *name = names::name_of(list, e.number);
-        add("rule", column + " " + quote_cell(e.text) + " is rule " + (name != nullptr ? name : "?") + " (" +
-                        std::to_string(e.number) + ")");
-        break;
-      }
-      case trace::Step::kDecision:
-        add("rule", e.column.value_or("") + " " + std::to_string(e.number) + " decides " +
-                        result_name(e.decision.code) + " (" + trace::reason_name(e.decision.reason) + ")");
-        break;
-      case trace::Step::kPlatform: {
-        std::string args;
-        for (int a : e.args) args += (args.empty() ? "" : ", ") + std::to_string(a);
-        add("platform", e.name + "(" + args + ") = " + (e.text ? quote(*e.text) : std::to_string(e.number)));
-        break;
-      }
-      case trace::Step::kEnvironment:
-        add("environment", e.name + (e.text ? " " + quote(*e.text) : std::string(" unset")));
-        break;
-      case trace::Step::kLock:
-        add("lock", e.name + " = " + std::to_string(e.number));
-        break;
-      case trace::Step::kStatement:
-        add("note",
-            "a statement fails: SQLite code " + std::to_string(e.number) + ": " + e.text.value_or(""));
-        break;
-      default:
-        break;
-    }
-  }
-  for (const std::string &p : c.printed) add("prints", quote(p));
+// What a call's trace tells: the call, its result and reason, one line a step, and what it printed.
+std::vector<std::string> told(const StepAnswer &c) {
+  std::vector<std::string> lines = {c.call + " = " + result_name(c.result) + " (" + trace::reason_name(c.reason) +
+                                    ")"};
+  for (std::string &l : step_lines(*c.trace)) lines.push_back(std::move(l));
+  for (const std::string &p : c.printed) lines.push_back("  prints      " + quote(p));
   return lines;
 }
 
-Call traced_call(std::string text, const std::function<int()> &ask,
-                 const std::function<Verdict(int)> &verdict) {
-  Call c;
-  c.text = std::move(text);
-  c.printed = capture_stdout([&] { c.events = traced([&] { c.result = ask(); }); });
-  for (const TraceEvent &e : c.events)
-    if (e.step == trace::Step::kResult) c.reason = e.reason;
-  c.verdict = verdict(c.result);
-  return c;
-}
-
-Verdict permission_verdict(int rc) {
-  if (rc == RBAC_OK) return Verdict::kYes;
-  if (rc == RBAC_EDENIED || rc == RBAC_ENOENT || rc == RBAC_ENOROLE) return Verdict::kNo;
-  return Verdict::kError;
-}
-Verdict rule_verdict(int rc) {
-  return rc == RBAC_OK ? Verdict::kYes : rc == RBAC_EDENIED ? Verdict::kNo : Verdict::kError;
+// One call of an SNMP or class question; a permission check (snmp, class) or a rule (the
+// handlers), its reason that of the last result it traced.
+StepAnswer traced_call(StepKind kind, std::string text, const std::function<int()> &ask) {
+  return ask_step(kind, std::move(text), ask, true);
 }
 
 // The calls asked in order, all of them as the SNMP agent asks; the first that does not say yes
 // decides, else the first.
-Outcome outcome_of(const std::string &question, const std::vector<Call> &calls) {
+Outcome outcome_of(const std::string &question, const std::vector<StepAnswer> &calls) {
   Outcome o;
-  const Call *decider = &calls.front();
-  for (const Call &c : calls)
+  const StepAnswer *decider = &calls.front();
+  for (const StepAnswer &c : calls)
     if (c.verdict != Verdict::kYes) {
       decider = &c;
       break;
@@ -387,10 +304,10 @@ Outcome outcome_of(const std::string &question, const std::vector<Call> &calls) 
   o.answer = verdict_name(decider->verdict);
   o.reason = trace::reason_name(decider->reason);
   o.explanation.push_back("question: " + question);
-  for (const Call &c : calls) {
+  for (const StepAnswer &c : calls) {
     o.explanation.emplace_back();
     for (std::string &l : told(c)) o.explanation.push_back(std::move(l));
-    o.events.insert(o.events.end(), c.events.begin(), c.events.end());
+    o.traces.push_back(c.trace);
   }
   o.explanation.emplace_back();
   o.explanation.push_back("answer: " + o.answer + " (" + o.reason + ")");
@@ -401,18 +318,19 @@ Outcome ask_snmp(const Case &c) {
   const char *fam = c.family.c_str();
   int mode = static_cast<int>(c.mode);
   std::string object = quote(c.family) + ", " + std::to_string(c.nominator);
-  std::vector<Call> calls;
+  std::vector<StepAnswer> calls;
   calls.push_back(traced_call(
+      StepKind::kPermission,
       "rbac_snmp_check(" + object + ", " + std::to_string(mode) + ", " + std::to_string(c.shortcut) + ")",
-      [&] { return rbac_snmp_check(fam, c.nominator, mode, c.shortcut); }, permission_verdict));
+      [&] { return rbac_snmp_check(fam, c.nominator, mode, c.shortcut); }));
   calls.push_back(traced_call(
+      StepKind::kContext,
       "rbac_snmp_context_handler(" + object + ", " + std::to_string(c.chassis) + ", " +
           std::to_string(c.chassis_objects) + ")",
-      [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); },
-      rule_verdict));
-  calls.push_back(traced_call(
-      "rbac_snmp_ad_type_handler(" + object + ", " + std::to_string(mode) + ")",
-      [&] { return rbac_snmp_ad_type_handler(fam, c.nominator, mode); }, rule_verdict));
+      [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); }));
+  calls.push_back(traced_call(StepKind::kContext,
+                              "rbac_snmp_ad_type_handler(" + object + ", " + std::to_string(mode) + ")",
+                              [&] { return rbac_snmp_ad_type_handler(fam, c.nominator, mode); }));
   return outcome_of(
       std::string("may the caller ") + (mode == 1 ? "read" : "write") + " SNMP object " + object + "?",
       calls);
@@ -425,13 +343,12 @@ Outcome ask_class(const Case &c) {
   rbac_props_t list{1, names, results};
   int failed_index = -1;
   std::string what = quote(c.class_name) + (c.property ? ", [" + quote(prop) + "]" : ", NULL");
-  std::vector<Call> calls;
-  calls.push_back(traced_call(
-      "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")",
-      [&] {
-        return rbac_class_check(c.class_name.c_str(), c.property ? &list : nullptr, c.mode, &failed_index);
-      },
-      permission_verdict));
+  std::vector<StepAnswer> calls;
+  calls.push_back(traced_call(StepKind::kPermission, "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")",
+                              [&] {
+                                return rbac_class_check(c.class_name.c_str(), c.property ? &list : nullptr,
+                                                        c.mode, &failed_index);
+                              }));
   return outcome_of(std::string("may the caller ") +
                         (c.mode == 1   ? "read"
                          : c.mode == 2 ? "write"
@@ -450,7 +367,8 @@ bool ask(const Case &c, Outcome *o, std::string *error) {
           sim_pose_as(std::nullopt, false);
         else
           sim_pose_as(c.role, c.role == remote_domain_caller().name);
-        if (const std::string *id = c.settings.value("role-id")) setenv("ROLE_ID", id->c_str(), 1);
+        if (const std::string *id = c.settings.value("role-id"))
+          setenv(trace::env_name(trace::Env::kRoleId), id->c_str(), 1);
         switch (c.kind) {
           case Kind::kCommand:
             *o = ask_command(c.question);
@@ -619,9 +537,10 @@ int run_test(const Args &args, Io &io) {
     // A failed statement is the answer of a case that expects the error, not a failure of the run.
     if (r.pass && r.o.answer == "error") failed_statements().resize(failed_before);
     failures += r.pass ? 0 : 1;
-    for (const TraceEvent &e : r.o.events)
-      if (e.step == trace::Step::kRow && e.rowid)
-        touched.insert({trace::database_name(e.database), e.table, *e.rowid});
+    for (const auto &kept : r.o.traces)
+      for (const trace::Record &record : kept->records)
+        if (const auto *row = std::get_if<trace::RowStep>(&record); row != nullptr && row->has_rowid)
+          touched.insert({trace::database_name(row->database), trace::table_name(row->table), row->rowid});
     results.push_back(std::move(r));
   }
   std::vector<TableCoverage> tables = coverage(touched);

@@ -536,12 +536,14 @@ bool Linter::object_rows(const std::string &family, const std::string &nominator
   std::string before_static = db::paths::static_db(), before_dynamic = db::paths::dynamic_db();
   db::embedded::set_databases(sdb_.path().c_str(), nullptr);
   int rc = 0;
-  std::vector<TraceEvent> steps = traced(
+  std::shared_ptr<const KeptTrace> kept = record_trace(
       [&] { rc = rbac_snmp_context_get(family.c_str(), static_cast<unsigned>(std::stoul(nominator))); });
   db::embedded::set_databases(before_static.c_str(), before_dynamic.c_str());
   if (rc < 0) return false;
-  for (const TraceEvent &e : steps)
-    if (e.step == trace::Step::kRow && e.table == schema::kSnmp && e.rowid) out->push_back(*e.rowid);
+  for (const trace::Record &r : kept->records)
+    if (const auto *row = std::get_if<trace::RowStep>(&r);
+        row != nullptr && row->table == trace::Table::kSnmp && row->has_rowid)
+      out->push_back(row->rowid);
   return true;
 }
 
