@@ -197,7 +197,7 @@ enum class Table : uint8_t { kCli, kMof, kSnmp, kUdrole, kCount };
 inline constexpr const char *kTableNames[] = {"cli", "mof", "snmp", "udrole"};
 constexpr const char *table_name(Table table) { return kTableNames[static_cast<std::size_t>(table)]; }
 
-// The columns the library reads.  A role's own column (mof's column of a built-in role, udrole's
+// The columns the library reads (and the tool checks).  A role's own column (mof's column of a built-in role, udrole's
 // "Role<n>") is one kind, kRole, with its name beside it; kOther is a column of no fixed name
 // that a caller named.
 enum class Column : uint8_t {
@@ -217,6 +217,16 @@ enum class Column : uint8_t {
   kFunctionalArea,
   kClass,
   kProperty,
+  kFamily,
+  kNominator,
+  kClassName,
+  kClassId,
+  kHelp,
+  kHidden,
+  kStandbyAvailable,
+  kPlatformType,
+  kVersion,
+  kRoot,  // mof's column of the built-in role root, which the class listing reads by name
   kRole,
   kOther,
   kCount
@@ -238,6 +248,16 @@ inline constexpr const char *kColumnNames[] = {
     "Functional_Area",
     "Class",
     "Property",
+    "Family",
+    "Nominator",
+    "Class_Name",
+    "Class_ID",
+    "Help",
+    "Hidden",
+    "Standby_Available",
+    "Platform_Type",
+    "Version",
+    "Root",
     "",
     "",
 };

@@ -339,7 +339,8 @@ TEST(TraceNames, EveryTableIsIndexedByItsEnum) {
   EXPECT_STREQ(trace::call_name(trace::Call::kScfGetFid), "scf_get_fid");
   EXPECT_STREQ(trace::env_name(trace::Env::kCurrentVf), "CURRENT_VF");
   EXPECT_EQ(trace::column_of("AD_Type"), trace::Column::kAdType);
-  EXPECT_EQ(trace::column_of("Root"), trace::Column::kOther);
+  EXPECT_EQ(trace::column_of("Root"), trace::Column::kRoot);
+  EXPECT_EQ(trace::column_of("zoneadmin"), trace::Column::kOther) << "a role's column has no fixed name";
   EXPECT_STREQ(trace::reason_meaning(trace::Reason::kCellGrants), "the role's cell contains the requested access");
 }
 

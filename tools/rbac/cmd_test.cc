@@ -101,72 +101,79 @@ bool parse_nominator(const std::string &text, unsigned *out) {
   return true;
 }
 
+bool parse_command_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  const std::string &kind = w[0];
+  std::size_t n = w.size();
+  c->kind = Kind::kCommand;
+  Question &q = c->question;
+  if (n < 2 || (kind == "check" && n > 3) || (kind == "check-any" && n != 2) ||
+      (kind == "check-char" && (n != 3 || w[2].size() != 1))) {
+    *error = "a command question is 'check COMMAND [OPTION]', 'check-any COMMAND' or 'check-char COMMAND C'";
+    return false;
+  }
+  q.command = w[1];
+  if (kind == "check-any") {
+    q.entry = Entry::kAny;
+  } else if (kind == "check-char") {
+    q.entry = Entry::kOptChar;
+    q.option = w[2];
+  } else if (n == 3) {
+    q.entry = Entry::kOption;
+    q.option = w[2];
+  } else {
+    q.entry = Entry::kNoOption;
+  }
+  return true;
+}
+
+bool parse_snmp_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  std::size_t n = w.size();
+  c->kind = Kind::kSnmp;
+  std::optional<unsigned> mode = n >= 4 ? parse_mode(w[3]) : std::nullopt;
+  if (n < 4 || !parse_nominator(w[2], &c->nominator) || !mode || *mode == 3) {
+    *error = "an SNMP question is 'snmp FAMILY NOMINATOR read|write [chassis] [chassis-objects] [shortcut]'";
+    return false;
+  }
+  c->family = w[1];
+  c->mode = *mode;
+  for (std::size_t i = 4; i < n; ++i) {
+    if (w[i] == "chassis")
+      c->chassis = 1;
+    else if (w[i] == "chassis-objects")
+      c->chassis_objects = 1;
+    else if (w[i] == "shortcut")
+      c->shortcut = 1;
+    else {
+      *error = "an SNMP question takes chassis, chassis-objects and shortcut, not " + quote(w[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool parse_class_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  std::size_t n = w.size();
+  c->kind = Kind::kClass;
+  std::optional<unsigned> mode = n >= 3 ? parse_mode(w[n - 1]) : std::nullopt;
+  if (n < 3 || n > 4 || !mode) {
+    *error = "a class question is 'class CLASS [PROPERTY] read|write|both'";
+    return false;
+  }
+  c->class_name = w[1];
+  if (n == 4) c->property = w[2];
+  c->mode = *mode;
+  return true;
+}
+
 bool parse_question(const std::vector<std::string> &w, Case *c, std::string *error) {
   if (w.empty()) {
     *error = "no question";
     return false;
   }
   const std::string &kind = w[0];
-  std::size_t n = w.size();
-  if (kind == "check" || kind == "check-any" || kind == "check-char") {
-    c->kind = Kind::kCommand;
-    Question &q = c->question;
-    if (n < 2 || (kind == "check" && n > 3) || (kind == "check-any" && n != 2) ||
-        (kind == "check-char" && (n != 3 || w[2].size() != 1))) {
-      *error =
-          "a command question is 'check COMMAND [OPTION]', 'check-any COMMAND' or 'check-char COMMAND C'";
-      return false;
-    }
-    q.command = w[1];
-    if (kind == "check-any") {
-      q.entry = Entry::kAny;
-    } else if (kind == "check-char") {
-      q.entry = Entry::kOptChar;
-      q.option = w[2];
-    } else if (n == 3) {
-      q.entry = Entry::kOption;
-      q.option = w[2];
-    } else {
-      q.entry = Entry::kNoOption;
-    }
-    return true;
-  }
-  if (kind == "snmp") {
-    c->kind = Kind::kSnmp;
-    std::optional<unsigned> mode = n >= 4 ? parse_mode(w[3]) : std::nullopt;
-    if (n < 4 || !parse_nominator(w[2], &c->nominator) || !mode || *mode == 3) {
-      *error =
-          "an SNMP question is 'snmp FAMILY NOMINATOR read|write [chassis] [chassis-objects] [shortcut]'";
-      return false;
-    }
-    c->family = w[1];
-    c->mode = *mode;
-    for (std::size_t i = 4; i < n; ++i) {
-      if (w[i] == "chassis")
-        c->chassis = 1;
-      else if (w[i] == "chassis-objects")
-        c->chassis_objects = 1;
-      else if (w[i] == "shortcut")
-        c->shortcut = 1;
-      else {
-        *error = "an SNMP question takes chassis, chassis-objects and shortcut, not " + quote(w[i]);
-        return false;
-      }
-    }
-    return true;
-  }
-  if (kind == "class") {
-    c->kind = Kind::kClass;
-    std::optional<unsigned> mode = n >= 3 ? parse_mode(w[n - 1]) : std::nullopt;
-    if (n < 3 || n > 4 || !mode) {
-      *error = "a class question is 'class CLASS [PROPERTY] read|write|both'";
-      return false;
-    }
-    c->class_name = w[1];
-    if (n == 4) c->property = w[2];
-    c->mode = *mode;
-    return true;
-  }
+  if (kind == "check" || kind == "check-any" || kind == "check-char") return parse_command_question(w, c, error);
+  if (kind == "snmp") return parse_snmp_question(w, c, error);
+  if (kind == "class") return parse_class_question(w, c, error);
   *error = "a question begins with check, check-any, check-char, snmp or class, not " + quote(kind);
   return false;
 }
@@ -403,14 +410,16 @@ struct TableCoverage {
 };
 
 std::vector<TableCoverage> coverage(const std::set<std::tuple<std::string, std::string, int64_t>> &touched) {
+  const char *static_db = trace::database_name(trace::Database::kStatic);
+  const char *dynamic_db = trace::database_name(trace::Database::kDynamic);
   struct Where {
     const char *database, *table;
     const char *(*path)();
   };
-  const Where kTables[] = {{"static", schema::kCli, db::paths::static_db},
-                           {"static", schema::kMof, db::paths::static_db},
-                           {"static", schema::kSnmp, db::paths::static_db},
-                           {"dynamic", schema::kUdrole, db::paths::dynamic_db}};
+  const Where kTables[] = {{static_db, schema::kCli, db::paths::static_db},
+                           {static_db, schema::kMof, db::paths::static_db},
+                           {static_db, schema::kSnmp, db::paths::static_db},
+                           {dynamic_db, schema::kUdrole, db::paths::dynamic_db}};
   std::vector<TableCoverage> all;
   for (const Where &w : kTables) {
     TableCoverage t{w.database, w.table, {}, {}, {}};
@@ -494,18 +503,23 @@ bool write_junit(const std::string &path, const std::string &suite, const std::v
   return write_file_atomically(path, out.str(), error);
 }
 
-int run_test(const Args &args, Io &io) {
-  const std::string &path = args.operands()[0];
-  if (std::optional<std::string> problem = not_a_regular_file(path))
-    return fail(io, "cannot read the cases: " + *problem);
-  std::ifstream in(path);
-  if (!in) return fail(io, "cannot read the cases " + quote(path) + ": " + std::strerror(errno));
-  if (!sim_pose_as(std::nullopt, false))
-    return fail(io,
-                "a decision test poses as each case's caller: it needs the simulated platform of a "
-                "development build");
+// Opens the cases file at `path`; false after reporting on io when it cannot be read.
+bool open_cases(const std::string &path, Io &io, std::ifstream *in, int *status) {
+  if (std::optional<std::string> problem = not_a_regular_file(path)) {
+    *status = fail(io, "cannot read the cases: " + *problem);
+    return false;
+  }
+  in->open(path);
+  if (!*in) {
+    *status = fail(io, "cannot read the cases " + quote(path) + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
 
-  std::vector<Case> cases;
+// The cases of the file `path` open as `in`; false after reporting on io when a line is
+// malformed (every malformed line is named).
+bool read_cases(std::ifstream &in, const std::string &path, Io &io, std::vector<Case> *cases, int *status) {
   std::vector<std::string> malformed;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -518,15 +532,81 @@ int run_test(const Args &args, Io &io) {
     if (!parse_case(text, &c, &error))
       malformed.push_back(path + ":" + std::to_string(number) + ": " + error);
     else
-      cases.push_back(std::move(c));
+      cases->push_back(std::move(c));
   }
-  if (!malformed.empty()) {
-    for (std::size_t i = 0; i + 1 < malformed.size(); ++i) warn(io, malformed[i]);
-    return fail(io, malformed.back(), {{"malformed", malformed}});
-  }
+  if (malformed.empty()) return true;
+  for (std::size_t i = 0; i + 1 < malformed.size(); ++i) warn(io, malformed[i]);
+  *status = fail(io, malformed.back(), {{"malformed", malformed}});
+  return false;
+}
 
+// Every row with a ROWID the outcome's calls read, as (database, table, ROWID).
+using Touched = std::set<std::tuple<std::string, std::string, int64_t>>;
+void touch(const Outcome &o, Touched *touched) {
+  for (const auto &kept : o.traces)
+    for (const trace::Record &record : kept->records)
+      if (const auto *row = std::get_if<trace::RowStep>(&record); row != nullptr && row->has_rowid)
+        touched->insert({trace::database_name(row->database), trace::table_name(row->table), row->rowid});
+}
+
+void print_json_report(Io &io, const std::vector<Result> &results, const std::vector<TableCoverage> &tables,
+                       int failures, bool all_covered) {
+  Json list = Json::array();
+  for (const Result &r : results) {
+    Json item = {{"line", r.c->line},
+                 {"case", r.c->text},
+                 {"role", r.c->role},
+                 {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
+                 {"answer", r.o.answer},
+                 {"reason", r.o.reason},
+                 {"passed", r.pass}};
+    if (!r.pass) item["explanation"] = r.o.explanation;
+    list.push_back(item);
+  }
+  Json cov = Json::array();
+  for (const TableCoverage &t : tables)
+    cov.push_back({{"database", t.database},
+                   {"table", t.table},
+                   {"rows", t.rows.size()},
+                   {"untouched", t.untouched},
+                   {"problem", t.problem.empty() ? Json(nullptr) : Json(t.problem)}});
+  print_json(io.out, {{"cases", list},
+                      {"count", results.size()},
+                      {"passed", results.size() - failures},
+                      {"failed", failures},
+                      {"coverage", cov},
+                      {"covered", all_covered}});
+}
+
+void print_text_report(Io &io, const std::string &path, const std::vector<Result> &results,
+                       const std::vector<TableCoverage> &tables, int failures) {
+  for (const Result &r : results) {
+    if (r.pass) continue;
+    std::fprintf(io.out, "FAIL %s:%d: %s\n", path.c_str(), r.c->line, printable(r.c->text).c_str());
+    std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(), r.o.answer.c_str(),
+                 r.o.reason.c_str());
+    for (const std::string &l : r.o.explanation)
+      std::fprintf(io.out, "  |%s%s\n", l.empty() ? "" : " ", printable(l).c_str());
+    std::fprintf(io.out, "\n");
+  }
+  std::fprintf(io.out, "coverage:\n");
+  for (const TableCoverage &t : tables) std::fprintf(io.out, "  %s\n", coverage_line(t).c_str());
+  std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures, failures);
+}
+
+int run_test(const Args &args, Io &io) {
+  const std::string &path = args.operands()[0];
+  std::ifstream in;
+  int status = kExitYes;
+  if (!open_cases(path, io, &in, &status)) return status;
+  if (!sim_pose_as(std::nullopt, false))
+    return fail(io,
+                "a decision test poses as each case's caller: it needs the simulated platform of a "
+                "development build");
+  std::vector<Case> cases;
+  if (!read_cases(in, path, io, &cases, &status)) return status;
   std::vector<Result> results;
-  std::set<std::tuple<std::string, std::string, int64_t>> touched;
+  Touched touched;
   int failures = 0;
   for (const Case &c : cases) {
     Result r{&c, {}, false};
@@ -537,10 +617,7 @@ int run_test(const Args &args, Io &io) {
     // A failed statement is the answer of a case that expects the error, not a failure of the run.
     if (r.pass && r.o.answer == "error") failed_statements().resize(failed_before);
     failures += r.pass ? 0 : 1;
-    for (const auto &kept : r.o.traces)
-      for (const trace::Record &record : kept->records)
-        if (const auto *row = std::get_if<trace::RowStep>(&record); row != nullptr && row->has_rowid)
-          touched.insert({trace::database_name(row->database), trace::table_name(row->table), row->rowid});
+    touch(r.o, &touched);
     results.push_back(std::move(r));
   }
   std::vector<TableCoverage> tables = coverage(touched);
@@ -551,48 +628,10 @@ int run_test(const Args &args, Io &io) {
     std::string error;
     if (!write_junit(*junit, path, results, tables, failures, &error)) return fail(io, error);
   }
-  if (args.json()) {
-    Json list = Json::array();
-    for (const Result &r : results) {
-      Json item = {
-          {"line", r.c->line},
-          {"case", r.c->text},
-          {"role", r.c->role},
-          {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
-          {"answer", r.o.answer},
-          {"reason", r.o.reason},
-          {"passed", r.pass}};
-      if (!r.pass) item["explanation"] = r.o.explanation;
-      list.push_back(item);
-    }
-    Json cov = Json::array();
-    for (const TableCoverage &t : tables)
-      cov.push_back({{"database", t.database},
-                     {"table", t.table},
-                     {"rows", t.rows.size()},
-                     {"untouched", t.untouched},
-                     {"problem", t.problem.empty() ? Json(nullptr) : Json(t.problem)}});
-    print_json(io.out, {{"cases", list},
-                        {"count", results.size()},
-                        {"passed", results.size() - failures},
-                        {"failed", failures},
-                        {"coverage", cov},
-                        {"covered", all_covered}});
-  } else {
-    for (const Result &r : results) {
-      if (r.pass) continue;
-      std::fprintf(io.out, "FAIL %s:%d: %s\n", path.c_str(), r.c->line, printable(r.c->text).c_str());
-      std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(),
-                   r.o.answer.c_str(), r.o.reason.c_str());
-      for (const std::string &l : r.o.explanation)
-        std::fprintf(io.out, "  |%s%s\n", l.empty() ? "" : " ", printable(l).c_str());
-      std::fprintf(io.out, "\n");
-    }
-    std::fprintf(io.out, "coverage:\n");
-    for (const TableCoverage &t : tables) std::fprintf(io.out, "  %s\n", coverage_line(t).c_str());
-    std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures,
-                 failures);
-  }
+  if (args.json())
+    print_json_report(io, results, tables, failures, all_covered);
+  else
+    print_text_report(io, path, results, tables, failures);
   if (failures > 0) return kExitNo;
   return args.has("require-coverage") && !all_covered ? kExitNo : kExitYes;
 }
