@@ -63,6 +63,25 @@ void row(Database database, Table table, const char *rowid, const Field *values,
   emit(RowStep{database, table, id, has, values, nvalues});
 }
 
+const char *answer_meaning(Call call, long long answer, const char *text) {
+  const CallInfo &info = call_info(call);
+  switch (info.reading) {
+    case Reading::kAlways:
+      return info.meaning;
+    case Reading::kNonZero:
+      return answer != 0 ? info.meaning : info.otherwise;
+    case Reading::kOne:
+      return answer == 1 ? info.meaning : info.otherwise;
+    case Reading::kZero:
+      return answer == 0 ? info.meaning : info.otherwise;
+    case Reading::kEmptyText:
+      return text == nullptr || *text == '\0' ? info.meaning : info.otherwise;
+    case Reading::kNone:
+      break;
+  }
+  return "";
+}
+
 bool decoded_by_name(const char *value, int code) {
   return code != 0 || value == nullptr || *value == '\0' || std::strcmp(value, kNotApplicable) == 0;
 }

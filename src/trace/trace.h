@@ -155,26 +155,37 @@ enum class Call : uint8_t {
 // How a call's answer is to be read: a number, a text (null: none), or a world wide name in its
 // printed form.
 enum class Answer : uint8_t { kNumber, kText, kWwn };
+// Which answers of a call mean `meaning` (the others mean `otherwise`), where the answer alone says
+// something; kNone: the answer is told by the rule outcome that follows, or not at all.
+enum class Reading : uint8_t { kNone, kAlways, kNonZero, kOne, kZero, kEmptyText };
 struct CallInfo {
   Call call;
   const char *name;
   Answer answer;
+  Reading reading = Reading::kNone;
+  const char *meaning = "";
+  const char *otherwise = "";
 };
 inline constexpr CallInfo kCalls[] = {
-    {Call::kGepsRole, "geps_role", Answer::kText},
+    {Call::kGepsRole, "geps_role", Answer::kText, Reading::kEmptyText, "the caller has no role name"},
     {Call::kGetRoleFromGId, "getRoleFromGId", Answer::kText},
     {Call::kSysconHwBoardModel, "sysconHwBoardModel", Answer::kNumber},
-    {Call::kScfGetVf, "scf_get_vf", Answer::kNumber},
-    {Call::kGetMySwitch, "getMySwitch", Answer::kNumber},
-    {Call::kLsMgrGetBs, "ls_mgr_get_bs", Answer::kNumber},
+    {Call::kScfGetVf, "scf_get_vf", Answer::kNumber, Reading::kNonZero,
+     "virtual fabrics are enabled: rbac_vf_type_handler decides",
+     "virtual fabrics are off: rbac_ad_type_handler decides"},
+    {Call::kGetMySwitch, "getMySwitch", Answer::kNumber, Reading::kAlways, "this process's switch instance"},
+    {Call::kLsMgrGetBs, "ls_mgr_get_bs", Answer::kNumber, Reading::kAlways, "the base switch's instance"},
     {Call::kScfGetFid, "scf_get_fid", Answer::kNumber},
     {Call::kGepsAdCode, "geps_ad_code", Answer::kNumber},
-    {Call::kAdIsActivated, "adIsActivated", Answer::kNumber},
-    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber},
-    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber},
-    {Call::kAdIsDisallowed, "ad_is_disallowed", Answer::kNumber},
+    {Call::kAdIsActivated, "adIsActivated", Answer::kNumber, Reading::kNonZero, "the admin domain is active",
+     "the admin domain is not active"},
+    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber, Reading::kOne, "it still exists", "it no longer exists"},
+    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber, Reading::kZero, "no admin domains are configured",
+     "admin domains are configured"},
+    {Call::kAdIsDisallowed, "ad_is_disallowed", Answer::kNumber, Reading::kZero,
+     "the admin domain allows such operations", "the admin domain refuses them"},
     {Call::kFcswInstances, "kestos_fcsw_instances", Answer::kNumber},
-    {Call::kFgetNodeName, "fgetNodeName", Answer::kWwn},
+    {Call::kFgetNodeName, "fgetNodeName", Answer::kWwn, Reading::kAlways, "the switch's node name"},
     {Call::kAdGetSwitchAccessNg, "ad_get_switch_access_ng", Answer::kNumber},
     {Call::kIpcExit, "ipcExit", Answer::kNumber},
     {Call::kKestosExit, "kestos_exit", Answer::kNumber},
@@ -186,6 +197,9 @@ inline constexpr CallInfo kCalls[] = {
 };
 constexpr const CallInfo &call_info(Call call) { return kCalls[static_cast<std::size_t>(call)]; }
 constexpr const char *call_name(Call call) { return call_info(call).name; }
+// What a call's answer (`answer`, or `text` for a text answer) means by the call's Reading; ""
+// where the answer alone says nothing.
+const char *answer_meaning(Call call, long long answer, const char *text);
 
 // The environment variables the library reads.
 enum class Env : uint8_t { kSvcexecFlag, kRoleId, kCurrentVf, kChassisRoleId, kCount };

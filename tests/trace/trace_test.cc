@@ -344,6 +344,31 @@ TEST(TraceNames, EveryTableIsIndexedByItsEnum) {
   EXPECT_STREQ(trace::reason_meaning(trace::Reason::kCellGrants), "the role's cell contains the requested access");
 }
 
+// A platform answer's meaning is read by its call's rule: the same answer means different things
+// for different calls.
+TEST(TraceNames, APlatformAnswerMeansWhatItsCallsReadingSays) {
+  struct Case {
+    trace::Call call;
+    long long answer;
+    const char *text;
+    const char *meaning;
+  } cases[] = {
+      {trace::Call::kScfGetVf, 1, nullptr, "virtual fabrics are enabled: rbac_vf_type_handler decides"},
+      {trace::Call::kScfGetVf, 0, nullptr, "virtual fabrics are off: rbac_ad_type_handler decides"},
+      {trace::Call::kAdIsCreated, 1, nullptr, "it still exists"},
+      {trace::Call::kAdIsCreated, 2, nullptr, "it no longer exists"},
+      {trace::Call::kAdFeatureActive, 0, nullptr, "no admin domains are configured"},
+      {trace::Call::kAdFeatureActive, 1, nullptr, "admin domains are configured"},
+      {trace::Call::kGepsRole, 0, "", "the caller has no role name"},
+      {trace::Call::kGepsRole, 0, "zoneadmin", ""},
+      {trace::Call::kGetMySwitch, 7, nullptr, "this process's switch instance"},
+      {trace::Call::kScfGetFid, 5, nullptr, ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_STREQ(trace::answer_meaning(c.call, c.answer, c.text), c.meaning)
+        << trace::call_name(c.call) << " = " << c.answer;
+}
+
 TEST(TraceNames, EveryReasonHasItsOwnName) {
   std::set<std::string> names;
   for (int r = 0; r < static_cast<int>(trace::Reason::kCount); ++r)

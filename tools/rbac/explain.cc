@@ -168,34 +168,6 @@ class StepLines {
   }
 };
 
-// What a platform answer means where no rule outcome says more.
-std::string platform_meaning(const trace::PlatformStep &e) {
-  long long v = e.answer;
-  switch (e.call) {
-    case Call::kGepsRole:
-      return schema::is_empty(e.text) ? "the caller has no role name" : "";
-    case Call::kScfGetVf:
-      return v != 0 ? "virtual fabrics are enabled: rbac_vf_type_handler decides"
-                    : "virtual fabrics are off: rbac_ad_type_handler decides";
-    case Call::kGetMySwitch:
-      return "this process's switch instance";
-    case Call::kLsMgrGetBs:
-      return "the base switch's instance";
-    case Call::kAdIsActivated:
-      return v != 0 ? "the admin domain is active" : "the admin domain is not active";
-    case Call::kAdIsCreated:
-      return v == 1 ? "it still exists" : "it no longer exists";
-    case Call::kAdFeatureActive:
-      return v == 0 ? "no admin domains are configured" : "admin domains are configured";
-    case Call::kAdIsDisallowed:
-      return v == 0 ? "the admin domain allows such operations" : "the admin domain refuses them";
-    case Call::kFgetNodeName:
-      return "the switch's node name";
-    default:
-      return "";
-  }
-}
-
 // Turns the records of one call into facts, keeping what the words of a later step rest on.
 class Teller {
  public:
@@ -313,7 +285,7 @@ class Teller {
     s_.facts.push_back(std::move(f));
     platform_fact_ = s_.facts.size() - 1;
     platform_base_ = s_.facts.back().call + " = " + shown;
-    retell_platform(platform_meaning(e));
+    retell_platform(trace::answer_meaning(e.call, e.answer, e.text));
   }
 
   // Replaces the meaning of the last platform fact.
