@@ -194,6 +194,7 @@ class Linter {
   void lint_mof();
   void lint_snmp();
   void lint_udrole();
+  void role_table(const char *database, const TableData &t, int first_role, bool udrole);
   void requested_modes();
   void options_without_base();
   void command_split();
@@ -352,8 +353,8 @@ void Linter::options_without_base() {
     Finding &f =
         add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
                 "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
-                    "): it has no row without option (Option ''), so checks of the command without " +
-                    "option find nothing");
+                    "): it has no row without option (" + cname(Column::kOption) +
+                    " ''), so checks of the command without option find nothing");
     f.rowids = ids;
   }
 }
@@ -472,7 +473,8 @@ void Linter::mof_role_groups() {
     } else if (g->gid > RBAC_UDROLE_BASE) {
       message = "role column " + quote(name) + " belongs to group " + quote(g->name) + " with id " +
                 std::to_string(g->gid) +
-                ", a user-defined role (above 700), whose access comes from udrole: " +
+                ", a user-defined role (above " + std::to_string(RBAC_UDROLE_BASE) + "), whose access comes from " +
+                kUdrole + ": " +
                 "the permission checks never read this column";
     } else {
       continue;
@@ -890,13 +892,7 @@ void Linter::lint_mof() {
     add(LintKind::kLayout, kStatic, mof_.name,
         std::string(kMof) + " has no column " + cname(Column::kRoot) + ": the class listing reads it and fails")
         .column = cname(Column::kRoot);
-  if (mof_.columns.size() >= 2) {
-    cell_nulls(kStatic, mof_, 2);
-    access_cells(kStatic, mof_, 2, false);
-    mof_role_groups();
-  }
-  null_texts(kStatic, mof_, kKeyColumns, std::size(kKeyColumns));
-  duplicates(kStatic, mof_, Column::kClass, Column::kProperty, "class", "property");
+  role_table(kStatic, mof_, 2, false);
 }
 
 void Linter::lint_snmp() {
@@ -916,13 +912,22 @@ void Linter::lint_udrole() {
         std::string(kUdrole) + " must begin with the columns " + cname(Column::kClassName) + ", " +
             cname(Column::kClass) + ", " + cname(Column::kProperty) + " and " + cname(Column::kClassId) +
             " followed by the role columns: the class listing reads it so and fails otherwise");
-  if (udrole_.columns.size() >= 4) {
-    cell_nulls(kDynamic, udrole_, 4);
-    access_cells(kDynamic, udrole_, 4, true);
-    udrole_role_groups();
+  role_table(kDynamic, udrole_, 4, true);
+}
+
+// What mof and udrole share: the role columns from `first_role` on (their cells and groups), and
+// the class and property keys.
+void Linter::role_table(const char *database, const TableData &t, int first_role, bool udrole) {
+  if (t.columns.size() >= static_cast<std::size_t>(first_role)) {
+    cell_nulls(database, t, first_role);
+    access_cells(database, t, first_role, udrole);
+    if (udrole)
+      udrole_role_groups();
+    else
+      mof_role_groups();
   }
-  null_texts(kDynamic, udrole_, kKeyColumns, std::size(kKeyColumns));
-  duplicates(kDynamic, udrole_, Column::kClass, Column::kProperty, "class", "property");
+  null_texts(database, t, kKeyColumns, std::size(kKeyColumns));
+  duplicates(database, t, Column::kClass, Column::kProperty, "class", "property");
 }
 
 // The findings in the order they are shown: the static database first, then by table as the
