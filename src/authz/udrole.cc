@@ -76,7 +76,8 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   if (rc == SQLITE_OK && trace::on()) {
     int rowid_rc = SQLITE_OK;
     const char *rowid = cell->columns() > 1 ? cell->text(1, &rowid_rc) : nullptr;
-    const Field v[] = {{Column::kClass, cls}, {Column::kProperty, prop}, {Column::kRole, value, column.name()}};
+    const Field v[] = {
+        {Column::kClass, cls}, {Column::kProperty, prop}, {Column::kRole, value, column.name()}};
     trace::row(trace::Database::kDynamic, Table::kUdrole, rowid, v, std::size(v));
     char name[48];
     std::snprintf(name, sizeof name, "%s.%s", trace::table_name(Table::kUdrole), column.name());
@@ -171,8 +172,9 @@ Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, 
       d = remote_row(rows, r);
       if (!any || (d.code == RBAC_OK && d.elevate)) break;
     }
-    if (any) trace_decider(trace::Aggregation::kFirstPrivilegedAllowance, rows, std::min(r, rows.rows() - 1),
-                           kRemoteRowid);
+    if (any)
+      trace_decider(trace::Aggregation::kFirstPrivilegedAllowance, rows, std::min(r, rows.rows() - 1),
+                    kRemoteRowid);
     return d;
   }
 

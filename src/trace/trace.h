@@ -179,9 +179,10 @@ inline constexpr CallInfo kCalls[] = {
     {Call::kGepsAdCode, "geps_ad_code", Answer::kNumber},
     {Call::kAdIsActivated, "adIsActivated", Answer::kNumber, Reading::kNonZero, "the admin domain is active",
      "the admin domain is not active"},
-    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber, Reading::kOne, "it still exists", "it no longer exists"},
-    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber, Reading::kZero, "no admin domains are configured",
-     "admin domains are configured"},
+    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber, Reading::kOne, "it still exists",
+     "it no longer exists"},
+    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber, Reading::kZero,
+     "no admin domains are configured", "admin domains are configured"},
     {Call::kAdIsDisallowed, "ad_is_disallowed", Answer::kNumber, Reading::kZero,
      "the admin domain allows such operations", "the admin domain refuses them"},
     {Call::kFcswInstances, "kestos_fcsw_instances", Answer::kNumber},
@@ -211,9 +212,9 @@ enum class Table : uint8_t { kCli, kMof, kSnmp, kUdrole, kCount };
 inline constexpr const char *kTableNames[] = {"cli", "mof", "snmp", "udrole"};
 constexpr const char *table_name(Table table) { return kTableNames[static_cast<std::size_t>(table)]; }
 
-// The columns the library reads (and the tool checks).  A role's own column (mof's column of a built-in role, udrole's
-// "Role<n>") is one kind, kRole, with its name beside it; kOther is a column of no fixed name
-// that a caller named.
+// The columns the library reads (and the tool checks).  A role's own column (mof's column of a built-in role,
+// udrole's "Role<n>") is one kind, kRole, with its name beside it; kOther is a column of no fixed name that a
+// caller named.
 enum class Column : uint8_t {
   kCommandName,
   kOption,

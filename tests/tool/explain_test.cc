@@ -330,8 +330,8 @@ TEST_P(Explain, TellsTheLibrarysAnswer) {
     // The trace ends with the entry point's own result.
     std::optional<long long> traced;
     for (const trace::Record &r : a.steps[i].trace->records)
-      if (const auto *result = std::get_if<trace::ResultStep>(&r); result != nullptr && result->function != nullptr &&
-                                                                   result->function == a.steps[i].call)
+      if (const auto *result = std::get_if<trace::ResultStep>(&r);
+          result != nullptr && result->function != nullptr && result->function == a.steps[i].call)
         traced = result->code;
     ASSERT_TRUE(traced) << a.steps[i].call << " left no result in the trace";
     EXPECT_EQ(*traced, a.steps[i].result) << a.steps[i].call;

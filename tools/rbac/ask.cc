@@ -202,7 +202,8 @@ trace::Reason traced_reason(const KeptTrace &kept, const char *function) {
   trace::Reason reason = trace::Reason::kNone;
   for (const trace::Record &r : kept.records)
     if (const auto *result = std::get_if<trace::ResultStep>(&r))
-      if (function == nullptr || (result->function != nullptr && std::strcmp(result->function, function) == 0))
+      if (function == nullptr ||
+          (result->function != nullptr && std::strcmp(result->function, function) == 0))
         reason = result->reason;
   return reason;
 }

@@ -171,7 +171,8 @@ bool parse_question(const std::vector<std::string> &w, Case *c, std::string *err
     return false;
   }
   const std::string &kind = w[0];
-  if (kind == "check" || kind == "check-any" || kind == "check-char") return parse_command_question(w, c, error);
+  if (kind == "check" || kind == "check-any" || kind == "check-char")
+    return parse_command_question(w, c, error);
   if (kind == "snmp") return parse_snmp_question(w, c, error);
   if (kind == "class") return parse_class_question(w, c, error);
   *error = "a question begins with check, check-any, check-char, snmp or class, not " + quote(kind);
@@ -248,7 +249,7 @@ std::string trimmed(const std::string &text) {
 
 struct Outcome {
   std::string answer, reason;
-  std::vector<std::string> explanation;           // the answer told from the trace
+  std::vector<std::string> explanation;                  // the answer told from the trace
   std::vector<std::shared_ptr<const KeptTrace>> traces;  // the library's records of each call
 };
 
@@ -285,8 +286,8 @@ Outcome ask_command(const Question &q) {
 
 // What a call's trace tells: the call, its result and reason, one line a step, and what it printed.
 std::vector<std::string> told(const StepAnswer &c) {
-  std::vector<std::string> lines = {c.call + " = " + result_name(c.result) + " (" + trace::reason_name(c.reason) +
-                                    ")"};
+  std::vector<std::string> lines = {c.call + " = " + result_name(c.result) + " (" +
+                                    trace::reason_name(c.reason) + ")"};
   for (std::string &l : step_lines(*c.trace)) lines.push_back(std::move(l));
   for (const std::string &p : c.printed) lines.push_back("  prints      " + quote(p));
   return lines;
@@ -330,11 +331,11 @@ Outcome ask_snmp(const Case &c) {
       StepKind::kPermission,
       "rbac_snmp_check(" + object + ", " + std::to_string(mode) + ", " + std::to_string(c.shortcut) + ")",
       [&] { return rbac_snmp_check(fam, c.nominator, mode, c.shortcut); }));
-  calls.push_back(traced_call(
-      StepKind::kContext,
-      "rbac_snmp_context_handler(" + object + ", " + std::to_string(c.chassis) + ", " +
-          std::to_string(c.chassis_objects) + ")",
-      [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); }));
+  calls.push_back(
+      traced_call(StepKind::kContext,
+                  "rbac_snmp_context_handler(" + object + ", " + std::to_string(c.chassis) + ", " +
+                      std::to_string(c.chassis_objects) + ")",
+                  [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); }));
   calls.push_back(traced_call(StepKind::kContext,
                               "rbac_snmp_ad_type_handler(" + object + ", " + std::to_string(mode) + ")",
                               [&] { return rbac_snmp_ad_type_handler(fam, c.nominator, mode); }));
@@ -351,11 +352,10 @@ Outcome ask_class(const Case &c) {
   int failed_index = -1;
   std::string what = quote(c.class_name) + (c.property ? ", [" + quote(prop) + "]" : ", NULL");
   std::vector<StepAnswer> calls;
-  calls.push_back(traced_call(StepKind::kPermission, "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")",
-                              [&] {
-                                return rbac_class_check(c.class_name.c_str(), c.property ? &list : nullptr,
-                                                        c.mode, &failed_index);
-                              }));
+  calls.push_back(traced_call(
+      StepKind::kPermission, "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")", [&] {
+        return rbac_class_check(c.class_name.c_str(), c.property ? &list : nullptr, c.mode, &failed_index);
+      }));
   return outcome_of(std::string("may the caller ") +
                         (c.mode == 1   ? "read"
                          : c.mode == 2 ? "write"
@@ -553,13 +553,14 @@ void print_json_report(Io &io, const std::vector<Result> &results, const std::ve
                        int failures, bool all_covered) {
   Json list = Json::array();
   for (const Result &r : results) {
-    Json item = {{"line", r.c->line},
-                 {"case", r.c->text},
-                 {"role", r.c->role},
-                 {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
-                 {"answer", r.o.answer},
-                 {"reason", r.o.reason},
-                 {"passed", r.pass}};
+    Json item = {
+        {"line", r.c->line},
+        {"case", r.c->text},
+        {"role", r.c->role},
+        {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
+        {"answer", r.o.answer},
+        {"reason", r.o.reason},
+        {"passed", r.pass}};
     if (!r.pass) item["explanation"] = r.o.explanation;
     list.push_back(item);
   }
@@ -583,15 +584,16 @@ void print_text_report(Io &io, const std::string &path, const std::vector<Result
   for (const Result &r : results) {
     if (r.pass) continue;
     std::fprintf(io.out, "FAIL %s:%d: %s\n", path.c_str(), r.c->line, printable(r.c->text).c_str());
-    std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(), r.o.answer.c_str(),
-                 r.o.reason.c_str());
+    std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(),
+                 r.o.answer.c_str(), r.o.reason.c_str());
     for (const std::string &l : r.o.explanation)
       std::fprintf(io.out, "  |%s%s\n", l.empty() ? "" : " ", printable(l).c_str());
     std::fprintf(io.out, "\n");
   }
   std::fprintf(io.out, "coverage:\n");
   for (const TableCoverage &t : tables) std::fprintf(io.out, "  %s\n", coverage_line(t).c_str());
-  std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures, failures);
+  std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures,
+               failures);
 }
 
 int run_test(const Args &args, Io &io) {

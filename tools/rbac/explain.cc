@@ -111,7 +111,8 @@ std::string statement_words(const trace::StatementStep &e) {
 // "Column "a", Other "b"" after a blank, or "" for no fields.
 std::string fields_words(const trace::Field *fields, int n) {
   std::string out;
-  for (const auto &v : pairs_of(fields, n)) out += (out.empty() ? " " : ", ") + v.first + " " + quote_cell(v.second);
+  for (const auto &v : pairs_of(fields, n))
+    out += (out.empty() ? " " : ", ") + v.first + " " + quote_cell(v.second);
   return out;
 }
 
@@ -136,19 +137,20 @@ class StepLines {
   }
   void operator()(const trace::NoRowsStep &e) {
     std::string values = fields_words(e.values, e.nvalues);
-    add("note", "no " + std::string(trace::table_name(e.table)) + " row" + (values.empty() ? "" : " for" + values));
+    add("note",
+        "no " + std::string(trace::table_name(e.table)) + " row" + (values.empty() ? "" : " for" + values));
   }
   void operator()(const trace::CellStep &e) {
     add("cell", std::string(e.column != nullptr ? e.column : "") + " " + quote_cell(cell_of(e.cell)) +
                     ", requested " + quote_cell(cell_of(e.requested)));
   }
   void operator()(const trace::RuleStep &e) {
-    add("rule", column_name(e.column) + " " + quote_cell(cell_of(e.value)) + " is rule " + rule_name(e.column, e.code) +
-                    " (" + number(e.code) + ")");
+    add("rule", column_name(e.column) + " " + quote_cell(cell_of(e.value)) + " is rule " +
+                    rule_name(e.column, e.code) + " (" + number(e.code) + ")");
   }
   void operator()(const trace::DecisionStep &e) {
-    add("rule", column_name(e.column) + " " + number(e.code) + " decides " + result_name(e.decision.code) + " (" +
-                    trace::reason_name(e.decision.reason) + ")");
+    add("rule", column_name(e.column) + " " + number(e.code) + " decides " + result_name(e.decision.code) +
+                    " (" + trace::reason_name(e.decision.reason) + ")");
   }
   void operator()(const trace::PlatformStep &e) {
     add("platform", call_of(e.call, e.args, e.nargs) + " = " + (e.text ? quote(e.text) : number(e.answer)));
@@ -156,7 +158,9 @@ class StepLines {
   void operator()(const trace::EnvStep &e) {
     add("environment", env(e.variable) + (e.value ? " " + quote(e.value) : std::string(" unset")));
   }
-  void operator()(const trace::LockStep &e) { add("lock", std::string(trace::call_name(e.call)) + " = " + number(e.answer)); }
+  void operator()(const trace::LockStep &e) {
+    add("lock", std::string(trace::call_name(e.call)) + " = " + number(e.answer));
+  }
   void operator()(const trace::StatementStep &e) { add("note", statement_words(e)); }
   void operator()(const auto &) {}
 
@@ -450,8 +454,8 @@ class Teller {
       fact("rule", column + " " + text_of(cell_of(e.value)) +
                        " is none of the rule names (they are compared exactly): read as N/A (0)");
     else
-      fact("rule", column + " " + text_of(cell_of(e.value)) + " is rule " + rule_name(e.column, e.code) + " (" +
-                       number(e.code) + ")");
+      fact("rule", column + " " + text_of(cell_of(e.value)) + " is rule " + rule_name(e.column, e.code) +
+                       " (" + number(e.code) + ")");
   }
 
   void told(const trace::DecisionStep &e) {

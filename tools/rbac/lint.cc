@@ -24,10 +24,11 @@ namespace rbac_tool {
 namespace {
 // By LintKind, in its order.
 constexpr const char *kLintKindNames[] = {
-    "layout",           "ad-name",           "switch-name",          "context-name", "access-cell",
-    "null-text",        "option-without-base", "command-split",      "rowid-gap",    "no-mof-row",
-    "mof-role-no-group", "udrole-role-no-group", "area-name",        "snmp-order",   "missing-index",
-    "duplicate-row",    "command-name",      "flag-value",           "udrole-no-row",
+    "layout",       "ad-name",    "switch-name",         "context-name",
+    "access-cell",  "null-text",  "option-without-base", "command-split",
+    "rowid-gap",    "no-mof-row", "mof-role-no-group",   "udrole-role-no-group",
+    "area-name",    "snmp-order", "missing-index",       "duplicate-row",
+    "command-name", "flag-value", "udrole-no-row",
 };
 }  // namespace
 
@@ -97,12 +98,9 @@ const ReadColumn kCliColumns[] = {
 };
 
 const ReadColumn kSnmpColumns[] = {
-    {Column::kFamily, "the row is never found"},
-    {Column::kNominator, "the row is never found"},
-    {Column::kMofClass, "the row joins no mof row"},
-    {Column::kMofProperty, "the row joins no mof row"},
-    {Column::kContextType, "the library reads it as N/A"},
-    {Column::kAdType, "the library reads it as N/A"},
+    {Column::kFamily, "the row is never found"},           {Column::kNominator, "the row is never found"},
+    {Column::kMofClass, "the row joins no mof row"},       {Column::kMofProperty, "the row joins no mof row"},
+    {Column::kContextType, "the library reads it as N/A"}, {Column::kAdType, "the library reads it as N/A"},
     {Column::kAdWriteType, "the library reads it as N/A"},
 };
 
@@ -187,8 +185,8 @@ class Linter {
   void require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void cell_nulls(const char *database, const TableData &t, int first_role);
-  void rule_names(const char *database, const TableData &t, Column column,
-                  std::span<const char *const> list, const char *what, LintKind kind);
+  void rule_names(const char *database, const TableData &t, Column column, std::span<const char *const> list,
+                  const char *what, LintKind kind);
   void access_cells(const char *database, const TableData &t, int first_role, bool udrole);
   void lint_cli();
   void lint_mof();
@@ -350,11 +348,10 @@ void Linter::options_without_base() {
     if (with_base.count(command)) continue;
     std::vector<int64_t> ids;
     for (const Row *r : rows[command]) ids.push_back(r->rowid);
-    Finding &f =
-        add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
-                "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
-                    "): it has no row without option (" + cname(Column::kOption) +
-                    " ''), so checks of the command without option find nothing");
+    Finding &f = add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
+                         "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
+                             "): it has no row without option (" + cname(Column::kOption) +
+                             " ''), so checks of the command without option find nothing");
     f.rowids = ids;
   }
 }
@@ -472,9 +469,8 @@ void Linter::mof_role_groups() {
                 "built-in role needs a group id";
     } else if (g->gid > RBAC_UDROLE_BASE) {
       message = "role column " + quote(name) + " belongs to group " + quote(g->name) + " with id " +
-                std::to_string(g->gid) +
-                ", a user-defined role (above " + std::to_string(RBAC_UDROLE_BASE) + "), whose access comes from " +
-                kUdrole + ": " +
+                std::to_string(g->gid) + ", a user-defined role (above " + std::to_string(RBAC_UDROLE_BASE) +
+                "), whose access comes from " + kUdrole + ": " +
                 "the permission checks never read this column";
     } else {
       continue;
@@ -494,7 +490,8 @@ void Linter::udrole_role_groups() {
     // above the base and with at most six digits, letter case aside.
     long long role_id = -1;
     bool has_id = schema::role_column_id(name.c_str(), &role_id);
-    bool well_formed = has_id && role_id > RBAC_UDROLE_BASE && role_id - RBAC_UDROLE_BASE <= kMostRoleNumber &&
+    bool well_formed = has_id && role_id > RBAC_UDROLE_BASE &&
+                       role_id - RBAC_UDROLE_BASE <= kMostRoleNumber &&
                        same_nocase(name, schema::RoleColumn(role_id).name());
     std::string message;
     if (!well_formed) {
@@ -595,25 +592,25 @@ void Linter::family_order(const std::string &family, const std::vector<const Row
   if (family_row != nullptr && !use.rowids.empty()) family_row_use(family, *family_row, nom, declared, use);
 }
 
-void Linter::family_row_use(const std::string &family, const Row &family_row, int nom, const std::string &declared,
-                            const ObjectUse &use) {
+void Linter::family_row_use(const std::string &family, const Row &family_row, int nom,
+                            const std::string &declared, const ObjectUse &use) {
   std::string outcome;
   if (!use.to_own.empty())
     outcome += objects_use(use.to_own) + (use.to_own.size() == 1 ? " its own row" : " their own rows");
   if (!use.to_family.empty())
-    outcome += std::string(outcome.empty() ? "" : ", ") + objects_use(use.to_family) + " the family row, never " +
-               (use.to_family.size() == 1 ? "its own" : "their own");
+    outcome += std::string(outcome.empty() ? "" : ", ") + objects_use(use.to_family) +
+               " the family row, never " + (use.to_family.size() == 1 ? "its own" : "their own");
   std::vector<int64_t> all = use.rowids;
   all.push_back(family_row.rowid);
   std::sort(all.begin(), all.end());
   std::string nominator = cname(Column::kNominator);
-  Finding &f = add_cell(
-      LintKind::kSnmpOrder, kStatic, snmp_, family_row, nom,
-      "family " + quote(family) + " has a row for every object (empty " + nominator + ", ROWID " +
-          std::to_string(family_row.rowid) + ") and " +
-          (use.rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
-          rowids_phrase(use.rowids) + "): which one an object uses depends on the declared " + "type of " +
-          nominator + "; with " + declared + " here, " + outcome);
+  Finding &f =
+      add_cell(LintKind::kSnmpOrder, kStatic, snmp_, family_row, nom,
+               "family " + quote(family) + " has a row for every object (empty " + nominator + ", ROWID " +
+                   std::to_string(family_row.rowid) + ") and " +
+                   (use.rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
+                   rowids_phrase(use.rowids) + "): which one an object uses depends on the declared " +
+                   "type of " + nominator + "; with " + declared + " here, " + outcome);
   f.rowids = all;
 }
 
@@ -641,7 +638,8 @@ std::string index_text(Table table, Column a, Column b) {
     std::string column = normalized(cname(c));
     name += "_" + column.substr(0, column.find('_'));
   }
-  return "CREATE INDEX " + name + " ON " + trace::table_name(table) + " (" + cname(a) + ", " + cname(b) + ");";
+  return "CREATE INDEX " + name + " ON " + trace::table_name(table) + " (" + cname(a) + ", " + cname(b) +
+         ");";
 }
 
 // What a query plan's line says the statement does to `table` where an index would serve: " read
@@ -687,7 +685,8 @@ void Linter::missing_indexes() {
   std::string by_class = index_text(Table::kMof, Column::kClass, Column::kProperty);
   // The library's own statements, their values left unbound: their plans are what the checks meet.
   const Want wants[] = {
-      {&sdb_, kStatic, kCli, have_cli_, context::kContextOption, "lookups of one command and option", by_command},
+      {&sdb_, kStatic, kCli, have_cli_, context::kContextOption, "lookups of one command and option",
+       by_command},
       {&sdb_, kStatic, kCli, have_cli_, authz::kClassAny, "lookups of all rows of one command", by_command},
       {&sdb_, kStatic, kMof, have_mof_ && have_cli_, with_column(authz::kJoinNoOption, role),
        "permission checks of built-in roles", by_class},
@@ -764,8 +763,8 @@ void Linter::command_names() {
     std::vector<int64_t> ids;
     for (const Row *r : names[name]) ids.push_back(r->rowid);
     Finding &f = add_cell(LintKind::kCommandName, kStatic, cli_, *names[name].front(), col,
-                          std::string(cname(Column::kCommandName)) + " " + quote(name) + " " + why + ", so no check finds its rows (" +
-                              rowids_phrase(ids) + ")");
+                          std::string(cname(Column::kCommandName)) + " " + quote(name) + " " + why +
+                              ", so no check finds its rows (" + rowids_phrase(ids) + ")");
     f.rowids = ids;
   }
 }
@@ -803,7 +802,8 @@ void Linter::flags() {
     if (!v || v->empty() || (*v)[0] == 'N' || (*v)[0] == 'Y') continue;
     add_cell(
         LintKind::kFlagValue, kStatic, cli_, row, priv,
-        std::string(cname(Column::kPrivilegedMode)) + " " + quote(*v) + " is read two ways: built-in and user-defined roles run the " +
+        std::string(cname(Column::kPrivilegedMode)) + " " + quote(*v) +
+            " is read two ways: built-in and user-defined roles run the " +
             "command with privilege (it is neither empty nor begins with \"N\"), remote-domain callers and " +
             "the help listing do not (it does not begin with \"Y\")");
   }
@@ -820,7 +820,8 @@ void Linter::flags() {
     } else if (v->find('A') != std::string::npos) {
       add_cell(
           LintKind::kFlagValue, kStatic, cli_, row, remote,
-          std::string(cname(Column::kRemoteDomainExecution)) + " " + quote(*v) + " is read two ways: the check refuses remote-domain " +
+          std::string(cname(Column::kRemoteDomainExecution)) + " " + quote(*v) +
+              " is read two ways: the check refuses remote-domain " +
               "callers (it does not begin with \"A\"), the help listing shows them the command (it holds " +
               "an \"A\")");
     }
@@ -887,10 +888,12 @@ void Linter::lint_mof() {
   if (mof_.columns.size() < 3 || !begins_with_columns(mof_, {Column::kClass, Column::kProperty}))
     add(LintKind::kLayout, kStatic, mof_.name,
         std::string(kMof) + " must begin with the columns " + cname(Column::kClass) + " and " +
-            cname(Column::kProperty) + " followed by the role columns: the listings read it so and fail otherwise");
+            cname(Column::kProperty) +
+            " followed by the role columns: the listings read it so and fail otherwise");
   if (mof_.column(cname(Column::kRoot)) < 0)
     add(LintKind::kLayout, kStatic, mof_.name,
-        std::string(kMof) + " has no column " + cname(Column::kRoot) + ": the class listing reads it and fails")
+        std::string(kMof) + " has no column " + cname(Column::kRoot) +
+            ": the class listing reads it and fails")
         .column = cname(Column::kRoot);
   role_table(kStatic, mof_, 2, false);
 }
@@ -901,13 +904,15 @@ void Linter::lint_snmp() {
   rule_names(kStatic, snmp_, Column::kContextType, names::context_rules(), "an execution-context rule",
              LintKind::kContextName);
   rule_names(kStatic, snmp_, Column::kAdType, names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
-  rule_names(kStatic, snmp_, Column::kAdWriteType, names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
+  rule_names(kStatic, snmp_, Column::kAdWriteType, names::ad_rules(), "an admin-domain rule",
+             LintKind::kAdName);
   snmp_order();
   duplicates(kStatic, snmp_, Column::kFamily, Column::kNominator, "family", "nominator");
 }
 
 void Linter::lint_udrole() {
-  if (!begins_with_columns(udrole_, {Column::kClassName, Column::kClass, Column::kProperty, Column::kClassId}))
+  if (!begins_with_columns(udrole_,
+                           {Column::kClassName, Column::kClass, Column::kProperty, Column::kClassId}))
     add(LintKind::kLayout, kDynamic, udrole_.name,
         std::string(kUdrole) + " must begin with the columns " + cname(Column::kClassName) + ", " +
             cname(Column::kClass) + ", " + cname(Column::kProperty) + " and " + cname(Column::kClassId) +

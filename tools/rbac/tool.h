@@ -565,7 +565,8 @@ Json answer_steps_json(const LibraryAnswer &answer);
 
 // Asks one step of a question, with the trace on and standard output captured; the reason is that
 // of the result `call` returns (with `any_result`, of the last result in the trace).
-StepAnswer ask_step(StepKind kind, std::string call, const std::function<int()> &ask, bool any_result = false);
+StepAnswer ask_step(StepKind kind, std::string call, const std::function<int()> &ask,
+                    bool any_result = false);
 
 // Asks the library the question, as a tool on the switch does, with the trace on.  The permission
 // entry points raise the process to user id 0 for a privileged grant and record refusals as audit
