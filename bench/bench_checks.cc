@@ -31,7 +31,7 @@ BENCHMARK(BM_CommandCheck)->Setup(bench::setup_checks);
 // The check above runs with no sink, where each step costs one test of a global count.
 class CountingSink final : public trace::Sink {
  public:
-  void step(const trace::Event &) override { ++steps; }
+  void record(const trace::Record &) override { ++steps; }
   long steps = 0;
 };
 

@@ -151,7 +151,7 @@ Decision builtin_decision(const char *role, const char *cmd, const char *opt, bo
   // One option: the last row delivered decides; any option: the first that grants with privilege.
   if (rows.delivered > 1)
     trace::report<trace::AggregationStep>(
-        any ? trace::Aggregation::kFirstPrivilegedGrant : trace::Aggregation::kLastRow, true, rows.decider,
+        any ? trace::Aggregation::kFirstPrivilegedGrant : trace::Aggregation::kLastRow, rows.decider,
         rows.has_decider);
   if (rc != SQLITE_OK)
     return authz::refuse(RBAC_EDB, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError);
@@ -227,14 +227,9 @@ Decision command_decision(const char *cmd, const char *opt, bool any) {
       trace::caller(remote ? trace::Caller::kRemoteDomain : trace::Caller::kUserDefined, role, role_id,
                     remote ? nullptr : column);
     }
-    Decision d = udrole_command_decision(role_id, cmd, opt, any);
     // One option: the first row decides.  Any option: the first that grants (a user-defined role)
-    // or allows with privilege (a remote-domain caller).
-    if (any)
-      trace::report<trace::AggregationStep>(
-          remote ? trace::Aggregation::kFirstPrivilegedAllowance : trace::Aggregation::kFirstGrant, false, 0LL,
-          false);
-    return d;
+    // or allows with privilege (a remote-domain caller); udrole_command_decision reports which.
+    return udrole_command_decision(role_id, cmd, opt, any);
   }
   // A lookup that ran out of memory is no memory, not a missing group.
   if (role_id == kRoleGidNoMemory) return refuse(RBAC_ENOCONN, Reason::kNoConnection);

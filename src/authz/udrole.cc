@@ -1,6 +1,8 @@
 // User-defined roles (the dynamic database's udrole table, read under the two locks) and
 // remote-domain callers (the command's own Remote_Domain_Execution), for one option or any.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 
@@ -10,6 +12,9 @@ namespace {
 
 using authz::Decision;
 using authz::Reason;
+using trace::Column;
+using trace::Field;
+using trace::Table;
 
 constexpr char kRemoteOption[] =
     "SELECT Remote_Domain_Execution, RBAC_Privileged_Mode FROM cli WHERE Command_Name=? AND Option=?;";
@@ -43,12 +48,12 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   const char *cls = or_empty(rows.at(r, kClass)), *prop = or_empty(rows.at(r, kProperty));
   const char *requested = rows.at(r, kRequested), *privileged = rows.at(r, kPrivileged);
   if (trace::on()) {
-    const trace::Value v[] = {{"Option", column_or_null(rows, r, kClassOptionColumn)},
-                              {"MOF_Class", rows.at(r, kClass)},
-                              {"MOF_Property", rows.at(r, kProperty)},
-                              {"Requested_Access_Mode", requested},
-                              {"RBAC_Privileged_Mode", privileged}};
-    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
+    const Field v[] = {{Column::kOption, column_or_null(rows, r, kClassOptionColumn)},
+                       {Column::kMofClass, rows.at(r, kClass)},
+                       {Column::kMofProperty, rows.at(r, kProperty)},
+                       {Column::kRequestedAccessMode, requested},
+                       {Column::kPrivilegedMode, privileged}};
+    trace::row(trace::Database::kStatic, Table::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
   }
   // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
   // property is looked up as the empty text; any other is looked up whole, as the join compares it.
@@ -60,8 +65,8 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   int step = cell->step();
   if (step == SQLITE_DONE) {
     if (trace::on()) {
-      const trace::Value key[] = {{"Class", cls}, {"Property", prop}};
-      trace::no_rows(trace::Database::kDynamic, schema::kUdrole, key, std::size(key));
+      const Field key[] = {{Column::kClass, cls}, {Column::kProperty, prop}};
+      trace::no_rows(trace::Database::kDynamic, Table::kUdrole, key, std::size(key));
     }
     return authz::udrole_decision(authz::Lookup::kNoRow, nullptr, requested, privileged);
   }
@@ -71,10 +76,11 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   if (rc == SQLITE_OK && trace::on()) {
     int rowid_rc = SQLITE_OK;
     const char *rowid = cell->columns() > 1 ? cell->text(1, &rowid_rc) : nullptr;
-    const trace::Value v[] = {{"Class", cls}, {"Property", prop}, {column.name(), value}};
-    trace::row(trace::Database::kDynamic, schema::kUdrole, rowid, v, std::size(v));
+    const Field v[] = {
+        {Column::kClass, cls}, {Column::kProperty, prop}, {Column::kRole, value, column.name()}};
+    trace::row(trace::Database::kDynamic, Table::kUdrole, rowid, v, std::size(v));
     char name[48];
-    std::snprintf(name, sizeof name, "%s.%s", schema::kUdrole, column.name());
+    std::snprintf(name, sizeof name, "%s.%s", trace::table_name(Table::kUdrole), column.name());
     trace::cell(name, value, requested, privileged, d);
   }
   // The first row decides; a statement that fails on a later row fails the lookup.
@@ -90,14 +96,13 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
 // The remote-domain decision for row `r`.
 Decision remote_row(const db::Table &rows, int r) {
   if (trace::on()) {
-    const trace::Value v[] = {{"Option", column_or_null(rows, r, kRemoteOptionColumn)},
-                              {"Remote_Domain_Execution", rows.at(r, kRemoteExecution)},
-                              {"RBAC_Privileged_Mode", rows.at(r, kRemotePrivileged)}};
-    trace::row(trace::Database::kStatic, schema::kCli, column_or_null(rows, r, kRemoteRowid), v,
-               std::size(v));
+    const Field v[] = {{Column::kOption, column_or_null(rows, r, kRemoteOptionColumn)},
+                       {Column::kRemoteDomainExecution, rows.at(r, kRemoteExecution)},
+                       {Column::kPrivilegedMode, rows.at(r, kRemotePrivileged)}};
+    trace::row(trace::Database::kStatic, Table::kCli, column_or_null(rows, r, kRemoteRowid), v, std::size(v));
   }
   Decision d = authz::remote_domain_decision(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
-  trace::decision("Remote_Domain_Execution", 0, d);
+  trace::decision(Column::kRemoteDomainExecution, 0, d);
   return d;
 }
 
@@ -120,6 +125,15 @@ Decision command_rows(sqlite3 *conn, bool remote, const char *cmd, const char *o
     return authz::refuse(RBAC_ENOENT, Reason::kNoRow);
   }
   return authz::grant(false, Reason::kNone);
+}
+
+// Under the trace, which of an any-option question's rows decided: row `r` of `rows`, whose ROWID
+// stands in column `rowid`.
+void trace_decider(trace::Aggregation rule, const db::Table &rows, int r, int rowid) {
+  if (!trace::on()) return;
+  const char *id = column_or_null(rows, r, rowid);
+  bool has = !schema::is_empty(id);
+  trace::report<trace::AggregationStep>(rule, has ? std::strtoll(id, nullptr, 10) : 0LL, has);
 }
 
 }  // namespace
@@ -153,10 +167,14 @@ Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, 
   if (remote) {
     // One option: the first row decides.  Any option: the first row that grants with elevation
     // wins; otherwise the last row decides.
-    for (int r = 0; r < rows.rows(); ++r) {
+    int r = 0;
+    for (; r < rows.rows(); ++r) {
       d = remote_row(rows, r);
       if (!any || (d.code == RBAC_OK && d.elevate)) break;
     }
+    if (any)
+      trace_decider(trace::Aggregation::kFirstPrivilegedAllowance, rows, std::min(r, rows.rows() - 1),
+                    kRemoteRowid);
     return d;
   }
 
@@ -167,10 +185,12 @@ Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, 
     return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
   // One option: the first row decides.  Any option: the first row that grants, with or without
   // elevation, wins; otherwise the last row decides.
-  for (int r = 0; r < rows.rows(); ++r) {
+  int r = 0;
+  for (; r < rows.rows(); ++r) {
     d = udrole_row(dyn->dyn_db, role_id, rows, r);
     if (!any || d.code == RBAC_OK) break;
   }
+  if (any) trace_decider(trace::Aggregation::kFirstGrant, rows, std::min(r, rows.rows() - 1), kClassRowid);
   lock.release();
   return d;
 }

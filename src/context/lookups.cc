@@ -46,9 +46,11 @@ std::size_t slots_for(std::size_t records) {
   return slots;
 }
 
-// The statements of one single-attribute lookup: with an option, and for the row without one.
+// The statements of one single-attribute lookup: with an option, and for the row without one,
+// and the column they read (kOther: the one the caller names).
 struct Statements {
   const char *with_option, *without_option;
+  trace::Column column;
 };
 
 using context::kContextOption;
@@ -63,11 +65,11 @@ constexpr char kAgNoOption[] = "SELECT AG_Available FROM cli WHERE Command_Name=
 constexpr char kOxliOption[] = "SELECT %s FROM cli WHERE Command_Name=? AND Option=?;";
 constexpr char kOxliNoOption[] = "SELECT %s FROM cli WHERE Command_Name=? AND Option='';";
 
-constexpr Statements kContextType = {kContextOption, kContextNoOption};
-constexpr Statements kVfType = {kVfOption, kVfNoOption};
-constexpr Statements kAdType = {kAdOption, kAdNoOption};
-constexpr Statements kAgAvailable = {kAgOption, kAgNoOption};
-constexpr Statements kOxli = {kOxliOption, kOxliNoOption};
+constexpr Statements kContextType = {kContextOption, kContextNoOption, trace::Column::kContextType};
+constexpr Statements kVfType = {kVfOption, kVfNoOption, trace::Column::kVfType};
+constexpr Statements kAdType = {kAdOption, kAdNoOption, trace::Column::kAdType};
+constexpr Statements kAgAvailable = {kAgOption, kAgNoOption, trace::Column::kAgAvailable};
+constexpr Statements kOxli = {kOxliOption, kOxliNoOption, trace::Column::kOther};
 
 constexpr char kOptionContexts[] = "SELECT Option, CONTEXT_Type FROM cli WHERE Command_Name=?;";
 
@@ -76,20 +78,21 @@ constexpr char kOptionContexts[] = "SELECT Option, CONTEXT_Type FROM cli WHERE C
 struct TracedLookup {
   db::RowCallback decode;
   void *code;
-  const char *table;
+  trace::Column column;
+  const char *name;  // the caller's column, for kOther
 };
 
 int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   auto *t = static_cast<TracedLookup *>(ctx);
   int rc = t->decode(t->code, ncol, val, names);
-  const char *column = names != nullptr && ncol >= 1 ? names[0] : "";
   if (val == nullptr || ncol < 1) {
-    trace::no_rows(trace::Database::kStatic, t->table, nullptr, 0);
-    if (t->code != nullptr) trace::rule(column, nullptr, *static_cast<int *>(t->code));
+    trace::no_rows(trace::Database::kStatic, trace::Table::kCli, nullptr, 0);
+    if (t->code != nullptr) trace::rule(t->column, nullptr, *static_cast<int *>(t->code), true);
   } else if (t->code != nullptr) {
-    const trace::Value v[] = {{column, val[0]}};
-    trace::row(trace::Database::kStatic, t->table, ncol > 1 ? val[1] : nullptr, v, 1);
-    trace::rule(column, val[0], *static_cast<int *>(t->code));
+    int code = *static_cast<int *>(t->code);
+    const trace::Field v[] = {{t->column, val[0], t->name}};
+    trace::row(trace::Database::kStatic, trace::Table::kCli, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::rule(t->column, val[0], code, trace::decoded_by_name(val[0], code));
   }
   return rc;
 }
@@ -109,7 +112,7 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
   const char *base = authz::base_name(lowered.get());
   trace::command(base, opt);
   const char *name = column ? *column : nullptr;
-  TracedLookup traced{cb, &result, schema::kCli};
+  TracedLookup traced{cb, &result, sql.column, name};
   void *ctx = trace::on() ? static_cast<void *>(&traced) : &result;
   if (trace::on()) cb = traced_lookup_cb;
   int rc = opt != nullptr

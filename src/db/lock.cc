@@ -330,7 +330,7 @@ DynamicReadLock::DynamicReadLock() {
   sec_handle_ = platform::sec_lock(0);
   if (sec_handle_ < 0) return;
   fd_ = lock_file(0);
-  trace::lock("rbac_db_lock", 0, fd_);
+  trace::lock(trace::Call::kRbacDbLock, 0, fd_);
   if (fd_ < 0) {
     platform::sec_unlock(sec_handle_);
     return;
@@ -342,7 +342,7 @@ void DynamicReadLock::release() {
   if (!held_) return;
   held_ = false;
   unlock_file(fd_);
-  trace::lock("rbac_db_unlock", fd_, 0);
+  trace::lock(trace::Call::kRbacDbUnlock, fd_, 0);
   platform::sec_unlock(sec_handle_);
 }
 

@@ -13,8 +13,11 @@
 namespace snmp {
 namespace {
 
+using trace::Column;
 using trace::Decision;
+using trace::Field;
 using trace::Reason;
+using trace::Table;
 
 constexpr unsigned kRead = 1;
 // Role ids whose reads are granted at once when the agent asks for the shortcut.
@@ -34,11 +37,12 @@ constexpr char kUdroleCell[] = "SELECT %s from udrole where Class=? and Property
 // Under the trace, the object's rows as the built-in statement read them.
 int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   if (val != nullptr && ncol >= 3) {
-    const trace::Value mof[] = {
-        {"Class", val[0]}, {"Property", val[1]}, {names != nullptr ? names[2] : "", val[2]}};
-    trace::row(trace::Database::kStatic, schema::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
-    const trace::Value snmp[] = {{"MOF_Class", val[0]}, {"MOF_Property", val[1]}};
-    trace::row(trace::Database::kStatic, schema::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
+    const Field mof[] = {{Column::kClass, val[0]},
+                         {Column::kProperty, val[1]},
+                         {Column::kRole, val[2], names != nullptr ? names[2] : ""}};
+    trace::row(trace::Database::kStatic, Table::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
+    const Field snmp[] = {{Column::kMofClass, val[0]}, {Column::kMofProperty, val[1]}};
+    trace::row(trace::Database::kStatic, Table::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
   }
   return rbac_class_cb(ctx, ncol, val, names);
 }
@@ -67,8 +71,8 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
   // An object snmp does not list is permitted.
   if (object.rows() == 0) return {RBAC_OK, false, Reason::kNoRow};
   if (trace::on()) {
-    const trace::Value v[] = {{"MOF_Class", object.at(0, 0)}, {"MOF_Property", object.at(0, 1)}};
-    trace::row(trace::Database::kStatic, schema::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
+    const Field v[] = {{Column::kMofClass, object.at(0, 0)}, {Column::kMofProperty, object.at(0, 1)}};
+    trace::row(trace::Database::kStatic, Table::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
                std::size(v));
   }
 
@@ -86,9 +90,10 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
   // A class and property without a udrole row are permitted.
   if (cell.rows() == 0) return {RBAC_OK, false, Reason::kUdroleNoRow};
   if (trace::on()) {
-    const trace::Value v[] = {
-        {"Class", object.at(0, 0)}, {"Property", object.at(0, 1)}, {column.name(), cell.at(0, 0)}};
-    trace::row(trace::Database::kDynamic, schema::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
+    const Field v[] = {{Column::kClass, object.at(0, 0)},
+                       {Column::kProperty, object.at(0, 1)},
+                       {Column::kRole, cell.at(0, 0), column.name()}};
+    trace::row(trace::Database::kDynamic, Table::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
                std::size(v));
   }
   bool granted = schema::cell_grants(cell.at(0, 0), letters);

@@ -155,26 +155,38 @@ enum class Call : uint8_t {
 // How a call's answer is to be read: a number, a text (null: none), or a world wide name in its
 // printed form.
 enum class Answer : uint8_t { kNumber, kText, kWwn };
+// Which answers of a call mean `meaning` (the others mean `otherwise`), where the answer alone says
+// something; kNone: the answer is told by the rule outcome that follows, or not at all.
+enum class Reading : uint8_t { kNone, kAlways, kNonZero, kOne, kZero, kEmptyText };
 struct CallInfo {
   Call call;
   const char *name;
   Answer answer;
+  Reading reading = Reading::kNone;
+  const char *meaning = "";
+  const char *otherwise = "";
 };
 inline constexpr CallInfo kCalls[] = {
-    {Call::kGepsRole, "geps_role", Answer::kText},
+    {Call::kGepsRole, "geps_role", Answer::kText, Reading::kEmptyText, "the caller has no role name"},
     {Call::kGetRoleFromGId, "getRoleFromGId", Answer::kText},
     {Call::kSysconHwBoardModel, "sysconHwBoardModel", Answer::kNumber},
-    {Call::kScfGetVf, "scf_get_vf", Answer::kNumber},
-    {Call::kGetMySwitch, "getMySwitch", Answer::kNumber},
-    {Call::kLsMgrGetBs, "ls_mgr_get_bs", Answer::kNumber},
+    {Call::kScfGetVf, "scf_get_vf", Answer::kNumber, Reading::kNonZero,
+     "virtual fabrics are enabled: rbac_vf_type_handler decides",
+     "virtual fabrics are off: rbac_ad_type_handler decides"},
+    {Call::kGetMySwitch, "getMySwitch", Answer::kNumber, Reading::kAlways, "this process's switch instance"},
+    {Call::kLsMgrGetBs, "ls_mgr_get_bs", Answer::kNumber, Reading::kAlways, "the base switch's instance"},
     {Call::kScfGetFid, "scf_get_fid", Answer::kNumber},
     {Call::kGepsAdCode, "geps_ad_code", Answer::kNumber},
-    {Call::kAdIsActivated, "adIsActivated", Answer::kNumber},
-    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber},
-    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber},
-    {Call::kAdIsDisallowed, "ad_is_disallowed", Answer::kNumber},
+    {Call::kAdIsActivated, "adIsActivated", Answer::kNumber, Reading::kNonZero, "the admin domain is active",
+     "the admin domain is not active"},
+    {Call::kAdIsCreated, "adIsCreated", Answer::kNumber, Reading::kOne, "it still exists",
+     "it no longer exists"},
+    {Call::kAdFeatureActive, "adFeatureActive", Answer::kNumber, Reading::kZero,
+     "no admin domains are configured", "admin domains are configured"},
+    {Call::kAdIsDisallowed, "ad_is_disallowed", Answer::kNumber, Reading::kZero,
+     "the admin domain allows such operations", "the admin domain refuses them"},
     {Call::kFcswInstances, "kestos_fcsw_instances", Answer::kNumber},
-    {Call::kFgetNodeName, "fgetNodeName", Answer::kWwn},
+    {Call::kFgetNodeName, "fgetNodeName", Answer::kWwn, Reading::kAlways, "the switch's node name"},
     {Call::kAdGetSwitchAccessNg, "ad_get_switch_access_ng", Answer::kNumber},
     {Call::kIpcExit, "ipcExit", Answer::kNumber},
     {Call::kKestosExit, "kestos_exit", Answer::kNumber},
@@ -186,6 +198,9 @@ inline constexpr CallInfo kCalls[] = {
 };
 constexpr const CallInfo &call_info(Call call) { return kCalls[static_cast<std::size_t>(call)]; }
 constexpr const char *call_name(Call call) { return call_info(call).name; }
+// What a call's answer (`answer`, or `text` for a text answer) means by the call's Reading; ""
+// where the answer alone says nothing.
+const char *answer_meaning(Call call, long long answer, const char *text);
 
 // The environment variables the library reads.
 enum class Env : uint8_t { kSvcexecFlag, kRoleId, kCurrentVf, kChassisRoleId, kCount };
@@ -197,9 +212,9 @@ enum class Table : uint8_t { kCli, kMof, kSnmp, kUdrole, kCount };
 inline constexpr const char *kTableNames[] = {"cli", "mof", "snmp", "udrole"};
 constexpr const char *table_name(Table table) { return kTableNames[static_cast<std::size_t>(table)]; }
 
-// The columns the library reads.  A role's own column (mof's column of a built-in role, udrole's
-// "Role<n>") is one kind, kRole, with its name beside it; kOther is a column of no fixed name
-// that a caller named.
+// The columns the library reads (and the tool checks).  A role's own column (mof's column of a built-in role,
+// udrole's "Role<n>") is one kind, kRole, with its name beside it; kOther is a column of no fixed name that a
+// caller named.
 enum class Column : uint8_t {
   kCommandName,
   kOption,
@@ -217,6 +232,16 @@ enum class Column : uint8_t {
   kFunctionalArea,
   kClass,
   kProperty,
+  kFamily,
+  kNominator,
+  kClassName,
+  kClassId,
+  kHelp,
+  kHidden,
+  kStandbyAvailable,
+  kPlatformType,
+  kVersion,
+  kRoot,  // mof's column of the built-in role root, which the class listing reads by name
   kRole,
   kOther,
   kCount
@@ -238,6 +263,16 @@ inline constexpr const char *kColumnNames[] = {
     "Functional_Area",
     "Class",
     "Property",
+    "Family",
+    "Nominator",
+    "Class_Name",
+    "Class_ID",
+    "Help",
+    "Hidden",
+    "Standby_Available",
+    "Platform_Type",
+    "Version",
+    "Root",
     "",
     "",
 };
@@ -464,12 +499,9 @@ struct BoardStep {
 };
 // Which of the rows read decided the permission, when several could have: reported after the
 // rows when the rule chose among them (an any-option question, or a built-in role with more than
-// one row).  `known` is false where the rows are read by code that does not yet count them (the
-// user-defined and remote-domain rows): the rule is then reported for every any-option question,
-// and the deciding row is the cli row of the last comparison in the trace.
+// one row), with the deciding row's cli ROWID when the statement read one.
 struct AggregationStep {
   Aggregation rule;
-  bool known;
   long long deciding_rowid;
   bool has_rowid;
   auto texts() { return std::tie(); }
@@ -487,71 +519,10 @@ inline std::tuple<const Field **, int> fields(Record &record) {
   return {nullptr, 0};
 }
 
-// ---- The flat form, for readers not yet moved to records ----------------------------------------
-// The kinds of the flat form, and one event of it; Sink::record() hands each record to step() in
-// this form unless a sink overrides record(); the rule outcomes (FabricStep, AdCodeStep, ...) have
-// no flat form and are not handed on.
-enum class Step : uint8_t {
-  kCall,
-  kResult,
-  kCommand,
-  kEnvironment,
-  kPlatform,
-  kCaller,
-  kRow,
-  kNoRows,
-  kCell,
-  kRule,
-  kDecision,
-  kLock,
-  kFile,
-  kStatement,
-  kPrint,
-  kAudit,
-  kAssertion,
-  kElevation,
-};
-
-// One column of a row read in the flat form (null: NULL).
-struct Value {
-  const char *column;
-  const char *value;
-};
-
-struct Event {
-  Step step;
-  const char *name = nullptr;
-  const char *text = nullptr;
-  const char *option = nullptr;
-  const char *column = nullptr;
-  const char *requested = nullptr;
-  const char *privileged = nullptr;
-  long long number = 0;
-  int args[2] = {0, 0};
-  int nargs = 0;
-  bool held = false;
-  Database database = Database::kNone;
-  const char *table = nullptr;
-  long long rowid = 0;
-  bool has_rowid = false;
-  const Value *values = nullptr;
-  int nvalues = 0;
-  Caller caller = Caller::kNone;
-  Elevation elevation = Elevation::kPerformed;
-  Decision decision{0, false, Reason::kNone};
-  Reason reason = Reason::kNone;
-};
-
-class Sink;
-// Hands the flat form of `record` to sink.step(), unless it has none.
-void step_flat(Sink &sink, const Record &record);
-
 // Receives the records of the thread that set it.
 class Sink {
  public:
-  virtual void record(const Record &record) { step_flat(*this, record); }
-  // The flat form of each record; only called by the default record().
-  virtual void step(const Event &) {}
+  virtual void record(const Record &record) = 0;
 
  protected:
   ~Sink() = default;
@@ -656,16 +627,6 @@ inline constexpr const char *kNotApplicable = "N/A";
 // Whether a rule attribute's value was read by its name: decoding is exact, so a value that is
 // neither empty, nor "N/A", nor a rule's name reads as code 0 without being the name of 0.
 bool decoded_by_name(const char *value, int code);
-
-// ---- The flat emitters, for the callers not yet moved to the enums -------------------------------
-// Names are matched against the tables above; a name of none reads as kOther (columns) or is
-// dropped (calls and variables are all in the tables).
-void environment(const char *variable, const char *value, bool held);
-void row(Database database, const char *table, const char *rowid, const Value *values, int nvalues);
-void no_rows(Database database, const char *table, const Value *key, int nkey);
-void rule(const char *column, const char *value, int code);
-void decision(const char *column, int code, Decision d);
-void lock(const char *call_name, int arg, long long answer);
 
 }  // namespace trace
 

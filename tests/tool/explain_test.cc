@@ -329,8 +329,10 @@ TEST_P(Explain, TellsTheLibrarysAnswer) {
     EXPECT_EQ(e.steps[i].reason, trace::reason_name(a.steps[i].reason));
     // The trace ends with the entry point's own result.
     std::optional<long long> traced;
-    for (const auto &ev : a.steps[i].events)
-      if (ev.step == trace::Step::kResult && ev.name == a.steps[i].call) traced = ev.number;
+    for (const trace::Record &r : a.steps[i].trace->records)
+      if (const auto *result = std::get_if<trace::ResultStep>(&r);
+          result != nullptr && result->function != nullptr && result->function == a.steps[i].call)
+        traced = result->code;
     ASSERT_TRUE(traced) << a.steps[i].call << " left no result in the trace";
     EXPECT_EQ(*traced, a.steps[i].result) << a.steps[i].call;
     EXPECT_EQ(e.steps[i].printed, a.steps[i].printed) << a.steps[i].call;
@@ -365,11 +367,12 @@ TEST(ExplainReasons, EveryReasonIsReached) {
 class ExplainFailures : public rbac_test::RbacTest {};
 
 TEST_F(ExplainFailures, ArgumentAndConnectionFailuresCarryTheirReasons) {
-  std::vector<rbac_tool::TraceEvent> events =
-      rbac_tool::traced([] { EXPECT_EQ(rbac_cli_cmd_check(nullptr), RBAC_EINVAL); });
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back().step, trace::Step::kResult);
-  EXPECT_EQ(events.back().reason, trace::Reason::kBadArgument);
+  std::shared_ptr<const rbac_tool::KeptTrace> kept =
+      rbac_tool::record_trace([] { EXPECT_EQ(rbac_cli_cmd_check(nullptr), RBAC_EINVAL); });
+  ASSERT_FALSE(kept->records.empty());
+  const auto *result = std::get_if<trace::ResultStep>(&kept->records.back());
+  ASSERT_NE(result, nullptr) << "the trace ends with the result";
+  EXPECT_EQ(result->reason, trace::Reason::kBadArgument);
 
   // A directory where the static database should be: it cannot be opened.
   rbac_test::remove_file(db::paths::kStaticDb);

@@ -15,10 +15,16 @@
 
 namespace {
 
+// The kind of a record, as its place among the record types.
+template <class S>
+std::size_t kind() {
+  return trace::Record(S{}).index();
+}
+
 struct Seen {
-  trace::Step step;
-  std::string name, table, database;
-  long long number;
+  std::size_t kind;
+  std::string table, database;
+  long long number;  // a result's code
   bool has_rowid;
   long long rowid;
   std::vector<std::string> columns;
@@ -26,22 +32,22 @@ struct Seen {
 
 class Recorder final : public trace::Sink {
  public:
-  void step(const trace::Event &e) override {
-    Seen s{e.step,
-           e.name ? e.name : "",
-           e.table ? e.table : "",
-           trace::database_name(e.database),
-           e.number,
-           e.has_rowid,
-           e.rowid,
-           {}};
-    for (int i = 0; i < e.nvalues; ++i) s.columns.push_back(e.values[i].column);
+  void record(const trace::Record &r) override {
+    Seen s{r.index(), "", "", 0, false, 0, {}};
+    if (const auto *row = std::get_if<trace::RowStep>(&r)) {
+      s.table = trace::table_name(row->table);
+      s.database = trace::database_name(row->database);
+      s.has_rowid = row->has_rowid;
+      s.rowid = row->rowid;
+      for (int i = 0; i < row->nvalues; ++i) s.columns.push_back(row->values[i].column_name());
+    }
+    if (const auto *result = std::get_if<trace::ResultStep>(&r)) s.number = result->code;
     seen.push_back(s);
   }
   std::vector<Seen> rows(const std::string &table) const {
     std::vector<Seen> out;
     for (const Seen &s : seen)
-      if (s.step == trace::Step::kRow && s.table == table) out.push_back(s);
+      if (s.kind == kind<trace::RowStep>() && s.table == table) out.push_back(s);
     return out;
   }
   std::vector<Seen> seen;
@@ -96,8 +102,8 @@ TEST_F(TraceTest, RowsCarryDatabaseTableAndRowid) {
   EXPECT_EQ(mof[0].rowid, 2) << "the Port class row";
   EXPECT_EQ(mof[0].columns, (std::vector<std::string>{"Class", "Property", "Root"}));
   ASSERT_FALSE(r.seen.empty());
-  EXPECT_EQ(r.seen.front().step, trace::Step::kCall);
-  EXPECT_EQ(r.seen.back().step, trace::Step::kResult);
+  EXPECT_EQ(r.seen.front().kind, kind<trace::EntryStep>());
+  EXPECT_EQ(r.seen.back().kind, kind<trace::ResultStep>());
   EXPECT_EQ(r.seen.back().number, RBAC_OK);
 }
 
@@ -142,7 +148,7 @@ TEST_F(TraceTest, ATableWithoutRowidsAnswersTheSameWithTheRowidUnknown) {
   ASSERT_EQ(udrole.size(), 1u);
   EXPECT_EQ(udrole[0].database, "dynamic");
   EXPECT_FALSE(udrole[0].has_rowid);
-  for (const Seen &s : r.seen) EXPECT_NE(s.step, trace::Step::kStatement) << "no statement failed";
+  for (const Seen &s : r.seen) EXPECT_NE(s.kind, kind<trace::StatementStep>()) << "no statement failed";
 }
 
 TEST_F(TraceTest, ASinkSeesOnlyItsOwnThread) {
@@ -202,7 +208,15 @@ std::string rule_rows() {
   return s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
                           "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Analytics_Mode_Available",
                           "AD_Type", "CONTEXT_Type", "AG_Available"}) +
-         "('member', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'SwitchMember', 'N/A', 'Y');";
+         "('member', '', 'Port', '', 'O', 'N', 'Allowed', 'A', 'SwitchMember', 'N/A', 'Y');" +
+         // ROWIDs 5 and 6: the first row refuses every caller kind; the second grants a user-defined
+         // role without a udrole row and allows a remote-domain caller with privilege.
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
+         "('split', '', 'Port', '', 'N', 'N', 'Denied');" +
+         s.insert("cli", {"Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
+                          "RBAC_Privileged_Mode", "Remote_Domain_Execution"}) +
+         "('split', 'x', 'Port', 'Speed', 'M', 'Y', 'Allowed');";
 }
 
 class TraceOutcomes : public TraceTest {
@@ -279,13 +293,42 @@ TEST_F(TraceOutcomes, TheRuleThatChoseAmongRowsNamesTheDecidingRow) {
   std::vector<trace::AggregationStep> a = any.all<trace::AggregationStep>();
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].rule, trace::Aggregation::kFirstPrivilegedGrant);
-  EXPECT_TRUE(a[0].known);
   ASSERT_TRUE(a[0].has_rowid);
   EXPECT_EQ(a[0].deciding_rowid, 2) << "the row without option grants with privilege";
 
   Outcomes one = ask([&rc] { rc = rbac_cli_cmd_check("portcfg"); });
   EXPECT_EQ(rc, RBAC_OK);
   EXPECT_TRUE(one.all<trace::AggregationStep>().empty()) << "one row: nothing to choose";
+}
+
+// A user-defined role and a remote-domain caller read their rows in the library's own loop: the
+// rule is reported with the row it stopped at, or the last row when none decided early.
+TEST_F(TraceOutcomes, UserDefinedAndRemoteDomainQuestionsNameTheirDecidingRow) {
+  struct Case {
+    const char *role, *role_id, *cmd;
+    int rc;
+    trace::Aggregation rule;
+    long long decider;
+  } cases[] = {
+      {"udr_first", nullptr, "portcfg", RBAC_OK, trace::Aggregation::kFirstGrant, 2},
+      // The second row has no udrole row: it grants, and it decides, after a comparison that refused.
+      {"udr_first", nullptr, "split", RBAC_OK, trace::Aggregation::kFirstGrant, 6},
+      {"root", "remotedomain", "portcfg", RBAC_OK, trace::Aggregation::kFirstPrivilegedAllowance, 2},
+      {"root", "remotedomain", "split", RBAC_OK, trace::Aggregation::kFirstPrivilegedAllowance, 6},
+      {"root", "remotedomain", "filler", RBAC_OK, trace::Aggregation::kFirstPrivilegedAllowance, 1},
+  };
+  for (const Case &c : cases) {
+    set_role(c.role);
+    rbac_test::ScopedEnv role_id("ROLE_ID", c.role_id);
+    int rc = -1;
+    Outcomes o = ask([&] { rc = rbac_cli_any_opt_check(c.cmd); });
+    EXPECT_EQ(rc, c.rc) << c.role << " " << c.cmd;
+    std::vector<trace::AggregationStep> a = o.all<trace::AggregationStep>();
+    ASSERT_EQ(a.size(), 1u) << c.role << " " << c.cmd;
+    EXPECT_EQ(a[0].rule, c.rule) << c.cmd;
+    ASSERT_TRUE(a[0].has_rowid) << c.cmd;
+    EXPECT_EQ(a[0].deciding_rowid, c.decider) << c.role << " " << c.cmd;
+  }
 }
 
 TEST(TraceNames, EveryTableIsIndexedByItsEnum) {
@@ -296,8 +339,34 @@ TEST(TraceNames, EveryTableIsIndexedByItsEnum) {
   EXPECT_STREQ(trace::call_name(trace::Call::kScfGetFid), "scf_get_fid");
   EXPECT_STREQ(trace::env_name(trace::Env::kCurrentVf), "CURRENT_VF");
   EXPECT_EQ(trace::column_of("AD_Type"), trace::Column::kAdType);
-  EXPECT_EQ(trace::column_of("Root"), trace::Column::kOther);
+  EXPECT_EQ(trace::column_of("Root"), trace::Column::kRoot);
+  EXPECT_EQ(trace::column_of("zoneadmin"), trace::Column::kOther) << "a role's column has no fixed name";
   EXPECT_STREQ(trace::reason_meaning(trace::Reason::kCellGrants), "the role's cell contains the requested access");
+}
+
+// A platform answer's meaning is read by its call's rule: the same answer means different things
+// for different calls.
+TEST(TraceNames, APlatformAnswerMeansWhatItsCallsReadingSays) {
+  struct Case {
+    trace::Call call;
+    long long answer;
+    const char *text;
+    const char *meaning;
+  } cases[] = {
+      {trace::Call::kScfGetVf, 1, nullptr, "virtual fabrics are enabled: rbac_vf_type_handler decides"},
+      {trace::Call::kScfGetVf, 0, nullptr, "virtual fabrics are off: rbac_ad_type_handler decides"},
+      {trace::Call::kAdIsCreated, 1, nullptr, "it still exists"},
+      {trace::Call::kAdIsCreated, 2, nullptr, "it no longer exists"},
+      {trace::Call::kAdFeatureActive, 0, nullptr, "no admin domains are configured"},
+      {trace::Call::kAdFeatureActive, 1, nullptr, "admin domains are configured"},
+      {trace::Call::kGepsRole, 0, "", "the caller has no role name"},
+      {trace::Call::kGepsRole, 0, "zoneadmin", ""},
+      {trace::Call::kGetMySwitch, 7, nullptr, "this process's switch instance"},
+      {trace::Call::kScfGetFid, 5, nullptr, ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_STREQ(trace::answer_meaning(c.call, c.answer, c.text), c.meaning)
+        << trace::call_name(c.call) << " = " << c.answer;
 }
 
 TEST(TraceNames, EveryReasonHasItsOwnName) {

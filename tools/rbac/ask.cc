@@ -1,4 +1,6 @@
 // A command question asked of the library, as a tool on the switch asks it.
+#include <cstring>
+
 #include "rbac.h"
 #include "tool.h"
 
@@ -186,40 +188,33 @@ void TraceRecorder::record(const trace::Record &record) {
     *fields = copy.data();
   }
   kept_->records.push_back(kept);
-  trace::step_flat(*this, record);
+  if (const auto *failed = std::get_if<trace::StatementStep>(&record))
+    failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
 }
 
-void TraceRecorder::step(const trace::Event &e) {
-  auto cell = [](const char *text) { return text != nullptr ? Cell(text) : Cell(); };
-  TraceEvent t;
-  t.step = e.step;
-  t.name = e.name != nullptr ? e.name : "";
-  t.text = cell(e.text);
-  t.option = cell(e.option);
-  t.column = cell(e.column);
-  t.requested = cell(e.requested);
-  t.privileged = cell(e.privileged);
-  t.number = e.number;
-  t.args.assign(e.args, e.args + e.nargs);
-  t.held = e.held;
-  t.database = e.database;
-  t.table = e.table != nullptr ? e.table : "";
-  if (e.has_rowid) t.rowid = e.rowid;
-  for (int i = 0; i < e.nvalues; ++i)
-    t.values.emplace_back(e.values[i].column != nullptr ? e.values[i].column : "", cell(e.values[i].value));
-  t.caller = e.caller;
-  t.elevation = e.elevation;
-  t.decision = e.decision;
-  t.reason = e.reason;
-  if (e.step == trace::Step::kStatement)
-    failed_statements().push_back({static_cast<int>(e.number), t.text.value_or("")});
-  events_.push_back(std::move(t));
-}
-
-std::vector<TraceEvent> traced(const std::function<void()> &call) {
+std::shared_ptr<const KeptTrace> record_trace(const std::function<void()> &call) {
   TraceRecorder recorder;
   call();
-  return recorder.events();
+  return recorder.kept();
+}
+
+trace::Reason traced_reason(const KeptTrace &kept, const char *function) {
+  trace::Reason reason = trace::Reason::kNone;
+  for (const trace::Record &r : kept.records)
+    if (const auto *result = std::get_if<trace::ResultStep>(&r))
+      if (function == nullptr ||
+          (result->function != nullptr && std::strcmp(result->function, function) == 0))
+        reason = result->reason;
+  return reason;
+}
+
+StepAnswer ask_step(StepKind kind, std::string call, const std::function<int()> &ask, bool any_result) {
+  StepAnswer s{kind, std::move(call), 0, {}, Verdict::kYes, trace::Reason::kNone, nullptr};
+  s.printed = capture_stdout([&] { s.trace = record_trace([&] { s.result = ask(); }); });
+  // The trace ends with the entry point's result and its reason.
+  s.reason = traced_reason(*s.trace, any_result ? nullptr : s.call.c_str());
+  s.verdict = step_verdict(kind, s.result);
+  return s;
 }
 
 LibraryAnswer ask_library(const Question &q) {
@@ -228,18 +223,7 @@ LibraryAnswer ask_library(const Question &q) {
   const char *opt = q.context_option();
 
   auto step = [&answer](StepKind kind, const char *call, const std::function<int()> &ask) {
-    StepAnswer s{kind, call, 0, {}, Verdict::kYes, {}, trace::Reason::kNone, nullptr};
-    s.printed = capture_stdout([&] {
-      TraceRecorder recorder;
-      s.result = ask();
-      s.events = recorder.events();
-      s.trace = recorder.kept();
-    });
-    // The trace ends with the entry point's result and its reason.
-    for (const TraceEvent &e : s.events)
-      if (e.step == trace::Step::kResult && e.name == call) s.reason = e.reason;
-    s.verdict = step_verdict(kind, s.result);
-    answer.steps.push_back(std::move(s));
+    answer.steps.push_back(ask_step(kind, call, ask));
     answer.verdict = answer.steps.back().verdict;
     return answer.verdict == Verdict::kYes;
   };

@@ -101,72 +101,80 @@ bool parse_nominator(const std::string &text, unsigned *out) {
   return true;
 }
 
+bool parse_command_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  const std::string &kind = w[0];
+  std::size_t n = w.size();
+  c->kind = Kind::kCommand;
+  Question &q = c->question;
+  if (n < 2 || (kind == "check" && n > 3) || (kind == "check-any" && n != 2) ||
+      (kind == "check-char" && (n != 3 || w[2].size() != 1))) {
+    *error = "a command question is 'check COMMAND [OPTION]', 'check-any COMMAND' or 'check-char COMMAND C'";
+    return false;
+  }
+  q.command = w[1];
+  if (kind == "check-any") {
+    q.entry = Entry::kAny;
+  } else if (kind == "check-char") {
+    q.entry = Entry::kOptChar;
+    q.option = w[2];
+  } else if (n == 3) {
+    q.entry = Entry::kOption;
+    q.option = w[2];
+  } else {
+    q.entry = Entry::kNoOption;
+  }
+  return true;
+}
+
+bool parse_snmp_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  std::size_t n = w.size();
+  c->kind = Kind::kSnmp;
+  std::optional<unsigned> mode = n >= 4 ? parse_mode(w[3]) : std::nullopt;
+  if (n < 4 || !parse_nominator(w[2], &c->nominator) || !mode || *mode == 3) {
+    *error = "an SNMP question is 'snmp FAMILY NOMINATOR read|write [chassis] [chassis-objects] [shortcut]'";
+    return false;
+  }
+  c->family = w[1];
+  c->mode = *mode;
+  for (std::size_t i = 4; i < n; ++i) {
+    if (w[i] == "chassis")
+      c->chassis = 1;
+    else if (w[i] == "chassis-objects")
+      c->chassis_objects = 1;
+    else if (w[i] == "shortcut")
+      c->shortcut = 1;
+    else {
+      *error = "an SNMP question takes chassis, chassis-objects and shortcut, not " + quote(w[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool parse_class_question(const std::vector<std::string> &w, Case *c, std::string *error) {
+  std::size_t n = w.size();
+  c->kind = Kind::kClass;
+  std::optional<unsigned> mode = n >= 3 ? parse_mode(w[n - 1]) : std::nullopt;
+  if (n < 3 || n > 4 || !mode) {
+    *error = "a class question is 'class CLASS [PROPERTY] read|write|both'";
+    return false;
+  }
+  c->class_name = w[1];
+  if (n == 4) c->property = w[2];
+  c->mode = *mode;
+  return true;
+}
+
 bool parse_question(const std::vector<std::string> &w, Case *c, std::string *error) {
   if (w.empty()) {
     *error = "no question";
     return false;
   }
   const std::string &kind = w[0];
-  std::size_t n = w.size();
-  if (kind == "check" || kind == "check-any" || kind == "check-char") {
-    c->kind = Kind::kCommand;
-    Question &q = c->question;
-    if (n < 2 || (kind == "check" && n > 3) || (kind == "check-any" && n != 2) ||
-        (kind == "check-char" && (n != 3 || w[2].size() != 1))) {
-      *error =
-          "a command question is 'check COMMAND [OPTION]', 'check-any COMMAND' or 'check-char COMMAND C'";
-      return false;
-    }
-    q.command = w[1];
-    if (kind == "check-any") {
-      q.entry = Entry::kAny;
-    } else if (kind == "check-char") {
-      q.entry = Entry::kOptChar;
-      q.option = w[2];
-    } else if (n == 3) {
-      q.entry = Entry::kOption;
-      q.option = w[2];
-    } else {
-      q.entry = Entry::kNoOption;
-    }
-    return true;
-  }
-  if (kind == "snmp") {
-    c->kind = Kind::kSnmp;
-    std::optional<unsigned> mode = n >= 4 ? parse_mode(w[3]) : std::nullopt;
-    if (n < 4 || !parse_nominator(w[2], &c->nominator) || !mode || *mode == 3) {
-      *error =
-          "an SNMP question is 'snmp FAMILY NOMINATOR read|write [chassis] [chassis-objects] [shortcut]'";
-      return false;
-    }
-    c->family = w[1];
-    c->mode = *mode;
-    for (std::size_t i = 4; i < n; ++i) {
-      if (w[i] == "chassis")
-        c->chassis = 1;
-      else if (w[i] == "chassis-objects")
-        c->chassis_objects = 1;
-      else if (w[i] == "shortcut")
-        c->shortcut = 1;
-      else {
-        *error = "an SNMP question takes chassis, chassis-objects and shortcut, not " + quote(w[i]);
-        return false;
-      }
-    }
-    return true;
-  }
-  if (kind == "class") {
-    c->kind = Kind::kClass;
-    std::optional<unsigned> mode = n >= 3 ? parse_mode(w[n - 1]) : std::nullopt;
-    if (n < 3 || n > 4 || !mode) {
-      *error = "a class question is 'class CLASS [PROPERTY] read|write|both'";
-      return false;
-    }
-    c->class_name = w[1];
-    if (n == 4) c->property = w[2];
-    c->mode = *mode;
-    return true;
-  }
+  if (kind == "check" || kind == "check-any" || kind == "check-char")
+    return parse_command_question(w, c, error);
+  if (kind == "snmp") return parse_snmp_question(w, c, error);
+  if (kind == "class") return parse_class_question(w, c, error);
   *error = "a question begins with check, check-any, check-char, snmp or class, not " + quote(kind);
   return false;
 }
@@ -241,8 +249,8 @@ std::string trimmed(const std::string &text) {
 
 struct Outcome {
   std::string answer, reason;
-  std::vector<std::string> explanation;  // the answer told from the trace
-  std::vector<TraceEvent> events;
+  std::vector<std::string> explanation;                  // the answer told from the trace
+  std::vector<std::shared_ptr<const KeptTrace>> traces;  // the library's records of each call
 };
 
 std::vector<std::string> lines_of(const std::string &text) {
@@ -272,114 +280,31 @@ Outcome ask_command(const Question &q) {
     o.explanation = lines_of(std::string(text, size));
   }
   std::free(text);
-  for (const StepAnswer &s : a.steps) o.events.insert(o.events.end(), s.events.begin(), s.events.end());
+  for (const StepAnswer &s : a.steps) o.traces.push_back(s.trace);
   return o;
 }
 
-// One traced call of an SNMP or class question, as words.
-struct Call {
-  std::string text;
-  int result = 0;
-  Verdict verdict = Verdict::kYes;
-  trace::Reason reason = trace::Reason::kNone;
-  std::vector<TraceEvent> events;
-  std::vector<std::string> printed;
-};
-
-// What a call's trace tells, one line a step: the rows with their ROWIDs, the caller, the cells,
-// the rules, the platform's answers.
-std::vector<std::string> told(const Call &c) {
-  std::vector<std::string> lines;
-  lines.push_back(c.text + " = " + result_name(c.result) + " (" + trace::reason_name(c.reason) + ")");
-  auto add = [&lines](const char *kind, const std::string &text) {
-    char head[24];
-    std::snprintf(head, sizeof head, "  %-10s  ", kind);
-    lines.push_back(head + text);
-  };
-  for (const TraceEvent &e : c.events) {
-    std::string values;
-    for (const auto &v : e.values)
-      values += (values.empty() ? " " : ", ") + v.first + " " + quote_cell(v.second);
-    switch (e.step) {
-      case trace::Step::kCaller:
-        add("caller", std::string(trace::caller_name(e.caller)) + " role " + quote_cell(e.text) +
-                          (e.number >= 0 ? ", group id " + std::to_string(e.number) : std::string()));
-        break;
-      case trace::Step::kRow:
-        add("row", std::string(trace::database_name(e.database)) + ":" + e.table + ":" +
-                       (e.rowid ? std::to_string(*e.rowid) : "?") + values);
-        break;
-      case trace::Step::kNoRows:
-        add("note", "no " + e.table + " row" + (values.empty() ? "" : " for" + values));
-        break;
-      case trace::Step::kCell:
-        add("cell",
-            e.column.value_or("") + " " + quote_cell(e.text) + ", requested " + quote_cell(e.requested));
-        break;
-      case trace::Step::kRule: {
-        std::string column = e.column.value_or("");
-        std::span<const char *const> list = column == "CONTEXT_Type" ? names::context_rules()
-                                            : column == "VF_Type"    ? names::switch_rules()
-                                                                     : names::ad_rules();
-        const char *name = names::name_of(list, e.number);
-        add("rule", column + " " + quote_cell(e.text) + " is rule " + (name != nullptr ? name : "?") + " (" +
-                        std::to_string(e.number) + ")");
-        break;
-      }
-      case trace::Step::kDecision:
-        add("rule", e.column.value_or("") + " " + std::to_string(e.number) + " decides " +
-                        result_name(e.decision.code) + " (" + trace::reason_name(e.decision.reason) + ")");
-        break;
-      case trace::Step::kPlatform: {
-        std::string args;
-        for (int a : e.args) args += (args.empty() ? "" : ", ") + std::to_string(a);
-        add("platform", e.name + "(" + args + ") = " + (e.text ? quote(*e.text) : std::to_string(e.number)));
-        break;
-      }
-      case trace::Step::kEnvironment:
-        add("environment", e.name + (e.text ? " " + quote(*e.text) : std::string(" unset")));
-        break;
-      case trace::Step::kLock:
-        add("lock", e.name + " = " + std::to_string(e.number));
-        break;
-      case trace::Step::kStatement:
-        add("note",
-            "a statement fails: SQLite code " + std::to_string(e.number) + ": " + e.text.value_or(""));
-        break;
-      default:
-        break;
-    }
-  }
-  for (const std::string &p : c.printed) add("prints", quote(p));
+// What a call's trace tells: the call, its result and reason, one line a step, and what it printed.
+std::vector<std::string> told(const StepAnswer &c) {
+  std::vector<std::string> lines = {c.call + " = " + result_name(c.result) + " (" +
+                                    trace::reason_name(c.reason) + ")"};
+  for (std::string &l : step_lines(*c.trace)) lines.push_back(std::move(l));
+  for (const std::string &p : c.printed) lines.push_back("  prints      " + quote(p));
   return lines;
 }
 
-Call traced_call(std::string text, const std::function<int()> &ask,
-                 const std::function<Verdict(int)> &verdict) {
-  Call c;
-  c.text = std::move(text);
-  c.printed = capture_stdout([&] { c.events = traced([&] { c.result = ask(); }); });
-  for (const TraceEvent &e : c.events)
-    if (e.step == trace::Step::kResult) c.reason = e.reason;
-  c.verdict = verdict(c.result);
-  return c;
-}
-
-Verdict permission_verdict(int rc) {
-  if (rc == RBAC_OK) return Verdict::kYes;
-  if (rc == RBAC_EDENIED || rc == RBAC_ENOENT || rc == RBAC_ENOROLE) return Verdict::kNo;
-  return Verdict::kError;
-}
-Verdict rule_verdict(int rc) {
-  return rc == RBAC_OK ? Verdict::kYes : rc == RBAC_EDENIED ? Verdict::kNo : Verdict::kError;
+// One call of an SNMP or class question; a permission check (snmp, class) or a rule (the
+// handlers), its reason that of the last result it traced.
+StepAnswer traced_call(StepKind kind, std::string text, const std::function<int()> &ask) {
+  return ask_step(kind, std::move(text), ask, true);
 }
 
 // The calls asked in order, all of them as the SNMP agent asks; the first that does not say yes
 // decides, else the first.
-Outcome outcome_of(const std::string &question, const std::vector<Call> &calls) {
+Outcome outcome_of(const std::string &question, const std::vector<StepAnswer> &calls) {
   Outcome o;
-  const Call *decider = &calls.front();
-  for (const Call &c : calls)
+  const StepAnswer *decider = &calls.front();
+  for (const StepAnswer &c : calls)
     if (c.verdict != Verdict::kYes) {
       decider = &c;
       break;
@@ -387,10 +312,10 @@ Outcome outcome_of(const std::string &question, const std::vector<Call> &calls) 
   o.answer = verdict_name(decider->verdict);
   o.reason = trace::reason_name(decider->reason);
   o.explanation.push_back("question: " + question);
-  for (const Call &c : calls) {
+  for (const StepAnswer &c : calls) {
     o.explanation.emplace_back();
     for (std::string &l : told(c)) o.explanation.push_back(std::move(l));
-    o.events.insert(o.events.end(), c.events.begin(), c.events.end());
+    o.traces.push_back(c.trace);
   }
   o.explanation.emplace_back();
   o.explanation.push_back("answer: " + o.answer + " (" + o.reason + ")");
@@ -401,18 +326,19 @@ Outcome ask_snmp(const Case &c) {
   const char *fam = c.family.c_str();
   int mode = static_cast<int>(c.mode);
   std::string object = quote(c.family) + ", " + std::to_string(c.nominator);
-  std::vector<Call> calls;
+  std::vector<StepAnswer> calls;
   calls.push_back(traced_call(
+      StepKind::kPermission,
       "rbac_snmp_check(" + object + ", " + std::to_string(mode) + ", " + std::to_string(c.shortcut) + ")",
-      [&] { return rbac_snmp_check(fam, c.nominator, mode, c.shortcut); }, permission_verdict));
-  calls.push_back(traced_call(
-      "rbac_snmp_context_handler(" + object + ", " + std::to_string(c.chassis) + ", " +
-          std::to_string(c.chassis_objects) + ")",
-      [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); },
-      rule_verdict));
-  calls.push_back(traced_call(
-      "rbac_snmp_ad_type_handler(" + object + ", " + std::to_string(mode) + ")",
-      [&] { return rbac_snmp_ad_type_handler(fam, c.nominator, mode); }, rule_verdict));
+      [&] { return rbac_snmp_check(fam, c.nominator, mode, c.shortcut); }));
+  calls.push_back(
+      traced_call(StepKind::kContext,
+                  "rbac_snmp_context_handler(" + object + ", " + std::to_string(c.chassis) + ", " +
+                      std::to_string(c.chassis_objects) + ")",
+                  [&] { return rbac_snmp_context_handler(fam, c.nominator, c.chassis, c.chassis_objects); }));
+  calls.push_back(traced_call(StepKind::kContext,
+                              "rbac_snmp_ad_type_handler(" + object + ", " + std::to_string(mode) + ")",
+                              [&] { return rbac_snmp_ad_type_handler(fam, c.nominator, mode); }));
   return outcome_of(
       std::string("may the caller ") + (mode == 1 ? "read" : "write") + " SNMP object " + object + "?",
       calls);
@@ -425,13 +351,11 @@ Outcome ask_class(const Case &c) {
   rbac_props_t list{1, names, results};
   int failed_index = -1;
   std::string what = quote(c.class_name) + (c.property ? ", [" + quote(prop) + "]" : ", NULL");
-  std::vector<Call> calls;
+  std::vector<StepAnswer> calls;
   calls.push_back(traced_call(
-      "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")",
-      [&] {
+      StepKind::kPermission, "rbac_class_check(" + what + ", " + std::to_string(c.mode) + ")", [&] {
         return rbac_class_check(c.class_name.c_str(), c.property ? &list : nullptr, c.mode, &failed_index);
-      },
-      permission_verdict));
+      }));
   return outcome_of(std::string("may the caller ") +
                         (c.mode == 1   ? "read"
                          : c.mode == 2 ? "write"
@@ -450,7 +374,8 @@ bool ask(const Case &c, Outcome *o, std::string *error) {
           sim_pose_as(std::nullopt, false);
         else
           sim_pose_as(c.role, c.role == remote_domain_caller().name);
-        if (const std::string *id = c.settings.value("role-id")) setenv("ROLE_ID", id->c_str(), 1);
+        if (const std::string *id = c.settings.value("role-id"))
+          setenv(trace::env_name(trace::Env::kRoleId), id->c_str(), 1);
         switch (c.kind) {
           case Kind::kCommand:
             *o = ask_command(c.question);
@@ -485,14 +410,16 @@ struct TableCoverage {
 };
 
 std::vector<TableCoverage> coverage(const std::set<std::tuple<std::string, std::string, int64_t>> &touched) {
+  const char *static_db = trace::database_name(trace::Database::kStatic);
+  const char *dynamic_db = trace::database_name(trace::Database::kDynamic);
   struct Where {
     const char *database, *table;
     const char *(*path)();
   };
-  const Where kTables[] = {{"static", schema::kCli, db::paths::static_db},
-                           {"static", schema::kMof, db::paths::static_db},
-                           {"static", schema::kSnmp, db::paths::static_db},
-                           {"dynamic", schema::kUdrole, db::paths::dynamic_db}};
+  const Where kTables[] = {{static_db, schema::kCli, db::paths::static_db},
+                           {static_db, schema::kMof, db::paths::static_db},
+                           {static_db, schema::kSnmp, db::paths::static_db},
+                           {dynamic_db, schema::kUdrole, db::paths::dynamic_db}};
   std::vector<TableCoverage> all;
   for (const Where &w : kTables) {
     TableCoverage t{w.database, w.table, {}, {}, {}};
@@ -576,18 +503,23 @@ bool write_junit(const std::string &path, const std::string &suite, const std::v
   return write_file_atomically(path, out.str(), error);
 }
 
-int run_test(const Args &args, Io &io) {
-  const std::string &path = args.operands()[0];
-  if (std::optional<std::string> problem = not_a_regular_file(path))
-    return fail(io, "cannot read the cases: " + *problem);
-  std::ifstream in(path);
-  if (!in) return fail(io, "cannot read the cases " + quote(path) + ": " + std::strerror(errno));
-  if (!sim_pose_as(std::nullopt, false))
-    return fail(io,
-                "a decision test poses as each case's caller: it needs the simulated platform of a "
-                "development build");
+// Opens the cases file at `path`; false after reporting on io when it cannot be read.
+bool open_cases(const std::string &path, Io &io, std::ifstream *in, int *status) {
+  if (std::optional<std::string> problem = not_a_regular_file(path)) {
+    *status = fail(io, "cannot read the cases: " + *problem);
+    return false;
+  }
+  in->open(path);
+  if (!*in) {
+    *status = fail(io, "cannot read the cases " + quote(path) + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
 
-  std::vector<Case> cases;
+// The cases of the file `path` open as `in`; false after reporting on io when a line is
+// malformed (every malformed line is named).
+bool read_cases(std::ifstream &in, const std::string &path, Io &io, std::vector<Case> *cases, int *status) {
   std::vector<std::string> malformed;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -600,15 +532,83 @@ int run_test(const Args &args, Io &io) {
     if (!parse_case(text, &c, &error))
       malformed.push_back(path + ":" + std::to_string(number) + ": " + error);
     else
-      cases.push_back(std::move(c));
+      cases->push_back(std::move(c));
   }
-  if (!malformed.empty()) {
-    for (std::size_t i = 0; i + 1 < malformed.size(); ++i) warn(io, malformed[i]);
-    return fail(io, malformed.back(), {{"malformed", malformed}});
-  }
+  if (malformed.empty()) return true;
+  for (std::size_t i = 0; i + 1 < malformed.size(); ++i) warn(io, malformed[i]);
+  *status = fail(io, malformed.back(), {{"malformed", malformed}});
+  return false;
+}
 
+// Every row with a ROWID the outcome's calls read, as (database, table, ROWID).
+using Touched = std::set<std::tuple<std::string, std::string, int64_t>>;
+void touch(const Outcome &o, Touched *touched) {
+  for (const auto &kept : o.traces)
+    for (const trace::Record &record : kept->records)
+      if (const auto *row = std::get_if<trace::RowStep>(&record); row != nullptr && row->has_rowid)
+        touched->insert({trace::database_name(row->database), trace::table_name(row->table), row->rowid});
+}
+
+void print_json_report(Io &io, const std::vector<Result> &results, const std::vector<TableCoverage> &tables,
+                       int failures, bool all_covered) {
+  Json list = Json::array();
+  for (const Result &r : results) {
+    Json item = {
+        {"line", r.c->line},
+        {"case", r.c->text},
+        {"role", r.c->role},
+        {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
+        {"answer", r.o.answer},
+        {"reason", r.o.reason},
+        {"passed", r.pass}};
+    if (!r.pass) item["explanation"] = r.o.explanation;
+    list.push_back(item);
+  }
+  Json cov = Json::array();
+  for (const TableCoverage &t : tables)
+    cov.push_back({{"database", t.database},
+                   {"table", t.table},
+                   {"rows", t.rows.size()},
+                   {"untouched", t.untouched},
+                   {"problem", t.problem.empty() ? Json(nullptr) : Json(t.problem)}});
+  print_json(io.out, {{"cases", list},
+                      {"count", results.size()},
+                      {"passed", results.size() - failures},
+                      {"failed", failures},
+                      {"coverage", cov},
+                      {"covered", all_covered}});
+}
+
+void print_text_report(Io &io, const std::string &path, const std::vector<Result> &results,
+                       const std::vector<TableCoverage> &tables, int failures) {
+  for (const Result &r : results) {
+    if (r.pass) continue;
+    std::fprintf(io.out, "FAIL %s:%d: %s\n", path.c_str(), r.c->line, printable(r.c->text).c_str());
+    std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(),
+                 r.o.answer.c_str(), r.o.reason.c_str());
+    for (const std::string &l : r.o.explanation)
+      std::fprintf(io.out, "  |%s%s\n", l.empty() ? "" : " ", printable(l).c_str());
+    std::fprintf(io.out, "\n");
+  }
+  std::fprintf(io.out, "coverage:\n");
+  for (const TableCoverage &t : tables) std::fprintf(io.out, "  %s\n", coverage_line(t).c_str());
+  std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures,
+               failures);
+}
+
+int run_test(const Args &args, Io &io) {
+  const std::string &path = args.operands()[0];
+  std::ifstream in;
+  int status = kExitYes;
+  if (!open_cases(path, io, &in, &status)) return status;
+  if (!sim_pose_as(std::nullopt, false))
+    return fail(io,
+                "a decision test poses as each case's caller: it needs the simulated platform of a "
+                "development build");
+  std::vector<Case> cases;
+  if (!read_cases(in, path, io, &cases, &status)) return status;
   std::vector<Result> results;
-  std::set<std::tuple<std::string, std::string, int64_t>> touched;
+  Touched touched;
   int failures = 0;
   for (const Case &c : cases) {
     Result r{&c, {}, false};
@@ -619,9 +619,7 @@ int run_test(const Args &args, Io &io) {
     // A failed statement is the answer of a case that expects the error, not a failure of the run.
     if (r.pass && r.o.answer == "error") failed_statements().resize(failed_before);
     failures += r.pass ? 0 : 1;
-    for (const TraceEvent &e : r.o.events)
-      if (e.step == trace::Step::kRow && e.rowid)
-        touched.insert({trace::database_name(e.database), e.table, *e.rowid});
+    touch(r.o, &touched);
     results.push_back(std::move(r));
   }
   std::vector<TableCoverage> tables = coverage(touched);
@@ -632,48 +630,10 @@ int run_test(const Args &args, Io &io) {
     std::string error;
     if (!write_junit(*junit, path, results, tables, failures, &error)) return fail(io, error);
   }
-  if (args.json()) {
-    Json list = Json::array();
-    for (const Result &r : results) {
-      Json item = {
-          {"line", r.c->line},
-          {"case", r.c->text},
-          {"role", r.c->role},
-          {"expected", {{"answer", json_cell(r.c->want_answer)}, {"reason", json_cell(r.c->want_reason)}}},
-          {"answer", r.o.answer},
-          {"reason", r.o.reason},
-          {"passed", r.pass}};
-      if (!r.pass) item["explanation"] = r.o.explanation;
-      list.push_back(item);
-    }
-    Json cov = Json::array();
-    for (const TableCoverage &t : tables)
-      cov.push_back({{"database", t.database},
-                     {"table", t.table},
-                     {"rows", t.rows.size()},
-                     {"untouched", t.untouched},
-                     {"problem", t.problem.empty() ? Json(nullptr) : Json(t.problem)}});
-    print_json(io.out, {{"cases", list},
-                        {"count", results.size()},
-                        {"passed", results.size() - failures},
-                        {"failed", failures},
-                        {"coverage", cov},
-                        {"covered", all_covered}});
-  } else {
-    for (const Result &r : results) {
-      if (r.pass) continue;
-      std::fprintf(io.out, "FAIL %s:%d: %s\n", path.c_str(), r.c->line, printable(r.c->text).c_str());
-      std::fprintf(io.out, "  expected  %s\n  answered  %s (%s)\n", expected_text(*r.c).c_str(),
-                   r.o.answer.c_str(), r.o.reason.c_str());
-      for (const std::string &l : r.o.explanation)
-        std::fprintf(io.out, "  |%s%s\n", l.empty() ? "" : " ", printable(l).c_str());
-      std::fprintf(io.out, "\n");
-    }
-    std::fprintf(io.out, "coverage:\n");
-    for (const TableCoverage &t : tables) std::fprintf(io.out, "  %s\n", coverage_line(t).c_str());
-    std::fprintf(io.out, "%zu cases: %zu passed, %d failed\n", results.size(), results.size() - failures,
-                 failures);
-  }
+  if (args.json())
+    print_json_report(io, results, tables, failures, all_covered);
+  else
+    print_text_report(io, path, results, tables, failures);
   if (failures > 0) return kExitNo;
   return args.has("require-coverage") && !all_covered ? kExitNo : kExitYes;
 }

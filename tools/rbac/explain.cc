@@ -104,33 +104,73 @@ bool has_field(const trace::Field *fields, int n, Column column) {
   return false;
 }
 
-// What a platform answer means where no rule outcome says more.
-std::string platform_meaning(const trace::PlatformStep &e) {
-  long long v = e.answer;
-  switch (e.call) {
-    case Call::kGepsRole:
-      return schema::is_empty(e.text) ? "the caller has no role name" : "";
-    case Call::kScfGetVf:
-      return v != 0 ? "virtual fabrics are enabled: rbac_vf_type_handler decides"
-                    : "virtual fabrics are off: rbac_ad_type_handler decides";
-    case Call::kGetMySwitch:
-      return "this process's switch instance";
-    case Call::kLsMgrGetBs:
-      return "the base switch's instance";
-    case Call::kAdIsActivated:
-      return v != 0 ? "the admin domain is active" : "the admin domain is not active";
-    case Call::kAdIsCreated:
-      return v == 1 ? "it still exists" : "it no longer exists";
-    case Call::kAdFeatureActive:
-      return v == 0 ? "no admin domains are configured" : "admin domains are configured";
-    case Call::kAdIsDisallowed:
-      return v == 0 ? "the admin domain allows such operations" : "the admin domain refuses them";
-    case Call::kFgetNodeName:
-      return "the switch's node name";
-    default:
-      return "";
-  }
+std::string statement_words(const trace::StatementStep &e) {
+  return "a statement fails: SQLite code " + number(e.code) + ": " + (e.message ? e.message : "");
 }
+
+// "Column "a", Other "b"" after a blank, or "" for no fields.
+std::string fields_words(const trace::Field *fields, int n) {
+  std::string out;
+  for (const auto &v : pairs_of(fields, n))
+    out += (out.empty() ? " " : ", ") + v.first + " " + quote_cell(v.second);
+  return out;
+}
+
+// A rule's name in the list its attribute is decoded with, or "?".
+std::string rule_name(Column column, long long code) {
+  const char *name = names::name_of(rule_list(column), code);
+  return name != nullptr ? name : "?";
+}
+
+// One line a step, for test's SNMP and class questions; the steps it does not show give none.
+class StepLines {
+ public:
+  std::vector<std::string> lines;
+
+  void operator()(const trace::CallerStep &e) {
+    add("caller", std::string(trace::caller_name(e.caller)) + " role " + quote_cell(cell_of(e.role)) +
+                      (e.gid >= 0 ? ", group id " + number(e.gid) : std::string()));
+  }
+  void operator()(const trace::RowStep &e) {
+    add("row", std::string(trace::database_name(e.database)) + ":" + trace::table_name(e.table) + ":" +
+                   (e.has_rowid ? number(e.rowid) : "?") + fields_words(e.values, e.nvalues));
+  }
+  void operator()(const trace::NoRowsStep &e) {
+    std::string values = fields_words(e.values, e.nvalues);
+    add("note",
+        "no " + std::string(trace::table_name(e.table)) + " row" + (values.empty() ? "" : " for" + values));
+  }
+  void operator()(const trace::CellStep &e) {
+    add("cell", std::string(e.column != nullptr ? e.column : "") + " " + quote_cell(cell_of(e.cell)) +
+                    ", requested " + quote_cell(cell_of(e.requested)));
+  }
+  void operator()(const trace::RuleStep &e) {
+    add("rule", column_name(e.column) + " " + quote_cell(cell_of(e.value)) + " is rule " +
+                    rule_name(e.column, e.code) + " (" + number(e.code) + ")");
+  }
+  void operator()(const trace::DecisionStep &e) {
+    add("rule", column_name(e.column) + " " + number(e.code) + " decides " + result_name(e.decision.code) +
+                    " (" + trace::reason_name(e.decision.reason) + ")");
+  }
+  void operator()(const trace::PlatformStep &e) {
+    add("platform", call_of(e.call, e.args, e.nargs) + " = " + (e.text ? quote(e.text) : number(e.answer)));
+  }
+  void operator()(const trace::EnvStep &e) {
+    add("environment", env(e.variable) + (e.value ? " " + quote(e.value) : std::string(" unset")));
+  }
+  void operator()(const trace::LockStep &e) {
+    add("lock", std::string(trace::call_name(e.call)) + " = " + number(e.answer));
+  }
+  void operator()(const trace::StatementStep &e) { add("note", statement_words(e)); }
+  void operator()(const auto &) {}
+
+ private:
+  void add(const char *kind, const std::string &text) {
+    char head[24];
+    std::snprintf(head, sizeof head, "  %-10s  ", kind);
+    lines.push_back(head + text);
+  }
+};
 
 // Turns the records of one call into facts, keeping what the words of a later step rest on.
 class Teller {
@@ -173,9 +213,7 @@ class Teller {
                      (e.exists ? " exists: the instance is in access-gateway mode"
                                : " does not exist: the instance is not in access-gateway mode"));
   }
-  void told(const trace::StatementStep &e) {
-    fact("note", "a statement fails: SQLite code " + number(e.code) + ": " + (e.message ? e.message : ""));
-  }
+  void told(const trace::StatementStep &e) { fact("note", statement_words(e)); }
   void told(const trace::PrintStep &e) { s_.printed.push_back(e.line != nullptr ? e.line : ""); }
   void told(const trace::AuditStep &e) {
     fact("event", "the audit event 0x" + hex(e.event_id) + " is raised, naming " +
@@ -251,7 +289,7 @@ class Teller {
     s_.facts.push_back(std::move(f));
     platform_fact_ = s_.facts.size() - 1;
     platform_base_ = s_.facts.back().call + " = " + shown;
-    retell_platform(platform_meaning(e));
+    retell_platform(trace::answer_meaning(e.call, e.answer, e.text));
   }
 
   // Replaces the meaning of the last platform fact.
@@ -332,7 +370,6 @@ class Teller {
     f.text = text;
     s_.facts.push_back(std::move(f));
     last_row_ = e;
-    if (e.table == trace::Table::kCli) last_cli_rowid_ = f.rowid;
   }
 
   void told(const trace::NoRowsStep &e) {
@@ -374,7 +411,6 @@ class Teller {
       fact("cell", "not compared: an earlier row granted with privilege");
       return;
     }
-    decider_rowid_ = last_cli_rowid_;
     if (d.reason == Reason::kRequestedNone) {
       fact("cell", std::string(column_name(Column::kRequestedAccessMode)) + " " + text_of(cell_of(e.requested)) +
                        " asks for no access: no role may run it");
@@ -414,13 +450,12 @@ class Teller {
                             : " does not begin with \"Y\": not available in access-gateway mode"));
       return;
     }
-    const char *name = names::name_of(rule_list(e.column), e.code);
     if (!e.matched)
       fact("rule", column + " " + text_of(cell_of(e.value)) +
                        " is none of the rule names (they are compared exactly): read as N/A (0)");
     else
-      fact("rule", column + " " + text_of(cell_of(e.value)) + " is rule " + (name ? name : "?") + " (" +
-                       number(e.code) + ")");
+      fact("rule", column + " " + text_of(cell_of(e.value)) + " is rule " + rule_name(e.column, e.code) +
+                       " (" + number(e.code) + ")");
   }
 
   void told(const trace::DecisionStep &e) {
@@ -429,7 +464,6 @@ class Teller {
     switch (e.column) {
       case Column::kRemoteDomainExecution: {
         Cell exec = last_value(Column::kRemoteDomainExecution);
-        decider_rowid_ = last_cli_rowid_;
         ++compared_;
         if (d.code != RBAC_OK)
           fact("rule", column + " " + text_of(exec) + " does not begin with \"A\": refused");
@@ -526,20 +560,19 @@ class Teller {
   // Where the rows of a permission step end: the rule that chose among them is told there.
   void end_rows() {
     if (s_.kind != StepKind::kPermission || compared_ == 0 || rows_end_) return;
-    rows_end_ = RowsEnd{s_.facts.size(), decider_rowid_};
+    rows_end_ = s_.facts.size();
   }
 
   // Which row decided, after the rows it chose among.
   void told(const trace::AggregationStep &e) {
     if (!rows_end_) return;
-    std::optional<int64_t> decider = e.known ? (e.has_rowid ? std::optional<int64_t>(e.deciding_rowid) : std::nullopt)
-                                             : rows_end_->decider;
+    std::optional<int64_t> decider = e.has_rowid ? std::optional<int64_t>(e.deciding_rowid) : std::nullopt;
     std::string at = "cli:" + (decider ? number(*decider) : std::string("?"));
     Fact f;
     f.kind = "rule";
     f.text = std::string(trace::aggregation_meaning(e.rule)) + ": " + at;
-    s_.facts.insert(s_.facts.begin() + static_cast<std::ptrdiff_t>(rows_end_->at), std::move(f));
-    if (platform_fact_ && *platform_fact_ >= rows_end_->at) ++*platform_fact_;
+    s_.facts.insert(s_.facts.begin() + static_cast<std::ptrdiff_t>(*rows_end_), std::move(f));
+    if (platform_fact_ && *platform_fact_ >= *rows_end_) ++*platform_fact_;
   }
 
   void result(const trace::ResultStep &e) {
@@ -549,17 +582,11 @@ class Teller {
     s_.reason = trace::reason_name(e.reason);
   }
 
-  struct RowsEnd {
-    std::size_t at;                  // the index of the first fact after the rows
-    std::optional<int64_t> decider;  // the cli row of the last comparison before it
-  };
-
   const Question &q_;
   ExplainedStep &s_;
   std::vector<std::pair<std::string, Cell>> &shown_env_;
   std::optional<trace::RowStep> last_row_;
-  std::optional<int64_t> last_cli_rowid_, decider_rowid_;
-  std::optional<RowsEnd> rows_end_;
+  std::optional<std::size_t> rows_end_;  // the index of the first fact after the rows compared
   std::optional<std::size_t> platform_fact_;
   std::string platform_base_;
   std::string looked_up_;
@@ -569,6 +596,12 @@ class Teller {
 };
 
 }  // namespace
+
+std::vector<std::string> step_lines(const KeptTrace &kept) {
+  StepLines told;
+  for (const trace::Record &r : kept.records) std::visit(told, r);
+  return std::move(told.lines);
+}
 
 Explanation explain(const Question &q, const LibraryAnswer &answer) {
   Explanation e;

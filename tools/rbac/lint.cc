@@ -21,48 +21,20 @@
 
 namespace rbac_tool {
 
+namespace {
+// By LintKind, in its order.
+constexpr const char *kLintKindNames[] = {
+    "layout",       "ad-name",    "switch-name",         "context-name",
+    "access-cell",  "null-text",  "option-without-base", "command-split",
+    "rowid-gap",    "no-mof-row", "mof-role-no-group",   "udrole-role-no-group",
+    "area-name",    "snmp-order", "missing-index",       "duplicate-row",
+    "command-name", "flag-value", "udrole-no-row",
+};
+}  // namespace
+
 const char *lint_kind_name(LintKind kind) {
-  switch (kind) {
-    case LintKind::kLayout:
-      return "layout";
-    case LintKind::kAdName:
-      return "ad-name";
-    case LintKind::kSwitchName:
-      return "switch-name";
-    case LintKind::kContextName:
-      return "context-name";
-    case LintKind::kAccessCell:
-      return "access-cell";
-    case LintKind::kNullText:
-      return "null-text";
-    case LintKind::kOptionWithoutBase:
-      return "option-without-base";
-    case LintKind::kCommandSplit:
-      return "command-split";
-    case LintKind::kRowidGap:
-      return "rowid-gap";
-    case LintKind::kNoMofRow:
-      return "no-mof-row";
-    case LintKind::kMofRoleNoGroup:
-      return "mof-role-no-group";
-    case LintKind::kUdroleRoleNoGroup:
-      return "udrole-role-no-group";
-    case LintKind::kAreaName:
-      return "area-name";
-    case LintKind::kSnmpOrder:
-      return "snmp-order";
-    case LintKind::kMissingIndex:
-      return "missing-index";
-    case LintKind::kDuplicateRow:
-      return "duplicate-row";
-    case LintKind::kCommandName:
-      return "command-name";
-    case LintKind::kFlagValue:
-      return "flag-value";
-    case LintKind::kUdroleNoRow:
-      return "udrole-no-row";
-  }
-  return "unknown";
+  auto i = static_cast<std::size_t>(kind);
+  return i < std::size(kLintKindNames) ? kLintKindNames[i] : "unknown";
 }
 
 std::string rowid_list(const std::vector<int64_t> &rowids) {
@@ -85,45 +57,56 @@ std::string rowids_phrase(const std::vector<int64_t> &rowids) {
   return (rowids.size() == 1 ? "ROWID " : "ROWIDs ") + rowid_list(rowids);
 }
 
-constexpr const char *kStatic = "static";
-constexpr const char *kDynamic = "dynamic";
+using trace::Column;
+using trace::Table;
+
+const char *const kStatic = trace::database_name(trace::Database::kStatic);
+const char *const kDynamic = trace::database_name(trace::Database::kDynamic);
+const char *const kCli = trace::table_name(Table::kCli);
+const char *const kMof = trace::table_name(Table::kMof);
+const char *const kSnmp = trace::table_name(Table::kSnmp);
+const char *const kUdrole = trace::table_name(Table::kUdrole);
+
+// A column's name, as the library's table writes it.
+const char *cname(Column column) { return trace::kColumnNames[static_cast<std::size_t>(column)]; }
 
 // The columns the library's statements read, with what a NULL there does.
 struct ReadColumn {
-  const char *name;
+  Column column;
   const char *if_null;
 };
 
 const ReadColumn kCliColumns[] = {
-    {"Command_Name", "the row is never found: commands are looked up by name"},
-    {"Option", "the row is never found: options are looked up by text ('' for none)"},
-    {"MOF_Class", "the row joins no mof row"},
-    {"MOF_Property", "the row joins no mof row"},
-    {"Requested_Access_Mode", "every role is refused the command"},
-    {"RBAC_Privileged_Mode", "the command runs without privilege"},
-    {"Remote_Domain_Execution", "remote-domain callers are refused the command"},
-    {"Analytics_Mode_Available", "the command is refused on the analytics platform"},
-    {"AD_Type", "the library reads it as N/A"},
-    {"VF_Type", "the library reads it as N/A"},
-    {"CONTEXT_Type", "the library reads it as N/A"},
-    {"AG_Available", "the library reads it as not available in access-gateway mode"},
-    {"Help", "the help listing hands its callers a null text"},
-    {"Hidden", "the library reads it as not hidden"},
-    {"Functional_Area", "the command belongs to no functional area"},
-    {"Standby_Available", "the help listing hands its callers a null text"},
-    {"Platform_Type", "the help listing hands its callers a null text"},
-    {"Version", "the help listing hands its callers a null text"},
+    {Column::kCommandName, "the row is never found: commands are looked up by name"},
+    {Column::kOption, "the row is never found: options are looked up by text ('' for none)"},
+    {Column::kMofClass, "the row joins no mof row"},
+    {Column::kMofProperty, "the row joins no mof row"},
+    {Column::kRequestedAccessMode, "every role is refused the command"},
+    {Column::kPrivilegedMode, "the command runs without privilege"},
+    {Column::kRemoteDomainExecution, "remote-domain callers are refused the command"},
+    {Column::kAnalyticsModeAvailable, "the command is refused on the analytics platform"},
+    {Column::kAdType, "the library reads it as N/A"},
+    {Column::kVfType, "the library reads it as N/A"},
+    {Column::kContextType, "the library reads it as N/A"},
+    {Column::kAgAvailable, "the library reads it as not available in access-gateway mode"},
+    {Column::kHelp, "the help listing hands its callers a null text"},
+    {Column::kHidden, "the library reads it as not hidden"},
+    {Column::kFunctionalArea, "the command belongs to no functional area"},
+    {Column::kStandbyAvailable, "the help listing hands its callers a null text"},
+    {Column::kPlatformType, "the help listing hands its callers a null text"},
+    {Column::kVersion, "the help listing hands its callers a null text"},
 };
 
 const ReadColumn kSnmpColumns[] = {
-    {"Family", "the row is never found"},
-    {"Nominator", "the row is never found"},
-    {"MOF_Class", "the row joins no mof row"},
-    {"MOF_Property", "the row joins no mof row"},
-    {"CONTEXT_Type", "the library reads it as N/A"},
-    {"AD_Type", "the library reads it as N/A"},
-    {"ADWrite_Type", "the library reads it as N/A"},
+    {Column::kFamily, "the row is never found"},           {Column::kNominator, "the row is never found"},
+    {Column::kMofClass, "the row joins no mof row"},       {Column::kMofProperty, "the row joins no mof row"},
+    {Column::kContextType, "the library reads it as N/A"}, {Column::kAdType, "the library reads it as N/A"},
+    {Column::kAdWriteType, "the library reads it as N/A"},
 };
+
+// The key columns of mof and udrole.
+const ReadColumn kKeyColumns[] = {{Column::kClass, "the row is never found"},
+                                  {Column::kProperty, "the row is never found"}};
 
 const char *kCellNull = "the role is refused, and the listings that read this row fail";
 
@@ -161,6 +144,8 @@ const Cell &cell(const Row &row, int col) {
   static const Cell kNone;
   return (col >= 0 && static_cast<std::size_t>(col) < row.cells.size()) ? row.cells[col] : kNone;
 }
+
+struct ObjectUse;
 
 class Linter {
  public:
@@ -200,9 +185,14 @@ class Linter {
   void require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void cell_nulls(const char *database, const TableData &t, int first_role);
-  void rule_names(const char *database, const TableData &t, const char *column,
-                  std::span<const char *const> list, const char *what, LintKind kind);
+  void rule_names(const char *database, const TableData &t, Column column, std::span<const char *const> list,
+                  const char *what, LintKind kind);
   void access_cells(const char *database, const TableData &t, int first_role, bool udrole);
+  void lint_cli();
+  void lint_mof();
+  void lint_snmp();
+  void lint_udrole();
+  void role_table(const char *database, const TableData &t, int first_role, bool udrole);
   void requested_modes();
   void options_without_base();
   void command_split();
@@ -212,9 +202,13 @@ class Linter {
   void udrole_role_groups();
   void areas();
   void snmp_order();
+  void family_order(const std::string &family, const std::vector<const Row *> &rows, int nom,
+                    const std::string &declared);
+  void family_row_use(const std::string &family, const Row &family_row, int nom, const std::string &declared,
+                      const ObjectUse &use);
   bool object_rows(const std::string &family, const std::string &nominator, std::vector<int64_t> *out);
   void missing_indexes();
-  void duplicates(const char *database, const TableData &t, const char *a, const char *b, const char *what_a,
+  void duplicates(const char *database, const TableData &t, Column a, Column b, const char *what_a,
                   const char *what_b);
   void command_names();
   void flags();
@@ -245,20 +239,20 @@ bool Linter::load(const Database &db, const char *database, const char *table, T
 void Linter::require_columns(const char *database, const TableData &t, const ReadColumn *cols,
                              std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
-    if (t.column(cols[i].name) < 0)
+    if (t.column(cname(cols[i].column)) < 0)
       add(LintKind::kLayout, database, t.name,
-          t.name + " has no column " + cols[i].name + ": the statements that read it fail")
-          .column = cols[i].name;
+          t.name + " has no column " + cname(cols[i].column) + ": the statements that read it fail")
+          .column = cname(cols[i].column);
 }
 
 void Linter::null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    int col = t.column(cols[i].name);
-    if (col < 0) continue;
+    int at = t.column(cname(cols[i].column));
+    if (at < 0) continue;
     for (const Row &row : t.rows)
-      if (!cell(row, col))
-        add_cell(LintKind::kNullText, database, t, row, col,
-                 t.columns[col] + " is NULL where the library reads text; " + cols[i].if_null);
+      if (!cell(row, at))
+        add_cell(LintKind::kNullText, database, t, row, at,
+                 t.columns[at] + " is NULL where the library reads text; " + cols[i].if_null);
   }
 }
 
@@ -270,9 +264,9 @@ void Linter::cell_nulls(const char *database, const TableData &t, int first_role
                  t.columns[col] + " is NULL where the library reads an access cell; " + kCellNull);
 }
 
-void Linter::rule_names(const char *database, const TableData &t, const char *column,
+void Linter::rule_names(const char *database, const TableData &t, Column column,
                         std::span<const char *const> list, const char *what, LintKind kind) {
-  int col = t.column(column);
+  int col = t.column(cname(column));
   if (col < 0) return;
   for (const Row &row : t.rows) {
     const Cell &v = cell(row, col);
@@ -323,7 +317,7 @@ void Linter::access_cells(const char *database, const TableData &t, int first_ro
 }
 
 void Linter::requested_modes() {
-  int col = cli_.column("Requested_Access_Mode");
+  int col = cli_.column(cname(Column::kRequestedAccessMode));
   if (col < 0) return;
   for (const Row &row : cli_.rows) {
     const Cell &v = cell(row, col);
@@ -331,14 +325,14 @@ void Linter::requested_modes() {
     std::string effect = (*v)[0] == 'N' ? "the library reads it as \"N\": no role may run the command"
                                         : "only a cell that contains the text " + quote(*v) + " grants it";
     add_cell(LintKind::kAccessCell, kStatic, cli_, row, col,
-             "Requested_Access_Mode " + quote(*v) +
+             std::string(cname(Column::kRequestedAccessMode)) + " " + quote(*v) +
                  " is not \"O\", \"M\" or \"OM\" (or \"N\" for a command no " + "role may run)" +
                  hint(*v, schema::kCellModes) + "; " + effect);
   }
 }
 
 void Linter::options_without_base() {
-  int name = cli_.column("Command_Name"), opt = cli_.column("Option");
+  int name = cli_.column(cname(Column::kCommandName)), opt = cli_.column(cname(Column::kOption));
   if (name < 0 || opt < 0) return;
   std::map<std::string, std::vector<const Row *>> rows;
   std::set<std::string> with_base;
@@ -354,17 +348,16 @@ void Linter::options_without_base() {
     if (with_base.count(command)) continue;
     std::vector<int64_t> ids;
     for (const Row *r : rows[command]) ids.push_back(r->rowid);
-    Finding &f =
-        add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
-                "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
-                    "): it has no row without option (Option ''), so checks of the command without " +
-                    "option find nothing");
+    Finding &f = add_row(LintKind::kOptionWithoutBase, kStatic, cli_, *rows[command].front(),
+                         "command " + quote(command) + " has rows only for options (" + rowids_phrase(ids) +
+                             "): it has no row without option (" + cname(Column::kOption) +
+                             " ''), so checks of the command without option find nothing");
     f.rowids = ids;
   }
 }
 
 void Linter::command_split() {
-  int name = cli_.column("Command_Name");
+  int name = cli_.column(cname(Column::kCommandName));
   if (name < 0 || !cli_.has_rowid) return;
   struct Seen {
     std::vector<int64_t> rowids;
@@ -446,8 +439,8 @@ void Linter::rowid_gaps() {
 }
 
 void Linter::no_mof_rows(const TableData &t) {
-  int cls = t.column("MOF_Class"), prop = t.column("MOF_Property");
-  int mcls = mof_.column("Class"), mprop = mof_.column("Property");
+  int cls = t.column(cname(Column::kMofClass)), prop = t.column(cname(Column::kMofProperty));
+  int mcls = mof_.column(cname(Column::kClass)), mprop = mof_.column(cname(Column::kProperty));
   if (cls < 0 || prop < 0 || mcls < 0 || mprop < 0) return;
   std::set<std::pair<std::string, std::string>> keys;
   for (const Row &row : mof_.rows)
@@ -476,8 +469,8 @@ void Linter::mof_role_groups() {
                 "built-in role needs a group id";
     } else if (g->gid > RBAC_UDROLE_BASE) {
       message = "role column " + quote(name) + " belongs to group " + quote(g->name) + " with id " +
-                std::to_string(g->gid) +
-                ", a user-defined role (above 700), whose access comes from udrole: " +
+                std::to_string(g->gid) + ", a user-defined role (above " + std::to_string(RBAC_UDROLE_BASE) +
+                "), whose access comes from " + kUdrole + ": " +
                 "the permission checks never read this column";
     } else {
       continue;
@@ -486,17 +479,21 @@ void Linter::mof_role_groups() {
   }
 }
 
+// The largest n of a well-formed Role<n>: six digits.
+constexpr long long kMostRoleNumber = 999999;
+
 void Linter::udrole_role_groups() {
   for (std::size_t col = 4; col < udrole_.columns.size(); ++col) {
     const std::string &name = udrole_.columns[col];
-    // The class listing skips four characters unchecked and reads a decimal number from there.
-    std::string digits = name.size() > 4 ? name.substr(4) : "";
-    bool well_formed = name.size() > 4 && same_nocase(name.substr(0, 4), "Role") && digits[0] >= '1' &&
-                       digits[0] <= '9' && digits.find_first_not_of("0123456789") == std::string::npos &&
-                       digits.size() <= 6;
-    std::string message;
+    // The class listing reads the role id as the library does (role_column_id); the column is
+    // well formed when it is the column the library names for that id (RoleColumn), of a role
+    // above the base and with at most six digits, letter case aside.
     long long role_id = -1;
     bool has_id = schema::role_column_id(name.c_str(), &role_id);
+    bool well_formed = has_id && role_id > RBAC_UDROLE_BASE &&
+                       role_id - RBAC_UDROLE_BASE <= kMostRoleNumber &&
+                       same_nocase(name, schema::RoleColumn(role_id).name());
+    std::string message;
     if (!well_formed) {
       message = "column " + quote(name) +
                 " is not named Role<n> (n from 1): the checks of user-defined roles " +
@@ -513,7 +510,7 @@ void Linter::udrole_role_groups() {
 }
 
 void Linter::areas() {
-  int col = cli_.column("Functional_Area");
+  int col = cli_.column(cname(Column::kFunctionalArea));
   if (col < 0) return;
   for (const Row &row : cli_.rows) {
     const Cell &v = cell(row, col);
@@ -521,8 +518,8 @@ void Linter::areas() {
     bool known = false;
     for (const char *area : names::areas()) known = known || same_nocase(*v, area);
     if (known) continue;
-    std::string what = v->empty() ? "Functional_Area is empty"
-                                  : "Functional_Area " + quote(*v) +
+    std::string what = v->empty() ? std::string(cname(Column::kFunctionalArea)) + " is empty"
+                                  : std::string(cname(Column::kFunctionalArea)) + " " + quote(*v) +
                                         " is none of the eleven functional areas" + hint(*v, names::areas());
     add_cell(LintKind::kAreaName, kStatic, cli_, row, col,
              what + "; the help listing shows the command only when no area is asked for");
@@ -536,17 +533,89 @@ bool Linter::object_rows(const std::string &family, const std::string &nominator
   std::string before_static = db::paths::static_db(), before_dynamic = db::paths::dynamic_db();
   db::embedded::set_databases(sdb_.path().c_str(), nullptr);
   int rc = 0;
-  std::vector<TraceEvent> steps = traced(
+  std::shared_ptr<const KeptTrace> kept = record_trace(
       [&] { rc = rbac_snmp_context_get(family.c_str(), static_cast<unsigned>(std::stoul(nominator))); });
   db::embedded::set_databases(before_static.c_str(), before_dynamic.c_str());
   if (rc < 0) return false;
-  for (const TraceEvent &e : steps)
-    if (e.step == trace::Step::kRow && e.table == schema::kSnmp && e.rowid) out->push_back(*e.rowid);
+  for (const trace::Record &r : kept->records)
+    if (const auto *row = std::get_if<trace::RowStep>(&r);
+        row != nullptr && row->table == trace::Table::kSnmp && row->has_rowid)
+      out->push_back(row->rowid);
   return true;
 }
 
+// "object 3 uses" or "objects 3, 4 use".
+std::string objects_use(const std::vector<std::string> &list) {
+  std::string out;
+  for (const std::string &s : list) out += (out.empty() ? "" : ", ") + s;
+  return (list.size() == 1 ? "object " : "objects ") + out + (list.size() == 1 ? " uses" : " use");
+}
+
+// Which row the lookup of each single object's nominator reads, for one family's rows: the
+// objects that reach the family row, those that reach their own, and the ROWIDs of both kinds.
+struct ObjectUse {
+  std::vector<int64_t> rowids;
+  std::vector<std::string> to_family, to_own;
+};
+
+void Linter::family_order(const std::string &family, const std::vector<const Row *> &rows, int nom,
+                          const std::string &declared) {
+  const Row *family_row = nullptr;
+  ObjectUse use;
+  for (const Row *r : rows)
+    if (cell(*r, nom)->empty() && family_row == nullptr) family_row = r;
+  for (const Row *r : rows) {
+    const std::string &n = *cell(*r, nom);
+    if (n.empty()) continue;
+    if (!is_decimal_u32(n)) {
+      add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *r, nom,
+               std::string(cname(Column::kNominator)) + " " + quote(n) +
+                   " is not an object number as the library writes them (decimal, no " +
+                   "leading zeros or blanks): no object reaches this row");
+      continue;
+    }
+    std::vector<int64_t> got;
+    if (!object_rows(family, n, &got)) continue;
+    if (family_row && !got.empty() && got[0] == family_row->rowid) {
+      use.to_family.push_back(n);
+      use.rowids.push_back(r->rowid);
+    } else if (!got.empty() && got[0] == r->rowid) {
+      use.to_own.push_back(n);
+      use.rowids.push_back(r->rowid);
+    } else if (got.empty()) {
+      add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *r, nom,
+               "the lookup of object " + n + " of family " + quote(family) + " finds no row (" +
+                   cname(Column::kNominator) + " has " + declared + "): no object reaches this row");
+    }
+    // Another row of the same nominator answering is a duplicate, reported as one.
+  }
+  if (family_row != nullptr && !use.rowids.empty()) family_row_use(family, *family_row, nom, declared, use);
+}
+
+void Linter::family_row_use(const std::string &family, const Row &family_row, int nom,
+                            const std::string &declared, const ObjectUse &use) {
+  std::string outcome;
+  if (!use.to_own.empty())
+    outcome += objects_use(use.to_own) + (use.to_own.size() == 1 ? " its own row" : " their own rows");
+  if (!use.to_family.empty())
+    outcome += std::string(outcome.empty() ? "" : ", ") + objects_use(use.to_family) +
+               " the family row, never " + (use.to_family.size() == 1 ? "its own" : "their own");
+  std::vector<int64_t> all = use.rowids;
+  all.push_back(family_row.rowid);
+  std::sort(all.begin(), all.end());
+  std::string nominator = cname(Column::kNominator);
+  Finding &f =
+      add_cell(LintKind::kSnmpOrder, kStatic, snmp_, family_row, nom,
+               "family " + quote(family) + " has a row for every object (empty " + nominator + ", ROWID " +
+                   std::to_string(family_row.rowid) + ") and " +
+                   (use.rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
+                   rowids_phrase(use.rowids) + "): which one an object uses depends on the declared " +
+                   "type of " + nominator + "; with " + declared + " here, " + outcome);
+  f.rowids = all;
+}
+
 void Linter::snmp_order() {
-  int fam = snmp_.column("Family"), nom = snmp_.column("Nominator");
+  int fam = snmp_.column(cname(Column::kFamily)), nom = snmp_.column(cname(Column::kNominator));
   if (fam < 0 || nom < 0 || !snmp_.has_rowid) return;
   std::string declared =
       snmp_.types[nom].empty() ? "no declared type" : "declared type " + quote(snmp_.types[nom]);
@@ -558,69 +627,42 @@ void Linter::snmp_order() {
     if (!families.count(*f)) order.push_back(*f);
     families[*f].push_back(&row);
   }
-  for (const std::string &family : order) {
-    const Row *family_row = nullptr;
-    std::vector<const Row *> exact;
-    for (const Row *r : families[family]) {
-      if (cell(*r, nom)->empty()) {
-        if (family_row == nullptr) family_row = r;
-      } else {
-        exact.push_back(r);
-      }
-    }
-    std::vector<int64_t> objects_rowids;
-    std::vector<std::string> to_family, to_own;
-    for (const Row *r : exact) {
-      const std::string &n = *cell(*r, nom);
-      if (!is_decimal_u32(n)) {
-        add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *r, nom,
-                 "Nominator " + quote(n) +
-                     " is not an object number as the library writes them (decimal, no " +
-                     "leading zeros or blanks): no object reaches this row");
-        continue;
-      }
-      std::vector<int64_t> got;
-      if (!object_rows(family, n, &got)) continue;
-      if (family_row && !got.empty() && got[0] == family_row->rowid) {
-        to_family.push_back(n);
-        objects_rowids.push_back(r->rowid);
-      } else if (!got.empty() && got[0] == r->rowid) {
-        to_own.push_back(n);
-        objects_rowids.push_back(r->rowid);
-      } else if (got.empty()) {
-        add_cell(LintKind::kSnmpOrder, kStatic, snmp_, *r, nom,
-                 "the lookup of object " + n + " of family " + quote(family) +
-                     " finds no row (Nominator has " + declared + "): no object reaches this row");
-      }
-      // Another row of the same nominator answering is a duplicate, reported as one.
-    }
-    if (family_row == nullptr || objects_rowids.empty()) continue;
-    auto join = [](const std::vector<std::string> &list) {
-      std::string out;
-      for (const std::string &s : list) out += (out.empty() ? "" : ", ") + s;
-      return out;
-    };
-    std::string outcome;
-    auto objects = [&join](const std::vector<std::string> &list) {
-      return (list.size() == 1 ? "object " : "objects ") + join(list) + (list.size() == 1 ? " uses" : " use");
-    };
-    if (!to_own.empty())
-      outcome += objects(to_own) + (to_own.size() == 1 ? " its own row" : " their own rows");
-    if (!to_family.empty())
-      outcome += std::string(outcome.empty() ? "" : ", ") + objects(to_family) + " the family row, never " +
-                 (to_family.size() == 1 ? "its own" : "their own");
-    std::vector<int64_t> all = objects_rowids;
-    all.push_back(family_row->rowid);
-    std::sort(all.begin(), all.end());
-    Finding &f = add_cell(
-        LintKind::kSnmpOrder, kStatic, snmp_, *family_row, nom,
-        "family " + quote(family) + " has a row for every object (empty Nominator, ROWID " +
-            std::to_string(family_row->rowid) + ") and " +
-            (objects_rowids.size() == 1 ? "a row for a single object (" : "rows for single objects (") +
-            rowids_phrase(objects_rowids) + "): which one an object uses depends on the declared " +
-            "type of Nominator; with " + declared + " here, " + outcome);
-    f.rowids = all;
+  for (const std::string &family : order) family_order(family, families[family], nom, declared);
+}
+
+// The index a lookup of `table` by `a` and `b` wants: "CREATE INDEX cli_command_option ON cli
+// (Command_Name, Option);", named by the table and each column's first word in lower case.
+std::string index_text(Table table, Column a, Column b) {
+  std::string name = trace::table_name(table);
+  for (Column c : {a, b}) {
+    std::string column = normalized(cname(c));
+    name += "_" + column.substr(0, column.find('_'));
   }
+  return "CREATE INDEX " + name + " ON " + trace::table_name(table) + " (" + cname(a) + ", " + cname(b) +
+         ");";
+}
+
+// What a query plan's line says the statement does to `table` where an index would serve: " read
+// the whole cli table" for a scan, " index the whole cli table anew each time" for an automatic
+// index; nothing for a line about another table or a search by index.
+std::optional<std::string> without_index(const std::string &detail, const char *table) {
+  // "SCAN cli", "SCAN TABLE cli" (older SQLite), "SEARCH mof USING AUTOMATIC ... INDEX".
+  std::size_t sp = detail.find(' ');
+  std::string verb = detail.substr(0, sp);
+  std::string rest = sp == std::string::npos ? "" : detail.substr(sp + 1);
+  if (rest.compare(0, 6, "TABLE ") == 0) rest = rest.substr(6);
+  if (!same_nocase(rest.substr(0, rest.find(' ')), table)) return std::nullopt;
+  if (verb != "SCAN" && detail.find("AUTOMATIC") == std::string::npos) return std::nullopt;
+  return verb == "SCAN" ? std::string(" read the whole ") + table + " table"
+                        : std::string(" index the whole ") + table + " table anew each time";
+}
+
+// A statement that reads a role's column, with the column in place of its %s.
+std::string with_column(const char *text, const std::string &column) {
+  char *sql = sqlite3_mprintf(text, ("\"" + column + "\"").c_str());
+  std::string out = sql != nullptr ? sql : "";
+  sqlite3_free(sql);
+  return out;
 }
 
 void Linter::missing_indexes() {
@@ -631,36 +673,28 @@ void Linter::missing_indexes() {
     bool present;
     std::string sql;
     const char *purpose;
-    const char *index;
+    std::string index;
   };
-  std::string role = "Root";
+  std::string role = cname(Column::kRoot);
   if (have_mof_ && mof_.columns.size() > 2) role = mof_.columns[2];
   // A role's column where udrole has one, else any column it has: the plan is the lookup's either way.
   std::string udrole_column = udrole_.columns.size() > 4 ? udrole_.columns[4]
-                              : udrole_.columns.empty()  ? std::string("Class")
+                              : udrole_.columns.empty()  ? std::string(cname(Column::kClass))
                                                          : udrole_.columns[0];
+  std::string by_command = index_text(Table::kCli, Column::kCommandName, Column::kOption);
+  std::string by_class = index_text(Table::kMof, Column::kClass, Column::kProperty);
   // The library's own statements, their values left unbound: their plans are what the checks meet.
-  // A statement that reads a role's column has it in place of its %s.
-  auto with_column = [](const char *text, const std::string &column) {
-    char *sql = sqlite3_mprintf(text, ("\"" + column + "\"").c_str());
-    std::string out = sql != nullptr ? sql : "";
-    sqlite3_free(sql);
-    return out;
-  };
   const Want wants[] = {
-      {&sdb_, kStatic, "cli", have_cli_, context::kContextOption, "lookups of one command and option",
-       "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "cli", have_cli_, authz::kClassAny, "lookups of all rows of one command",
-       "CREATE INDEX cli_command_option ON cli (Command_Name, Option);"},
-      {&sdb_, kStatic, "mof", have_mof_ && have_cli_, with_column(authz::kJoinNoOption, role),
-       "permission checks of built-in roles", "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "mof", have_mof_, introspect::kMofClass, "lookups of one class",
-       "CREATE INDEX mof_class_property ON mof (Class, Property);"},
-      {&sdb_, kStatic, "snmp", have_snmp_, snmp::kObjectLookup, "lookups of one SNMP object",
-       "CREATE INDEX snmp_family_nominator ON snmp (Family, Nominator);"},
-      {&ddb_, kDynamic, "udrole", have_udrole_, with_column(authz::kUdroleLookup, udrole_column),
-       "lookups of user-defined roles' cells",
-       "CREATE INDEX udrole_class_property ON udrole (Class, Property);"},
+      {&sdb_, kStatic, kCli, have_cli_, context::kContextOption, "lookups of one command and option",
+       by_command},
+      {&sdb_, kStatic, kCli, have_cli_, authz::kClassAny, "lookups of all rows of one command", by_command},
+      {&sdb_, kStatic, kMof, have_mof_ && have_cli_, with_column(authz::kJoinNoOption, role),
+       "permission checks of built-in roles", by_class},
+      {&sdb_, kStatic, kMof, have_mof_, introspect::kMofClass, "lookups of one class", by_class},
+      {&sdb_, kStatic, kSnmp, have_snmp_, snmp::kObjectLookup, "lookups of one SNMP object",
+       index_text(Table::kSnmp, Column::kFamily, Column::kNominator)},
+      {&ddb_, kDynamic, kUdrole, have_udrole_, with_column(authz::kUdroleLookup, udrole_column),
+       "lookups of user-defined roles' cells", index_text(Table::kUdrole, Column::kClass, Column::kProperty)},
   };
   std::set<std::string> reported;
   for (const Want &w : wants) {
@@ -668,18 +702,10 @@ void Linter::missing_indexes() {
     std::vector<std::string> details;
     if (!w.db->plan(w.sql, &details)) continue;  // a missing column, reported as layout
     for (const std::string &d : details) {
-      // "SCAN cli", "SCAN TABLE cli" (older SQLite), "SEARCH mof USING AUTOMATIC ... INDEX".
-      std::size_t sp = d.find(' ');
-      std::string verb = d.substr(0, sp);
-      std::string rest = sp == std::string::npos ? "" : d.substr(sp + 1);
-      if (rest.compare(0, 6, "TABLE ") == 0) rest = rest.substr(6);
-      std::string table = rest.substr(0, rest.find(' '));
-      if (!same_nocase(table, w.table)) continue;
-      if (verb != "SCAN" && d.find("AUTOMATIC") == std::string::npos) continue;
-      std::string how = verb == "SCAN" ? std::string(" read the whole ") + w.table + " table"
-                                       : std::string(" index the whole ") + w.table + " table anew each time";
+      std::optional<std::string> how = without_index(d, w.table);
+      if (!how) continue;
       add(LintKind::kMissingIndex, w.database, w.table,
-          std::string(w.purpose) + how + " (query plan: " + quote(d) +
+          std::string(w.purpose) + *how + " (query plan: " + quote(d) +
               "); the library's statements want an " + "index: " + w.index);
       reported.insert(w.table);
       break;
@@ -687,9 +713,9 @@ void Linter::missing_indexes() {
   }
 }
 
-void Linter::duplicates(const char *database, const TableData &t, const char *a, const char *b,
-                        const char *what_a, const char *what_b) {
-  int ca = t.column(a), cb = t.column(b);
+void Linter::duplicates(const char *database, const TableData &t, Column a, Column b, const char *what_a,
+                        const char *what_b) {
+  int ca = t.column(cname(a)), cb = t.column(cname(b));
   if (ca < 0 || cb < 0) return;
   std::map<std::pair<std::string, std::string>, std::vector<const Row *>> keys;
   std::vector<std::pair<std::string, std::string>> order;
@@ -715,7 +741,7 @@ void Linter::duplicates(const char *database, const TableData &t, const char *a,
 }
 
 void Linter::command_names() {
-  int col = cli_.column("Command_Name");
+  int col = cli_.column(cname(Column::kCommandName));
   if (col < 0) return;
   std::map<std::string, std::vector<const Row *>> names;
   std::vector<std::string> order;
@@ -737,37 +763,37 @@ void Linter::command_names() {
     std::vector<int64_t> ids;
     for (const Row *r : names[name]) ids.push_back(r->rowid);
     Finding &f = add_cell(LintKind::kCommandName, kStatic, cli_, *names[name].front(), col,
-                          "Command_Name " + quote(name) + " " + why + ", so no check finds its rows (" +
-                              rowids_phrase(ids) + ")");
+                          std::string(cname(Column::kCommandName)) + " " + quote(name) + " " + why +
+                              ", so no check finds its rows (" + rowids_phrase(ids) + ")");
     f.rowids = ids;
   }
 }
 
 void Linter::flags() {
   struct YesFlag {
-    const char *column;
+    Column column;
     char letter;  // the upper-case first character the library tests for
     const char *meaning;
   };
   static const YesFlag kFlags[] = {
-      {"Hidden", 'Y', "not hidden"},
-      {"AG_Available", 'Y', "not available in access-gateway mode"},
-      {"Analytics_Mode_Available", 'A', "not available on the analytics platform"},
+      {Column::kHidden, 'Y', "not hidden"},
+      {Column::kAgAvailable, 'Y', "not available in access-gateway mode"},
+      {Column::kAnalyticsModeAvailable, 'A', "not available on the analytics platform"},
   };
   for (const YesFlag &flag : kFlags) {
-    int col = cli_.column(flag.column);
+    int col = cli_.column(cname(flag.column));
     if (col < 0) continue;
     for (const Row &row : cli_.rows) {
       const Cell &v = cell(row, col);
       if (!v || v->empty() || (*v)[0] != std::tolower(flag.letter)) continue;
       add_cell(LintKind::kFlagValue, kStatic, cli_, row, col,
-               std::string(flag.column) + " " + quote(*v) + " begins with a lower-case \"" +
+               std::string(cname(flag.column)) + " " + quote(*v) + " begins with a lower-case \"" +
                    static_cast<char>(std::tolower(flag.letter)) +
                    "\"; the library tests the first character " + "for \"" + flag.letter +
                    "\" and reads it as " + flag.meaning);
     }
   }
-  int priv = cli_.column("RBAC_Privileged_Mode");
+  int priv = cli_.column(cname(Column::kPrivilegedMode));
   for (const Row &row : cli_.rows) {
     if (priv < 0) break;
     const Cell &v = cell(row, priv);
@@ -776,24 +802,26 @@ void Linter::flags() {
     if (!v || v->empty() || (*v)[0] == 'N' || (*v)[0] == 'Y') continue;
     add_cell(
         LintKind::kFlagValue, kStatic, cli_, row, priv,
-        "RBAC_Privileged_Mode " + quote(*v) + " is read two ways: built-in and user-defined roles run the " +
+        std::string(cname(Column::kPrivilegedMode)) + " " + quote(*v) +
+            " is read two ways: built-in and user-defined roles run the " +
             "command with privilege (it is neither empty nor begins with \"N\"), remote-domain callers and " +
             "the help listing do not (it does not begin with \"Y\")");
   }
-  int remote = cli_.column("Remote_Domain_Execution");
+  int remote = cli_.column(cname(Column::kRemoteDomainExecution));
   for (const Row &row : cli_.rows) {
     if (remote < 0) break;
     const Cell &v = cell(row, remote);
     if (!v || v->empty() || (*v)[0] == 'A') continue;
     if ((*v)[0] == 'a') {
       add_cell(LintKind::kFlagValue, kStatic, cli_, row, remote,
-               "Remote_Domain_Execution " + quote(*v) +
+               std::string(cname(Column::kRemoteDomainExecution)) + " " + quote(*v) +
                    " begins with a lower-case \"a\"; the library tests the " +
                    "first character for \"A\" and refuses remote-domain callers");
     } else if (v->find('A') != std::string::npos) {
       add_cell(
           LintKind::kFlagValue, kStatic, cli_, row, remote,
-          "Remote_Domain_Execution " + quote(*v) + " is read two ways: the check refuses remote-domain " +
+          std::string(cname(Column::kRemoteDomainExecution)) + " " + quote(*v) +
+              " is read two ways: the check refuses remote-domain " +
               "callers (it does not begin with \"A\"), the help listing shows them the command (it holds " +
               "an \"A\")");
     }
@@ -801,8 +829,8 @@ void Linter::flags() {
 }
 
 void Linter::udrole_rows(const TableData &t, const char *consequence) {
-  int cls = t.column("MOF_Class"), prop = t.column("MOF_Property");
-  int ucls = udrole_.column("Class"), uprop = udrole_.column("Property");
+  int cls = t.column(cname(Column::kMofClass)), prop = t.column(cname(Column::kMofProperty));
+  int ucls = udrole_.column(cname(Column::kClass)), uprop = udrole_.column(cname(Column::kProperty));
   if (cls < 0 || prop < 0 || ucls < 0 || uprop < 0 || udrole_.columns.size() <= 4) return;
   std::set<std::pair<std::string, std::string>> keys;
   for (const Row &row : udrole_.rows)
@@ -827,78 +855,112 @@ void Linter::udrole_rows(const TableData &t, const char *consequence) {
   }
 }
 
-std::vector<Finding> Linter::run() {
-  have_cli_ = load(sdb_, kStatic, "cli", &cli_, "every command check fails");
-  have_mof_ = load(sdb_, kStatic, "mof", &mof_, "every check of a built-in role fails");
-  have_snmp_ = load(sdb_, kStatic, "snmp", &snmp_, "every SNMP check fails");
-  have_udrole_ = load(ddb_, kDynamic, "udrole", &udrole_, "every check of a user-defined role fails");
+void Linter::lint_cli() {
+  require_columns(kStatic, cli_, kCliColumns, std::size(kCliColumns));
+  if (!cli_.has_rowid)
+    add(LintKind::kLayout, kStatic, cli_.name,
+        std::string(kCli) + " has no ROWID: the help listing reads " + kCli + " by ROWID and fails");
+  null_texts(kStatic, cli_, kCliColumns, std::size(kCliColumns));
+  rule_names(kStatic, cli_, Column::kAdType, names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
+  rule_names(kStatic, cli_, Column::kVfType, names::switch_rules(), "a logical-switch rule",
+             LintKind::kSwitchName);
+  rule_names(kStatic, cli_, Column::kContextType, names::context_rules(), "an execution-context rule",
+             LintKind::kContextName);
+  requested_modes();
+  options_without_base();
+  command_split();
+  areas();
+  duplicates(kStatic, cli_, Column::kCommandName, Column::kOption, "command", "option");
+  command_names();
+  flags();
+}
 
-  if (have_cli_) {
-    require_columns(kStatic, cli_, kCliColumns, std::size(kCliColumns));
-    if (!cli_.has_rowid)
-      add(LintKind::kLayout, kStatic, cli_.name,
-          "cli has no ROWID: the help listing reads cli by ROWID and fails");
-    null_texts(kStatic, cli_, kCliColumns, std::size(kCliColumns));
-    rule_names(kStatic, cli_, "AD_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
-    rule_names(kStatic, cli_, "VF_Type", names::switch_rules(), "a logical-switch rule",
-               LintKind::kSwitchName);
-    rule_names(kStatic, cli_, "CONTEXT_Type", names::context_rules(), "an execution-context rule",
-               LintKind::kContextName);
-    requested_modes();
-    options_without_base();
-    command_split();
-    areas();
-    duplicates(kStatic, cli_, "Command_Name", "Option", "command", "option");
-    command_names();
-    flags();
-  }
-  if (have_mof_) {
-    if (mof_.columns.size() < 3 || !same_nocase(mof_.columns[0], "Class") ||
-        !same_nocase(mof_.columns[1], "Property"))
-      add(LintKind::kLayout, kStatic, mof_.name,
-          "mof must begin with the columns Class and Property followed by the role columns: the listings "
-          "read it "
-          "so and fail otherwise");
-    if (mof_.column("Root") < 0)
-      add(LintKind::kLayout, kStatic, mof_.name,
-          "mof has no column Root: the class listing reads it and fails")
-          .column = "Root";
-    if (mof_.columns.size() >= 2) {
-      cell_nulls(kStatic, mof_, 2);
-      access_cells(kStatic, mof_, 2, false);
-      mof_role_groups();
-    }
-    ReadColumn keys[] = {{"Class", "the row is never found"}, {"Property", "the row is never found"}};
-    null_texts(kStatic, mof_, keys, 2);
-    duplicates(kStatic, mof_, "Class", "Property", "class", "property");
-  }
-  if (have_snmp_) {
-    require_columns(kStatic, snmp_, kSnmpColumns, std::size(kSnmpColumns));
-    null_texts(kStatic, snmp_, kSnmpColumns, std::size(kSnmpColumns));
-    rule_names(kStatic, snmp_, "CONTEXT_Type", names::context_rules(), "an execution-context rule",
-               LintKind::kContextName);
-    rule_names(kStatic, snmp_, "AD_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
-    rule_names(kStatic, snmp_, "ADWrite_Type", names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
-    snmp_order();
-    duplicates(kStatic, snmp_, "Family", "Nominator", "family", "nominator");
-  }
-  if (have_udrole_) {
-    static const char *const kFirst[] = {"Class_Name", "Class", "Property", "Class_ID"};
-    bool layout_ok = udrole_.columns.size() >= 4;
-    for (int i = 0; layout_ok && i < 4; ++i) layout_ok = same_nocase(udrole_.columns[i], kFirst[i]);
-    if (!layout_ok)
-      add(LintKind::kLayout, kDynamic, udrole_.name,
-          "udrole must begin with the columns Class_Name, Class, Property and Class_ID followed by the role "
-          "columns: the class listing reads it so and fails otherwise");
-    if (udrole_.columns.size() >= 4) {
-      cell_nulls(kDynamic, udrole_, 4);
-      access_cells(kDynamic, udrole_, 4, true);
+// Whether `t` begins with the columns `first`, letter case aside.
+bool begins_with_columns(const TableData &t, std::initializer_list<Column> first) {
+  if (t.columns.size() < first.size()) return false;
+  std::size_t i = 0;
+  for (Column c : first)
+    if (!same_nocase(t.columns[i++], cname(c))) return false;
+  return true;
+}
+
+void Linter::lint_mof() {
+  if (mof_.columns.size() < 3 || !begins_with_columns(mof_, {Column::kClass, Column::kProperty}))
+    add(LintKind::kLayout, kStatic, mof_.name,
+        std::string(kMof) + " must begin with the columns " + cname(Column::kClass) + " and " +
+            cname(Column::kProperty) +
+            " followed by the role columns: the listings read it so and fail otherwise");
+  if (mof_.column(cname(Column::kRoot)) < 0)
+    add(LintKind::kLayout, kStatic, mof_.name,
+        std::string(kMof) + " has no column " + cname(Column::kRoot) +
+            ": the class listing reads it and fails")
+        .column = cname(Column::kRoot);
+  role_table(kStatic, mof_, 2, false);
+}
+
+void Linter::lint_snmp() {
+  require_columns(kStatic, snmp_, kSnmpColumns, std::size(kSnmpColumns));
+  null_texts(kStatic, snmp_, kSnmpColumns, std::size(kSnmpColumns));
+  rule_names(kStatic, snmp_, Column::kContextType, names::context_rules(), "an execution-context rule",
+             LintKind::kContextName);
+  rule_names(kStatic, snmp_, Column::kAdType, names::ad_rules(), "an admin-domain rule", LintKind::kAdName);
+  rule_names(kStatic, snmp_, Column::kAdWriteType, names::ad_rules(), "an admin-domain rule",
+             LintKind::kAdName);
+  snmp_order();
+  duplicates(kStatic, snmp_, Column::kFamily, Column::kNominator, "family", "nominator");
+}
+
+void Linter::lint_udrole() {
+  if (!begins_with_columns(udrole_,
+                           {Column::kClassName, Column::kClass, Column::kProperty, Column::kClassId}))
+    add(LintKind::kLayout, kDynamic, udrole_.name,
+        std::string(kUdrole) + " must begin with the columns " + cname(Column::kClassName) + ", " +
+            cname(Column::kClass) + ", " + cname(Column::kProperty) + " and " + cname(Column::kClassId) +
+            " followed by the role columns: the class listing reads it so and fails otherwise");
+  role_table(kDynamic, udrole_, 4, true);
+}
+
+// What mof and udrole share: the role columns from `first_role` on (their cells and groups), and
+// the class and property keys.
+void Linter::role_table(const char *database, const TableData &t, int first_role, bool udrole) {
+  if (t.columns.size() >= static_cast<std::size_t>(first_role)) {
+    cell_nulls(database, t, first_role);
+    access_cells(database, t, first_role, udrole);
+    if (udrole)
       udrole_role_groups();
-    }
-    ReadColumn keys[] = {{"Class", "the row is never found"}, {"Property", "the row is never found"}};
-    null_texts(kDynamic, udrole_, keys, 2);
-    duplicates(kDynamic, udrole_, "Class", "Property", "class", "property");
+    else
+      mof_role_groups();
   }
+  null_texts(database, t, kKeyColumns, std::size(kKeyColumns));
+  duplicates(database, t, Column::kClass, Column::kProperty, "class", "property");
+}
+
+// The findings in the order they are shown: the static database first, then by table as the
+// library's table of tables orders them, then by ROWID (a table's own findings first), then kind.
+void sort_findings(std::vector<Finding> &findings) {
+  auto table_rank = [](const std::string &t) {
+    for (std::size_t i = 0; i < std::size(trace::kTableNames); ++i)
+      if (t == trace::kTableNames[i]) return static_cast<int>(i);
+    return static_cast<int>(std::size(trace::kTableNames));
+  };
+  std::stable_sort(findings.begin(), findings.end(), [&](const Finding &a, const Finding &b) {
+    if (a.database != b.database) return a.database == kStatic;
+    if (a.table != b.table) return table_rank(a.table) < table_rank(b.table);
+    int64_t ra = a.rowid.value_or(INT64_MIN), rb = b.rowid.value_or(INT64_MIN);
+    if (ra != rb) return ra < rb;
+    return static_cast<int>(a.kind) < static_cast<int>(b.kind);
+  });
+}
+
+std::vector<Finding> Linter::run() {
+  have_cli_ = load(sdb_, kStatic, kCli, &cli_, "every command check fails");
+  have_mof_ = load(sdb_, kStatic, kMof, &mof_, "every check of a built-in role fails");
+  have_snmp_ = load(sdb_, kStatic, kSnmp, &snmp_, "every SNMP check fails");
+  have_udrole_ = load(ddb_, kDynamic, kUdrole, &udrole_, "every check of a user-defined role fails");
+  if (have_cli_) lint_cli();
+  if (have_mof_) lint_mof();
+  if (have_snmp_) lint_snmp();
+  if (have_udrole_) lint_udrole();
   rowid_gaps();
   if (have_mof_) {
     if (have_cli_) no_mof_rows(cli_);
@@ -910,20 +972,7 @@ std::vector<Finding> Linter::run() {
     if (have_snmp_) udrole_rows(snmp_, "every user-defined role may read and write these objects");
   }
   missing_indexes();
-
-  auto table_rank = [](const std::string &t) {
-    static const char *const kOrder[] = {"cli", "mof", "snmp", "udrole"};
-    for (int i = 0; i < 4; ++i)
-      if (t == kOrder[i]) return i;
-    return 4;
-  };
-  std::stable_sort(findings_.begin(), findings_.end(), [&](const Finding &a, const Finding &b) {
-    if (a.database != b.database) return a.database == kStatic;
-    if (a.table != b.table) return table_rank(a.table) < table_rank(b.table);
-    int64_t ra = a.rowid.value_or(INT64_MIN), rb = b.rowid.value_or(INT64_MIN);
-    if (ra != rb) return ra < rb;
-    return static_cast<int>(a.kind) < static_cast<int>(b.kind);
-  });
+  sort_findings(findings_);
   return std::move(findings_);
 }
 

@@ -15,9 +15,9 @@ namespace {
 class StatementWatch final : public trace::Sink {
  public:
   StatementWatch() : scope_(this) {}
-  void step(const trace::Event &e) override {
-    if (e.step == trace::Step::kStatement)
-      failed_statements().push_back({static_cast<int>(e.number), e.text != nullptr ? e.text : ""});
+  void record(const trace::Record &r) override {
+    if (const auto *failed = std::get_if<trace::StatementStep>(&r))
+      failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
   }
 
  private:

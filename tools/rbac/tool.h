@@ -548,25 +548,6 @@ inline std::string column_name(trace::Column column) {
   return trace::kColumnNames[static_cast<std::size_t>(column)];
 }
 
-// One step the library took, copied out of its trace event (src/trace/trace.h says which fields
-// each kind of step fills).
-struct TraceEvent {
-  trace::Step step;
-  std::string name;
-  Cell text, option, column, requested, privileged;
-  long long number = 0;
-  std::vector<int> args;
-  bool held = false;
-  trace::Database database = trace::Database::kNone;
-  std::string table;
-  std::optional<int64_t> rowid;
-  std::vector<std::pair<std::string, Cell>> values;
-  trace::Caller caller = trace::Caller::kNone;
-  trace::Elevation elevation = trace::Elevation::kPerformed;
-  trace::Decision decision{0, false, trace::Reason::kNone};
-  trace::Reason reason = trace::Reason::kNone;
-};
-
 // The library's records of one call, kept with the texts and fields they borrowed.  Shared, never
 // changed once recorded: every copy of an answer reads the same records.
 struct KeptTrace {
@@ -575,24 +556,23 @@ struct KeptTrace {
   std::deque<std::vector<trace::Field>> fields;  // what the records' rows and keys point into
 };
 
-// Records every step the library takes on this thread while it lives: the records, and (for the
-// readers not yet moved to them) their flat form.
+// Records every step the library takes on this thread while it lives, and hands the failed
+// statements among them to failed_statements().
 class TraceRecorder final : public trace::Sink {
  public:
   TraceRecorder() : scope_(this), kept_(std::make_shared<KeptTrace>()) {}
   void record(const trace::Record &record) override;
-  void step(const trace::Event &event) override;
-  const std::vector<TraceEvent> &events() const { return events_; }
   std::shared_ptr<const KeptTrace> kept() const { return kept_; }
 
  private:
   trace::Scope scope_;
-  std::vector<TraceEvent> events_;
   std::shared_ptr<KeptTrace> kept_;
 };
 
-// Runs `call` under a recorder and hands back the steps it took.
-std::vector<TraceEvent> traced(const std::function<void()> &call);
+// Runs `call` under a recorder and hands back the records it left.
+std::shared_ptr<const KeptTrace> record_trace(const std::function<void()> &call);
+// The reason of the last result among `kept`'s records from `function` (null: from any).
+trace::Reason traced_reason(const KeptTrace &kept, const char *function);
 
 struct StepAnswer {
   StepKind kind;
@@ -600,7 +580,6 @@ struct StepAnswer {
   int result = 0;
   std::vector<std::string> printed;  // the lines it printed on standard output
   Verdict verdict = Verdict::kYes;
-  std::vector<TraceEvent> events;               // the library's trace of this call, flat
   trace::Reason reason = trace::Reason::kNone;  // the stable reason its trace ends with
   std::shared_ptr<const KeptTrace> trace;       // the library's trace of this call
 };
@@ -617,6 +596,11 @@ std::string call_text(const Question &question, StepKind kind);
 // library's steps (step, call, result, result_name, verdict, printed).
 Json question_json(const Question &question);
 Json answer_steps_json(const LibraryAnswer &answer);
+
+// Asks one step of a question, with the trace on and standard output captured; the reason is that
+// of the result `call` returns (with `any_result`, of the last result in the trace).
+StepAnswer ask_step(StepKind kind, std::string call, const std::function<int()> &ask,
+                    bool any_result = false);
 
 // Asks the library the question, as a tool on the switch does, with the trace on.  The permission
 // entry points raise the process to user id 0 for a privileged grant and record refusals as audit
@@ -660,6 +644,9 @@ struct Explanation {
 
 // The library's answer told step by step from its trace.
 Explanation explain(const Question &question, const LibraryAnswer &answer);
+// The records of one call told one line a step, as test shows an SNMP or class question: the
+// caller, the rows with their ROWIDs, the cells, the rules, the platform's answers, indented.
+std::vector<std::string> step_lines(const KeptTrace &kept);
 
 // ---- Asking as every caller: who and matrix ---------------------------------------------------
 // Every caller who and matrix ask as: the roles of list_every_role, then the remote-domain
