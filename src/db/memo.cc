@@ -160,7 +160,8 @@ bool current_file(int which, const FileIdentity &opened, FileIdentity *now) {
 // Changed long enough ago that a second change within the same clock tick is excluded.
 bool settled(const FileIdentity &file) {
   struct timespec now;
-  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
+  // The fine clock: a file's times may be later than the coarse clock's now.
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
   const struct timespec &last =
       file.changed.tv_sec > file.modified.tv_sec ||
               (file.changed.tv_sec == file.modified.tv_sec && file.changed.tv_nsec > file.modified.tv_nsec)
@@ -306,6 +307,23 @@ void Use::row(const Statement &stmt) {
     if (size > 0) put(text, static_cast<std::size_t>(size));
   }
   if (rc != SQLITE_OK) failed_ = true;
+  ++nrow_;
+}
+
+void Use::row(const Table &table) {
+  if (!recording_ || failed_) return;
+  if (len_ > kLargestEntry) {
+    failed_ = true;
+    return;
+  }
+  int r = table.rows() - 1;
+  for (int c = 0; c < ncol_; ++c) {
+    unsigned char blob = table.blob(r, c) ? 1 : 0;
+    int size = table.at(r, c) != nullptr ? table.size(r, c) : -1;
+    put(&size, sizeof size);
+    put(&blob, 1);
+    if (size > 0) put(table.at(r, c), static_cast<std::size_t>(size));
+  }
   ++nrow_;
 }
 

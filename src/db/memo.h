@@ -77,6 +77,8 @@ class Use {
   // The statement's column names (called once, after its first step) and each row as stepped.
   void names(const Statement &stmt);
   void row(const Statement &stmt);
+  // The last row of a result table being filled (its cells as they were read, kinds included).
+  void row(const Table &table);
   // Keeps the recorded result when the file is as it was before the statement ran.
   void store();
 

@@ -431,8 +431,9 @@ int fill(Table &out, SqlText *err, Statement &stmt, memo::Use &memo) {
   int rc = step == SQLITE_ROW || step == SQLITE_DONE ? out.start(stmt, stmt.columns()) : step;
   if (rc == SQLITE_OK) memo.names(stmt);
   for (; rc == SQLITE_OK && step == SQLITE_ROW; step = stmt.step()) {
-    memo.row(stmt);
     rc = out.add_row(stmt);
+    // From the table: reading the row again could change the kind its cells report.
+    if (rc == SQLITE_OK) memo.row(out);
   }
   if (rc == SQLITE_OK && step != SQLITE_DONE) rc = step;
   if (rc != SQLITE_OK) out.reset();

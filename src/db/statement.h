@@ -140,6 +140,10 @@ class Table {
   // Cell of result row r (0-based, header excluded) and column c.
   const char *at(int r, int c) const { return rows_[(r + 1) * ncol_ + c]; }
   const char *header(int c) const { return rows_[c]; }
+  // The size in bytes of cell (r, c) (-1 for NULL) and whether it was a blob, for a table made
+  // by start() and add_row().
+  int size(int r, int c) const { return extents_[(r + 1) * ncol_ + c].size; }
+  bool blob(int r, int c) const { return extents_[(r + 1) * ncol_ + c].blob; }
   // Cell (r, c) whole, for binding into a later statement (see Value): its stored size and kind.
   Value value(int r, int c) const;
   // Replaces the table with the header (the statement's first `ncols` column names) and nothing
