@@ -43,6 +43,17 @@ std::vector<Ratio> ratios() {
       {"fresh process: first check / bare open + pragma + one query", "BM_FirstCheckInFreshProcess",
        "BM_BareOpenInFreshProcess", false, 0},
   };
+  for (const char *family : {"Command", "Udrole", "Snmp", "Class", "Context"}) {
+    static const std::map<std::string, std::string> limit = {
+        {"Command", "BM_CommandJoinPrepared"},       {"Udrole", "BM_UdroleStatementsPrepared"},
+        {"Snmp", "BM_SnmpStatementPrepared"},        {"Class", "BM_ClassStatementPrepared"},
+        {"Context", "BM_ContextStatementPrepared"}};
+    r.push_back({"repeated check, memo on / its statements prepared",
+                 std::string("BM_") + family + "CheckMemo", limit.at(family), false,
+                 std::strcmp(family, "Class") == 0 || std::strcmp(family, "Context") == 0 ? 0.0 : 0.35});
+  }
+  r.push_back({"memo validation alone / cached prepared join", "BM_MemoValidation", "BM_CommandJoinPrepared",
+               false, 0});
   for (const char *rows : {"1250", "5000", "20000"})
     r.push_back({"help walk / one ROWID-ordered SELECT, rows", std::string("BM_HelpWalk/rows:") + rows,
                  std::string("BM_HelpSelect/rows:") + rows, false,
@@ -54,6 +65,13 @@ std::vector<Ratio> ratios() {
                    std::string("BM_ThreadsCheck/memstatus:") + memstatus + "/threads:" + threads,
                    std::string("BM_ThreadsJoin/memstatus:") + memstatus + "/threads:" + threads, true,
                    std::strcmp(threads, "8") == 0 ? 0.8 : 0.0});
+  for (const char *memstatus : {"1", "0"})
+    for (const char *threads : {"1", "8"})
+      r.push_back({memstatus[0] == '1' ? "threads, memory status on: checks, memo on / prepared join"
+                                       : "threads, memory status off: checks, memo on / prepared join",
+                   std::string("BM_ThreadsCheckMemo/memstatus:") + memstatus + "/threads:" + threads,
+                   std::string("BM_ThreadsJoin/memstatus:") + memstatus + "/threads:" + threads, true,
+                   std::strcmp(threads, "8") == 0 ? (memstatus[0] == '1' ? 1.0 : 1.5) : 0.0});
   return r;
 }
 

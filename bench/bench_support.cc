@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "db/memo.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -146,16 +147,40 @@ void set_memstatus(bool on) {
 }
 }  // namespace
 
-void memstatus_default(const benchmark::State &) { set_memstatus(true); }
+void memo(bool on) {
+  db::memo::clear();
+  db::memo::set_enabled(on);
+  // The generated files do not change while a figure is measured: memoized at once.
+  db::memo::set_settle_ns(0);
+}
+
+void memstatus_default(const benchmark::State &) {
+  memo(false);
+  set_memstatus(true);
+}
 void setup_checks(const benchmark::State &) {
+  memo(false);
+  set_memstatus(true);
+  use_databases(kCheckRows);
+}
+void setup_checks_memo(const benchmark::State &) {
+  memo(true);
   set_memstatus(true);
   use_databases(kCheckRows);
 }
 void setup_rows(const benchmark::State &state) {
+  memo(false);
   set_memstatus(true);
   use_databases(static_cast<int>(state.range(0)));
 }
-void memstatus_from_arg(const benchmark::State &state) { set_memstatus(state.range(0) != 0); }
+void memstatus_from_arg(const benchmark::State &state) {
+  memo(false);
+  set_memstatus(state.range(0) != 0);
+}
+void memstatus_from_arg_memo(const benchmark::State &state) {
+  memo(true);
+  set_memstatus(state.range(0) != 0);
+}
 
 sqlite3 *open_raw(const char *path) {
   sqlite3 *conn = nullptr;

@@ -37,6 +37,10 @@ void set_role(const char *role);
 // memory statistics on.
 void setup_checks(const benchmark::State &);
 void setup_rows(const benchmark::State &state);
+// The library's memo of statement results is off in every figure but those set up by the
+// *_memo hooks (on, emptied, files memoized at once since they do not change meanwhile).
+void setup_checks_memo(const benchmark::State &);
+void memstatus_from_arg_memo(const benchmark::State &state);
 
 // The process-wide memory statistics switched on or off (SQLite shut down and started again; no
 // connection may be open).  Every benchmark sets it through one of these Setup hooks.

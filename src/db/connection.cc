@@ -85,6 +85,20 @@ StatementCache *statement_cache(sqlite3 *conn) {
   return nullptr;
 }
 
+const FileIdentity *opened_file(sqlite3 *conn, int *which) {
+  Record *rec = thread_record();
+  if (rec == nullptr || conn == nullptr) return nullptr;
+  if (conn == rec->pub.db) {
+    *which = RBAC_DB_STATIC;
+    return &rec->static_file;
+  }
+  if (conn == rec->pub.dyn_db) {
+    *which = RBAC_DB_DYNAMIC;
+    return &rec->dynamic_file;
+  }
+  return nullptr;
+}
+
 void rbac_key_create() {
   int ret = pthread_key_create(&rbac_db_key, release_destructor);
   if (ret != 0) {

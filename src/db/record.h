@@ -40,6 +40,10 @@ struct Record {
 
 // The statements of `conn` when it is one of the calling thread's connections, else null.
 StatementCache *statement_cache(sqlite3 *conn);
+// For one of the calling thread's connections: what its path named when it opened (unknown when
+// that could not be confirmed) and, in *which, RBAC_DB_STATIC or RBAC_DB_DYNAMIC.  Null for any
+// other connection.
+const FileIdentity *opened_file(sqlite3 *conn, int *which);
 // Finalizes every statement of the cache and empties it; done before its connection closes.
 void finalize_statements(StatementCache &cache);
 

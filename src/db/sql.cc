@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "db/memo.h"
 #include "db/record.h"
 
 namespace db {
@@ -218,9 +219,9 @@ bool Table::append(const char *text, int size, bool blob) {
   return true;
 }
 
-int Table::start(const Statement &stmt, int ncols) {
+// An array with no entry yet, so that a table without columns is still a table.
+int Table::begin() {
   reset();
-  // An array with no entry yet, so that a table without columns is still a table.
   auto *raw = static_cast<char **>(sqlite3_malloc64(sizeof(char *) * 17));
   if (raw == nullptr) return SQLITE_NOMEM;
   raw[0] = reinterpret_cast<char *>(static_cast<intptr_t>(1));
@@ -231,6 +232,11 @@ int Table::start(const Statement &stmt, int ncols) {
     return SQLITE_NOMEM;
   }
   capacity_ = 16;
+  return SQLITE_OK;
+}
+
+int Table::start(const Statement &stmt, int ncols) {
+  if (begin() != SQLITE_OK) return SQLITE_NOMEM;
   for (int c = 0; c < ncols; ++c) {
     if (!append(stmt.name(c))) {
       reset();
@@ -238,6 +244,29 @@ int Table::start(const Statement &stmt, int ncols) {
     }
   }
   ncol_ = ncols;
+  return SQLITE_OK;
+}
+
+int Table::start_names(const char *const *names, int ncols) {
+  if (begin() != SQLITE_OK) return SQLITE_NOMEM;
+  for (int c = 0; c < ncols; ++c) {
+    if (!append(names[c])) {
+      reset();
+      return SQLITE_NOMEM;
+    }
+  }
+  ncol_ = ncols;
+  return SQLITE_OK;
+}
+
+int Table::add_cells(const char *const *cells, const int *sizes, const unsigned char *blobs) {
+  for (int c = 0; c < ncol_; ++c) {
+    if (!append(cells[c], sizes[c], blobs[c] != 0)) {
+      reset();
+      return SQLITE_NOMEM;
+    }
+  }
+  ++nrow_;
   return SQLITE_OK;
 }
 
@@ -294,10 +323,12 @@ namespace {
 
 // The rows of a prepared statement through `cb`, as sqlite3_exec delivers them.  The columns
 // are read after the first step, which prepares the statement again after a schema change.
-int run(Statement &stmt, RowCallback cb, void *ctx) {
+// A use of the memo that is recording sees the names and every row as they are read.
+int run(Statement &stmt, RowCallback cb, void *ctx, memo::Use &memo) {
   int rc = stmt.step();
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
   int ncol = stmt.columns();
+  memo.names(stmt);
   char *stack[2 * kStackColumns + 1];
   char **names = stack;
   SqlText heap;
@@ -311,6 +342,7 @@ int run(Statement &stmt, RowCallback cb, void *ctx) {
   if (rc == SQLITE_DONE)
     return cb != nullptr && cb(ctx, ncol, nullptr, names) != 0 ? SQLITE_ABORT : SQLITE_OK;
   for (; rc == SQLITE_ROW; rc = stmt.step()) {
+    memo.row(stmt);
     if (cb == nullptr) continue;
     int text_rc = SQLITE_OK;
     for (int c = 0; c < ncol; ++c) values[c] = const_cast<char *>(stmt.text(c, &text_rc));
@@ -352,14 +384,35 @@ void set_error(SqlText *err, int rc, const Statement &stmt) {
     *err = stmt.error();
 }
 
+// The error message of a result given from the memo: none, or the one of a callback's abort.
+void set_memo_error(SqlText *err, int rc) {
+  if (err == nullptr) return;
+  if (rc == SQLITE_OK)
+    err->reset();
+  else
+    *err = copy_message(sqlite3_errstr(rc));
+}
+
+// Runs the statement through `cb`, or replays its result from the memo.
+int exec_memo(memo::Use &memo, Statement &stmt, RowCallback cb, void *ctx, SqlText *err) {
+  int rc = run(stmt, cb, ctx, memo);
+  set_error(err, rc, stmt);
+  trace_failure(rc, stmt);
+  if (rc == SQLITE_OK) memo.store();
+  return rc;
+}
+
 }  // namespace
 
 int exec(sqlite3 *conn, RowCallback cb, void *ctx, SqlText *err, const Query &query, Values values) {
+  memo::Use memo(conn, query, values);
+  if (memo.found() != nullptr) {
+    int rc = memo.replay(cb, ctx);
+    set_memo_error(err, rc);
+    return rc;
+  }
   Statement stmt(conn, query, values);
-  int rc = run(stmt, cb, ctx);
-  set_error(err, rc, stmt);
-  trace_failure(rc, stmt);
-  return rc;
+  return exec_memo(memo, stmt, cb, ctx, err);
 }
 
 int finish(Statement &stmt) {
@@ -372,23 +425,39 @@ int finish(Statement &stmt) {
 
 namespace {
 
-int fill(Table &out, SqlText *err, Statement &stmt) {
+int fill(Table &out, SqlText *err, Statement &stmt, memo::Use &memo) {
   out.reset();
   int step = stmt.step();
   int rc = step == SQLITE_ROW || step == SQLITE_DONE ? out.start(stmt, stmt.columns()) : step;
-  for (; rc == SQLITE_OK && step == SQLITE_ROW; step = stmt.step()) rc = out.add_row(stmt);
+  if (rc == SQLITE_OK) memo.names(stmt);
+  for (; rc == SQLITE_OK && step == SQLITE_ROW; step = stmt.step()) {
+    rc = out.add_row(stmt);
+    // From the table: reading the row again could change the kind its cells report.
+    if (rc == SQLITE_OK) memo.row(out);
+  }
   if (rc == SQLITE_OK && step != SQLITE_DONE) rc = step;
   if (rc != SQLITE_OK) out.reset();
   set_error(err, rc, stmt);
   trace_failure(rc, stmt);
+  if (rc == SQLITE_OK) memo.store();
+  return rc;
+}
+
+// A result table from the memo.
+int fill_memo(Table &out, SqlText *err, const memo::Use &memo) {
+  int rc = memo.replay(out);
+  if (rc != SQLITE_OK) out.reset();
+  set_memo_error(err, rc);
   return rc;
 }
 
 }  // namespace
 
 int get_table(sqlite3 *conn, Table &out, SqlText *err, const Query &query, Values values) {
+  memo::Use memo(conn, query, values);
+  if (memo.found() != nullptr) return fill_memo(out, err, memo);
   Statement stmt(conn, query, values);
-  return fill(out, err, stmt);
+  return fill(out, err, stmt, memo);
 }
 
 void open_rows(std::optional<Statement> &stmt, SqlText &text, sqlite3 *conn, const Query &query,
@@ -405,21 +474,27 @@ void open_rows(std::optional<Statement> &stmt, SqlText &text, sqlite3 *conn, con
 
 int exec_rows(sqlite3 *conn, const char *rows, RowCallback cb, void *ctx, SqlText *err, const Query &query,
               Values values) {
+  // The memo is off under the trace, where the statement reads `rows` too.
+  memo::Use memo(conn, query, values);
+  if (memo.found() != nullptr) {
+    int rc = memo.replay(cb, ctx);
+    set_memo_error(err, rc);
+    return rc;
+  }
   std::optional<Statement> stmt;
   SqlText text;
   open_rows(stmt, text, conn, query, rows, values);
-  int rc = run(*stmt, cb, ctx);
-  set_error(err, rc, *stmt);
-  trace_failure(rc, *stmt);
-  return rc;
+  return exec_memo(memo, *stmt, cb, ctx, err);
 }
 
 int get_table_rows(sqlite3 *conn, const char *rows, Table &out, SqlText *err, const Query &query,
                    Values values) {
+  memo::Use memo(conn, query, values);
+  if (memo.found() != nullptr) return fill_memo(out, err, memo);
   std::optional<Statement> stmt;
   SqlText text;
   open_rows(stmt, text, conn, query, rows, values);
-  return fill(out, err, *stmt);
+  return fill(out, err, *stmt, memo);
 }
 
 bool missing_column(const SqlText &err) { return err && std::strncmp(err.get(), "no such column", 14) == 0; }

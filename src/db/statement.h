@@ -44,6 +44,24 @@ class Value {
     return v;
   }
   int bind(sqlite3_stmt *stmt, int index) const;
+  // The value as the memo keys it, through put(data, len): its kind, then its size and bytes, so
+  // that two values make the same key exactly when they bind alike.
+  template <class Put>
+  void key(Put put) const {
+    if (is_number_) {
+      put("n", 1);
+      put(&number_, sizeof number_);
+      return;
+    }
+    if (text_ == nullptr) {  // bound as the empty text
+      put("t\0\0\0\0", 1 + sizeof(int));
+      return;
+    }
+    int size = size_ >= 0 ? size_ : static_cast<int>(__builtin_strlen(text_));
+    put(blob_ ? "b" : "t", 1);
+    put(&size, sizeof size);
+    put(text_, static_cast<unsigned>(size));
+  }
 
  private:
   const char *text_ = nullptr;
@@ -122,6 +140,10 @@ class Table {
   // Cell of result row r (0-based, header excluded) and column c.
   const char *at(int r, int c) const { return rows_[(r + 1) * ncol_ + c]; }
   const char *header(int c) const { return rows_[c]; }
+  // The size in bytes of cell (r, c) (-1 for NULL) and whether it was a blob, for a table made
+  // by start() and add_row().
+  int size(int r, int c) const { return extents_[(r + 1) * ncol_ + c].size; }
+  bool blob(int r, int c) const { return extents_[(r + 1) * ncol_ + c].blob; }
   // Cell (r, c) whole, for binding into a later statement (see Value): its stored size and kind.
   Value value(int r, int c) const;
   // Replaces the table with the header (the statement's first `ncols` column names) and nothing
@@ -133,8 +155,14 @@ class Table {
   // sqlite3_free_table releases whole (its entry count counts only itself, so no entry is freed
   // on its own).  For tables handed to callers a row at a time.  SQLITE_OK or SQLITE_NOMEM.
   int single_row(const Statement &stmt, int ncols);
+  // As start() and add_row(), from copies kept elsewhere (the memo): `names` are the header's
+  // texts; a row's cells with their sizes (-1 for NULL) and kinds.  SQLITE_OK or SQLITE_NOMEM
+  // (the table is then empty).
+  int start_names(const char *const *names, int ncols);
+  int add_cells(const char *const *cells, const int *sizes, const unsigned char *blobs);
 
  private:
+  int begin();
   // Appends a copy of `size` bytes and a NUL (null stays null, size -1: up to the first NUL).
   bool append(const char *text, int size = -1, bool blob = false);
   char **rows_ = nullptr;  // past the count entry

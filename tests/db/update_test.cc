@@ -8,6 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "db/memo.h"
 #include "fixture.h"
 #include "update_questions.h"
 
@@ -117,15 +122,41 @@ void remove_database_files() {
       rbac_test::remove_file(std::string(db) + suffix);
 }
 
+// How long after its last change a database may be memoized in this test: long against the
+// file system's clock tick, short enough for a test of many changes.
+constexpr long long kSettleNs = 200'000'000;
+
+// Waits (for the clock, not for another process) until both databases were last changed
+// kSettleNs ago, so that the next questions are memoized.
+void wait_until_settled() {
+  for (const char *db : {db::paths::kStaticDb, db::paths::kDynamicDb}) {
+    struct stat st;
+    if (stat(db, &st) != 0) continue;
+    for (;;) {
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      long long age = (now.tv_sec - st.st_ctim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - st.st_ctim.tv_nsec);
+      if (age > kSettleNs) break;
+      struct timespec rest = {0, static_cast<long>(kSettleNs - age + 1'000'000)};
+      nanosleep(&rest, nullptr);
+    }
+  }
+}
+
 class UpdateTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
+    db::memo::clear();
+    db::memo::set_enabled(true);
+    db::memo::set_settle_ns(kSettleNs);
     remove_database_files();
     write_static(update_test::static_sql(0));
     write_dynamic(update_test::dynamic_sql(0));
   }
   void TearDown() override {
+    db::memo::set_settle_ns(2'000'000'000);
+    db::memo::clear();
     RbacTest::TearDown();
     remove_database_files();
   }
@@ -149,11 +180,19 @@ const Change kChanges[] = {
     {"delete_and_recreate", 7},  // there again
 };
 
+// With the memo on: right after each change (the files unsettled, the memo holding the answers
+// of the version before), then twice more once the files have settled (the answers stored, then
+// given from the memo), the thread answers as a fresh process.
 TEST_F(UpdateTest, LongLivedThreadAnswersAsAFreshProcessAfterEveryChange) {
   Asker asker;
   std::string fresh;
   ASSERT_TRUE(run_helper({"ask"}, &fresh));
   ASSERT_EQ(asker.ask(), fresh) << "before any change";
+  wait_until_settled();
+  ASSERT_EQ(asker.ask(), fresh) << "before any change, stored";
+  unsigned long long hits = db::memo::hits();
+  ASSERT_EQ(asker.ask(), fresh) << "before any change, from the memo";
+  ASSERT_GT(db::memo::hits(), hits) << "the memo must answer once the files settled";
   for (const Change &c : kChanges) {
     SCOPED_TRACE(c.way);
     ASSERT_TRUE(run_helper({"change", c.way, std::to_string(c.version)}));
@@ -161,7 +200,10 @@ TEST_F(UpdateTest, LongLivedThreadAnswersAsAFreshProcessAfterEveryChange) {
     fresh.clear();
     ASSERT_TRUE(run_helper({"ask"}, &fresh));
     ASSERT_NE(fresh, before) << "the change must change the answers";
-    EXPECT_EQ(asker.ask(), fresh);
+    EXPECT_EQ(asker.ask(), fresh) << "right after the change";
+    wait_until_settled();
+    EXPECT_EQ(asker.ask(), fresh) << "settled";
+    EXPECT_EQ(asker.ask(), fresh) << "settled, again";
     if (c.version < 0) {
       // Nothing is granted from a database that is gone: the opens fail (no connection).
       for (const char *role : {"fabadmin", "udr_first"})
