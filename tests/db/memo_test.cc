@@ -199,7 +199,10 @@ TEST_F(MemoTest, AnEntryOfAnEarlierStateOfTheFileIsNotUsed) {
 }
 
 // Records nothing: only being set matters.
-class NullSink : public trace::Sink {};
+class NullSink : public trace::Sink {
+ public:
+  void record(const trace::Record &) override {}
+};
 
 TEST_F(MemoTest, TheTraceBypassesTheMemoAndAnswersAlike) {
   ExecResult want = run_exec("", -1);
