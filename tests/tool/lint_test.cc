@@ -1,5 +1,6 @@
 // Lint over the sample databases: the sample's own findings are its read-only roles that reach
-// elevation, and each damage shows exactly the problems it makes (beside those), with their ROWIDs and messages as `rbac lint` prints them.
+// elevation, and each damage shows exactly the problems it makes (beside those), with their ROWIDs and
+// messages as `rbac lint` prints them.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +32,13 @@ std::string read_file(const std::string &path) {
 // What lint finds in the sample as it ships: an auditor and the user-defined Role3 that write
 // through no command run without elevation, yet run commands with elevation to user id 0.
 const std::vector<std::string> kSampleFindings = {
-    "static:cli:40: read-only-elevation: role \"auditor\" may write through no command run without elevation, yet may run \"support-bundle --list\", \"support-bundle l\", \"crash-files\" and 19 more (ROWIDs 40, 43-44, 151, 156, 163, 167, 169, 175, 314, 319, 326, 348, 351, 353, 355, 413, 417-418, 490, 493, 535) with privilege elevation to user id 0",
-    "static:cli:40: read-only-elevation: user-defined role column \"Role3\" may write through no command run without elevation, yet may run \"support-bundle --list\", \"support-bundle l\", \"clock-set\" and 8 more (ROWIDs 40, 43, 314, 319, 348, 351, 353, 355, 413, 417, 535) with privilege elevation to user id 0",
+    "static:cli:40: read-only-elevation: role \"auditor\" may write through no command run without "
+    "elevation, yet may run \"support-bundle --list\", \"support-bundle l\", \"crash-files\" and 19 more "
+    "(ROWIDs 40, 43-44, 151, 156, 163, 167, 169, 175, 314, 319, 326, 348, 351, 353, 355, 413, 417-418, 490, "
+    "493, 535) with privilege elevation to user id 0",
+    "static:cli:40: read-only-elevation: user-defined role column \"Role3\" may write through no command run "
+    "without elevation, yet may run \"support-bundle --list\", \"support-bundle l\", \"clock-set\" and 8 "
+    "more (ROWIDs 40, 43, 314, 319, 348, 351, 353, 355, 413, 417, 535) with privilege elevation to user id 0",
 };
 
 // The sample databases, built afresh from their SQL in a directory of their own, with damage
@@ -360,11 +366,14 @@ const LintCase kCases[] = {
      "UPDATE udrole SET Class=' ZoneAlias' WHERE Class='ZoneAlias' AND Property='Member';",
      {"static:cli:70: key-blank: Option \"--add-member \" has a trailing blank: the library matches keys "
       "exactly, so no question naming it without the blank finds this row",
-      "static:cli:82: udrole-no-row: class \"ZoneAlias\" property \"Member\" has no udrole row (ROWIDs 82-85, 88 "
+      "static:cli:82: udrole-no-row: class \"ZoneAlias\" property \"Member\" has no udrole row (ROWIDs "
+      "82-85, 88 "
       "use it): every user-defined role may run these commands, with privilege elevation",
-      "static:snmp:30: key-blank: Family \"ksHealth\\t\" has a trailing blank: the library matches keys exactly, "
+      "static:snmp:30: key-blank: Family \"ksHealth\\t\" has a trailing blank: the library matches keys "
+      "exactly, "
       "so no question naming it without the blank finds this row",
-      "dynamic:udrole:21: key-blank: Class \" ZoneAlias\" has a leading blank: the library matches keys exactly, "
+      "dynamic:udrole:21: key-blank: Class \" ZoneAlias\" has a leading blank: the library matches keys "
+      "exactly, "
       "so no question naming it without the blank finds this row"}},
     {"udrole_no_row",
      "",
@@ -409,10 +418,11 @@ TEST(LintSampleTest, EmptyUdroleTable) {
   SampleCopy copy;
   copy.build("", "DELETE FROM udrole;");
   std::vector<std::string> lines = copy.lint();
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "dynamic:udrole: udrole-empty: udrole has no rows: no class and property has a udrole row, "
-                      "so every user-defined role may run every command and read and write every object"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(),
+                "dynamic:udrole: udrole-empty: udrole has no rows: no class and property has a udrole row, "
+                "so every user-defined role may run every command and read and write every object"),
+      lines.end());
 }
 
 // A role that writes through a command run without elevation is no read-only role: giving the

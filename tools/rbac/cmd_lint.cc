@@ -64,8 +64,8 @@ bool read_suppressions(const std::string &path, std::vector<Suppression> *out, s
 
 // Leaves out each finding an entry names; warns about entries that named none (the row was
 // fixed or moved, so the entry would hide a later finding there).
-std::size_t suppress(std::vector<Finding> &findings, std::vector<Suppression> &entries, const std::string &path,
-                     Io &io) {
+std::size_t suppress(std::vector<Finding> &findings, std::vector<Suppression> &entries,
+                     const std::string &path, Io &io) {
   std::size_t before = findings.size();
   std::erase_if(findings, [&](const Finding &f) {
     bool hidden = false;
@@ -75,7 +75,8 @@ std::size_t suppress(std::vector<Finding> &findings, std::vector<Suppression> &e
   });
   for (const Suppression &s : entries)
     if (!s.used)
-      warn(io, path + ":" + std::to_string(s.line) + ": " + s.kind + " " + s.place + " suppresses no finding");
+      warn(io,
+           path + ":" + std::to_string(s.line) + ": " + s.kind + " " + s.place + " suppresses no finding");
   return before - findings.size();
 }
 
@@ -161,7 +162,8 @@ const Registration kLint({
       std::vector<Option> options = database_options();
       options.push_back(
           {"group", "FILE", "look roles up in this group(5) file instead of the system's\ngroup database"});
-      options.push_back({"suppress", "FILE", "leave out the findings FILE names (KIND DATABASE:TABLE[:ROWID])"});
+      options.push_back(
+          {"suppress", "FILE", "leave out the findings FILE names (KIND DATABASE:TABLE[:ROWID])"});
       return options;
     }(),
     kPrintsData,

@@ -3,8 +3,8 @@
 // the library's trace on, so that a failing case is shown with the explanation of its answer and
 // the rows no case read are named by their ROWIDs.
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -458,8 +458,10 @@ std::string unaligned(const std::string &text) {
     char c = text[i];
     if (quoted) {
       out += c;
-      if (c == '\\' && i + 1 < text.size()) out += text[++i];
-      else if (c == '"') quoted = false;
+      if (c == '\\' && i + 1 < text.size())
+        out += text[++i];
+      else if (c == '"')
+        quoted = false;
       continue;
     }
     if (c == ' ' || c == '\t') {

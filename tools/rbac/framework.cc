@@ -1,12 +1,13 @@
 // The subcommand framework: registration, command-line parsing (CLI11), help texts, errors and the
 // run.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "db/db.h"
 #include "db/embedded.h"
@@ -88,7 +89,8 @@ extern "C" void remove_private_lock() {
 bool use_private_lock(std::string *error) {
   if (g_private_lock.owner == getpid()) return true;
   const char *tmpdir = std::getenv("TMPDIR");
-  std::string templ = std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/rbac-lock.XXXXXX";
+  std::string templ =
+      std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/rbac-lock.XXXXXX";
   if (mkdtemp(templ.data()) == nullptr) {
     *error = "cannot make a directory for the tool's own lock file: " + std::string(std::strerror(errno));
     return false;

@@ -24,12 +24,28 @@ namespace rbac_tool {
 namespace {
 // By LintKind, in its order.
 constexpr const char *kLintKindNames[] = {
-    "layout",       "ad-name",    "switch-name",         "context-name",
-    "access-cell",  "null-text",  "option-without-base", "command-split",
-    "rowid-gap",    "no-mof-row", "mof-role-no-group",   "udrole-role-no-group",
-    "area-name",    "snmp-order", "missing-index",       "duplicate-row",
-    "command-name", "flag-value", "udrole-no-row",       "key-blank",
-    "udrole-empty", "read-only-elevation",
+    "layout",
+    "ad-name",
+    "switch-name",
+    "context-name",
+    "access-cell",
+    "null-text",
+    "option-without-base",
+    "command-split",
+    "rowid-gap",
+    "no-mof-row",
+    "mof-role-no-group",
+    "udrole-role-no-group",
+    "area-name",
+    "snmp-order",
+    "missing-index",
+    "duplicate-row",
+    "command-name",
+    "flag-value",
+    "udrole-no-row",
+    "key-blank",
+    "udrole-empty",
+    "read-only-elevation",
 };
 }  // namespace
 
@@ -873,7 +889,8 @@ void Linter::key_blanks(const char *database, const TableData &t, std::initializ
       add_cell(LintKind::kKeyBlank, database, t, row, col,
                std::string(cname(key)) + " " + quote(*v) + " has " + where + " blank" +
                    (leading && trailing ? "s" : "") +
-                   ": the library matches keys exactly, so no question naming it without the blank finds this row");
+                   ": the library matches keys exactly, so no question naming it without the blank finds "
+                   "this row");
     }
   }
 }
@@ -886,7 +903,8 @@ void Linter::key_blanks(const char *database, const TableData &t, std::initializ
 void Linter::read_only_elevation(const TableData &t, int first_role, Column cls, Column prop, bool udrole) {
   int tc = t.column(cname(cls)), tp = t.column(cname(prop));
   int cc = cli_.column(cname(Column::kMofClass)), cp = cli_.column(cname(Column::kMofProperty));
-  int mode = cli_.column(cname(Column::kRequestedAccessMode)), priv = cli_.column(cname(Column::kPrivilegedMode));
+  int mode = cli_.column(cname(Column::kRequestedAccessMode)),
+      priv = cli_.column(cname(Column::kPrivilegedMode));
   int name = cli_.column(cname(Column::kCommandName)), opt = cli_.column(cname(Column::kOption));
   if (tc < 0 || tp < 0 || cc < 0 || cp < 0 || mode < 0 || priv < 0 || name < 0) return;
   std::map<std::pair<std::string, std::string>, const Row *> by_key;
@@ -896,7 +914,8 @@ void Linter::read_only_elevation(const TableData &t, int first_role, Column cls,
   for (std::size_t col = first_role; col < t.columns.size(); ++col) {
     // Only a column some caller reads: the others are the role-group checks' findings.
     long long role_id = -1;
-    bool read = udrole ? schema::role_column_id(t.columns[col].c_str(), &role_id) && role_id > RBAC_UDROLE_BASE &&
+    bool read = udrole ? schema::role_column_id(t.columns[col].c_str(), &role_id) &&
+                             role_id > RBAC_UDROLE_BASE &&
                              same_nocase(t.columns[col], schema::RoleColumn(role_id).name()) &&
                              groups_.by_gid(static_cast<long>(role_id))
                        : [&] {
@@ -932,8 +951,8 @@ void Linter::read_only_elevation(const TableData &t, int first_role, Column cls,
     if (ids.size() > 3) commands += " and " + std::to_string(ids.size() - 3) + " more";
     Finding &f = add_row(LintKind::kReadOnlyElevation, kStatic, cli_, *elevated.front(),
                          std::string(udrole ? "user-defined role column " : "role ") + quote(t.columns[col]) +
-                             " may write through no command run without elevation, yet may run " + commands + " (" +
-                             rowids_phrase(ids) + ") with privilege elevation to user id 0");
+                             " may write through no command run without elevation, yet may run " + commands +
+                             " (" + rowids_phrase(ids) + ") with privilege elevation to user id 0");
     f.column = t.columns[col];
     f.rowids = ids;
   }
@@ -1062,8 +1081,10 @@ std::vector<Finding> Linter::run() {
       udrole_rows(cli_, "every user-defined role may run these commands, with privilege elevation");
     if (have_snmp_) udrole_rows(snmp_, "every user-defined role may read and write these objects");
   }
-  if (have_cli_ && cli_.has_rowid && have_mof_) read_only_elevation(mof_, 2, Column::kClass, Column::kProperty, false);
-  if (have_cli_ && cli_.has_rowid && have_udrole_) read_only_elevation(udrole_, 4, Column::kClass, Column::kProperty, true);
+  if (have_cli_ && cli_.has_rowid && have_mof_)
+    read_only_elevation(mof_, 2, Column::kClass, Column::kProperty, false);
+  if (have_cli_ && cli_.has_rowid && have_udrole_)
+    read_only_elevation(udrole_, 4, Column::kClass, Column::kProperty, true);
   missing_indexes();
   sort_findings(findings_);
   return std::move(findings_);
