@@ -18,6 +18,13 @@ namespace db::embedded {
 // elevation to the trace instead of performing it.
 void set_databases(const char *static_path, const char *dynamic_path);
 
+// Makes this copy lock the file `path` instead of the switch's fixed lock file (null: the fixed
+// one again).  For a tool that reads other databases than the switch's: it has no business with
+// the switch's lock, which a build host may lack or not let it create.  The caller makes the
+// file's directory (private to it) and removes it; the lock file is created there on first use.
+// Set before any thread asks; not guarded.
+void set_lock_file(const char *path);
+
 // 0 when `path` names a regular file (a symbolic link to one is followed), found by opening it
 // with O_RDONLY|O_NONBLOCK and asking the open file, so that neither a FIFO nor a device can
 // block the check.  Otherwise errno of the failed open (ENOENT, EACCES, ...), or -1 with *type

@@ -294,7 +294,7 @@ namespace db {
 
 int lock_file(int exclusive) {
   pthread_once(&g_atfork_once, register_fork_handlers);
-  int lockfd = open_lock_file(paths::kLockFile);
+  int lockfd = open_lock_file(paths::lock_file());
   if (lockfd < 0) {
     report::assertion("lockfd >= 0", __LINE__, errno);
     return RBAC_EDENIED;

@@ -17,6 +17,7 @@ const char *ag_marker() { return kAgMarker; }
 namespace db::paths {
 const char *static_db() { return kStaticDb; }
 const char *dynamic_db() { return kDynamicDb; }
+const char *lock_file() { return kLockFile; }
 bool redirected() { return false; }
 int open_database(const char *path, sqlite3 **conn) {
   return sqlite3_open_v2(path, conn, SQLITE_OPEN_READWRITE, nullptr);
@@ -40,6 +41,7 @@ namespace {
 // Set before the first connection is opened; read-only afterwards.
 std::string g_static = paths::kStaticDb;
 std::string g_dynamic = paths::kDynamicDb;
+std::string g_lock = paths::kLockFile;
 
 // ---- The statement step limit ----------------------------------------------------------------
 // SQLite calls the progress handler every kTickSteps steps of a running statement.  The ticks are
@@ -135,6 +137,7 @@ SqlText immutable_uri(const char *path) {
 namespace paths {
 const char *static_db() { return g_static.c_str(); }
 const char *dynamic_db() { return g_dynamic.c_str(); }
+const char *lock_file() { return g_lock.c_str(); }
 bool redirected() { return g_static != kStaticDb || g_dynamic != kDynamicDb; }
 int open_database(const char *path, sqlite3 **conn) { return embedded::open_read_only(path, conn); }
 }  // namespace paths
@@ -146,6 +149,8 @@ void set_databases(const char *static_path, const char *dynamic_path) {
   if (static_path != nullptr) g_static = static_path;
   if (dynamic_path != nullptr) g_dynamic = dynamic_path;
 }
+
+void set_lock_file(const char *path) { g_lock = path != nullptr ? path : paths::kLockFile; }
 
 int regular_file(const char *path, mode_t *type) {
   struct stat st;

@@ -28,6 +28,10 @@ inline constexpr const char *kGroupFile = RBAC_PATH_PREFIX "/etc/group";
 // a database before it ships.
 const char *static_db();
 const char *dynamic_db();
+// The lock file this copy locks (db/lock.cc).  In librbac always kLockFile; the copy embedded in
+// the rbac tool may be given another with its databases (db/embedded.h), so that asking of a copy
+// of the databases never waits on, nor is refused by, the switch's own lock.
+const char *lock_file();
 // True when this copy reads other databases than the fixed ones: a grant then reports its
 // elevation to the trace instead of performing it.  Always false in librbac.
 bool redirected();

@@ -203,7 +203,7 @@ status=$?
 [ "$(cat "$tmp/report/victim")" = precious ] || fail "test --junit wrote through the symbolic link"
 [ -f "$tmp/report/results.xml" ] && [ ! -h "$tmp/report/results.xml" ] ||
   fail "test --junit did not replace the link with a file"
-grep -q '<testsuites name="rbac test" tests="1" failures="0">' "$tmp/report/results.xml" ||
+grep -Eq '<testsuites name="rbac test" tests="1" failures="0" time="[0-9]+\.[0-9]{6}">' "$tmp/report/results.xml" ||
   fail "test --junit: not the report: $(head -n 3 "$tmp/report/results.xml")"
 [ "$(ls -A "$tmp/report" | sort | tr '\n' ' ')" = "results.xml victim " ] ||
   fail "test --junit left other files: $(ls -A "$tmp/report")"

@@ -91,6 +91,28 @@ if [ "$tool" = 1 ]; then
     [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$prefix/$libdir/librbac.so.1")" ] ||
       fail "the installed rbac loads '$loaded', not the installed library"
   fi
+  # Pointed at other databases, with the switch's groups from a file, it answers as the sample
+  # build does, user-defined roles included: it locks a private lock file (in a directory of its
+  # own under TMPDIR, removed at exit), not the library's fixed one.
+  if [ -x "$build/rbac-sample" ]; then
+    sample_db=$build/sample/root/etc/kestos/rbac
+    mkdir "$tmp/lockdir"
+    for question in "check --role netops zone-list" "check --role netops zone-define" \
+      "check --role storageops zone-define --option --add-member" "who zone-define" "who zone-list" \
+      "matrix --area Zoning" "matrix --area Zoning --options --format csv"; do
+      # shellcheck disable=SC2086
+      want=$(status=0; "$build/rbac-sample" $question 2>&1 || status=$?; echo "exit $status")
+      # shellcheck disable=SC2086
+      have=$(status=0; TMPDIR=$tmp/lockdir "$prefix/bin/rbac" $question --group "$src/data/sample/group" \
+        --static "$sample_db/db" --dynamic "$sample_db/dynamic" 2>&1 || status=$?; echo "exit $status")
+      [ "$have" = "$want" ] || fail "the installed rbac answers '$question' otherwise than rbac-sample:
+$have
+--- rbac-sample:
+$want"
+      echo "$have" | grep -q ELOCK && fail "the installed rbac could not lock for '$question'"
+      [ -z "$(ls -A "$tmp/lockdir")" ] || fail "the installed rbac left its lock behind: $(ls -A "$tmp/lockdir")"
+    done
+  fi
 fi
 
 # A development build's installed library needs the simulator, which is not installed: the

@@ -1,8 +1,10 @@
-// Lint over the sample databases: the sample is clean, and each damage shows exactly the problems
-// it makes, with their ROWIDs and messages as `rbac lint` prints them.
+// Lint over the sample databases: the sample's own findings are its read-only roles that reach
+// elevation, and each damage shows exactly the problems it makes (beside those), with their ROWIDs and
+// messages as `rbac lint` prints them.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
@@ -27,6 +29,18 @@ std::string read_file(const std::string &path) {
   return all.str();
 }
 
+// What lint finds in the sample as it ships: an auditor and the user-defined Role3 that write
+// through no command run without elevation, yet run commands with elevation to user id 0.
+const std::vector<std::string> kSampleFindings = {
+    "static:cli:40: read-only-elevation: role \"auditor\" may write through no command run without "
+    "elevation, yet may run \"support-bundle --list\", \"support-bundle l\", \"crash-files\" and 19 more "
+    "(ROWIDs 40, 43-44, 151, 156, 163, 167, 169, 175, 314, 319, 326, 348, 351, 353, 355, 413, 417-418, 490, "
+    "493, 535) with privilege elevation to user id 0",
+    "static:cli:40: read-only-elevation: user-defined role column \"Role3\" may write through no command run "
+    "without elevation, yet may run \"support-bundle --list\", \"support-bundle l\", \"clock-set\" and 8 "
+    "more (ROWIDs 40, 43, 314, 319, 348, 351, 353, 355, 413, 417, 535) with privilege elevation to user id 0",
+};
+
 // The sample databases, built afresh from their SQL in a directory of their own, with damage
 // applied after the sample's statements.
 class SampleCopy {
@@ -47,8 +61,9 @@ class SampleCopy {
   std::string static_path() const { return dir_ + "/db"; }
   std::string dynamic_path() const { return dir_ + "/dynamic"; }
 
-  // The lines `rbac lint` prints for the copy, without the summary.
-  std::vector<std::string> lint() const {
+  // The lines `rbac lint` prints for the copy, without the summary (and, unless `all`, without the
+  // sample's own findings, which a damage case leaves as they are).
+  std::vector<std::string> lint(bool all = false) const {
     std::string error;
     auto sdb = Database::open(static_path(), &error);
     auto ddb = Database::open(dynamic_path(), &error);
@@ -56,9 +71,12 @@ class SampleCopy {
     EXPECT_TRUE(sdb && ddb && groups) << error;
     std::vector<std::string> lines;
     if (!sdb || !ddb || !groups) return lines;
-    for (const Finding &f : rbac_tool::lint(*sdb, *ddb, *groups))
-      lines.push_back(f.database + ":" + f.table + (f.rowid ? ":" + std::to_string(*f.rowid) : "") + ": " +
-                      rbac_tool::lint_kind_name(f.kind) + ": " + f.message);
+    for (const Finding &f : rbac_tool::lint(*sdb, *ddb, *groups)) {
+      std::string line = f.database + ":" + f.table + (f.rowid ? ":" + std::to_string(*f.rowid) : "") + ": " +
+                         rbac_tool::lint_kind_name(f.kind) + ": " + f.message;
+      if (all || std::find(kSampleFindings.begin(), kSampleFindings.end(), line) == kSampleFindings.end())
+        lines.push_back(line);
+    }
     return lines;
   }
 
@@ -66,10 +84,10 @@ class SampleCopy {
   std::string dir_;
 };
 
-TEST(LintSampleTest, SampleDatabasesAreClean) {
+TEST(LintSampleTest, SampleFindsOnlyItsReadOnlyElevations) {
   SampleCopy copy;
   copy.build("", "");
-  EXPECT_EQ(copy.lint(), std::vector<std::string>{});
+  EXPECT_EQ(copy.lint(true), kSampleFindings);
 }
 
 struct LintCase {
@@ -342,6 +360,21 @@ const LintCase kCases[] = {
       "analytics platform",
       "static:cli:6: flag-value: Remote_Domain_Execution \"allowed\" begins with a lower-case "
       "\"a\"; the library tests the first character for \"A\" and refuses remote-domain callers"}},
+    {"key_blank",
+     "UPDATE cli SET Option='--add-member ' WHERE rowid=70; UPDATE snmp SET Family='ksHealth\t' WHERE "
+     "Family='ksHealth';",
+     "UPDATE udrole SET Class=' ZoneAlias' WHERE Class='ZoneAlias' AND Property='Member';",
+     {"static:cli:70: key-blank: Option \"--add-member \" has a trailing blank: the library matches keys "
+      "exactly, so no question naming it without the blank finds this row",
+      "static:cli:82: udrole-no-row: class \"ZoneAlias\" property \"Member\" has no udrole row (ROWIDs "
+      "82-85, 88 "
+      "use it): every user-defined role may run these commands, with privilege elevation",
+      "static:snmp:30: key-blank: Family \"ksHealth\\t\" has a trailing blank: the library matches keys "
+      "exactly, "
+      "so no question naming it without the blank finds this row",
+      "dynamic:udrole:21: key-blank: Class \" ZoneAlias\" has a leading blank: the library matches keys "
+      "exactly, "
+      "so no question naming it without the blank finds this row"}},
     {"udrole_no_row",
      "",
      "DELETE FROM udrole WHERE Class='ZoneAlias' AND Property='Member';",
@@ -380,6 +413,33 @@ TEST(LintSampleTest, DamagedCopyShowsEveryKind) {
   }
 }
 
+// An empty udrole table is one finding of its own, beside a udrole-no-row for every key.
+TEST(LintSampleTest, EmptyUdroleTable) {
+  SampleCopy copy;
+  copy.build("", "DELETE FROM udrole;");
+  std::vector<std::string> lines = copy.lint();
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(),
+                "dynamic:udrole: udrole-empty: udrole has no rows: no class and property has a udrole row, "
+                "so every user-defined role may run every command and read and write every object"),
+      lines.end());
+}
+
+// A role that writes through a command run without elevation is no read-only role: giving the
+// auditor the zone writes takes its finding away and leaves Role3's; a role that reaches
+// elevation only through a command newly elevated is found there.
+TEST(LintSampleTest, ReadOnlyElevationNeedsARoleWithoutWrites) {
+  SampleCopy writes;
+  writes.build("UPDATE mof SET auditor='OM' WHERE Class='ZoneDatabase' AND Property='Defined';", "");
+  EXPECT_EQ(writes.lint(true), std::vector<std::string>{kSampleFindings[1]});
+  SampleCopy elevated;
+  elevated.build("UPDATE cli SET RBAC_Privileged_Mode='Y' WHERE rowid=74;", "");
+  std::vector<std::string> lines = elevated.lint(true);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("role \"auditor\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("ROWIDs 40, 43-44, 74,"), std::string::npos) << lines[0];
+}
+
 // The ROWIDs and the column of a finding, which the printed line does not show in full.
 TEST(LintFindingTest, CarriesRowidsColumnAndValue) {
   SampleCopy copy;
@@ -393,6 +453,7 @@ TEST(LintFindingTest, CarriesRowidsColumnAndValue) {
   auto groups = Groups::from_file(RBAC_SAMPLE_DIR "/group", &error);
   ASSERT_TRUE(sdb && ddb && groups) << error;
   std::vector<Finding> found = rbac_tool::lint(*sdb, *ddb, *groups);
+  std::erase_if(found, [](const Finding &f) { return f.kind == rbac_tool::LintKind::kReadOnlyElevation; });
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].kind, rbac_tool::LintKind::kCommandSplit);
   EXPECT_EQ(found[0].rowid, 12);

@@ -4,6 +4,7 @@
 // the rows no case read are named by their ROWIDs.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -445,7 +446,46 @@ struct Result {
   const Case *c;
   Outcome o;
   bool pass;
+  double seconds = 0;  // how long asking took
 };
+
+// The case's line without its alignment: runs of blanks outside double quotes made one blank, and
+// none beside a '|' ("auditor | check zone-define | no").
+std::string unaligned(const std::string &text) {
+  std::string out;
+  bool quoted = false, blank = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size())
+        out += text[++i];
+      else if (c == '"')
+        quoted = false;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      blank = true;
+      continue;
+    }
+    if (c == '|') {
+      out += out.empty() ? "|" : " |";
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+    if (c == '"') quoted = true;
+  }
+  return out;
+}
+
+std::string seconds_text(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6f", seconds);
+  return buffer;
+}
 
 std::string xml_text(const std::string &text) {
   std::string out;
@@ -480,14 +520,16 @@ std::string coverage_line(const TableCoverage &t) {
 bool write_junit(const std::string &path, const std::string &suite, const std::vector<Result> &results,
                  const std::vector<TableCoverage> &tables, int failures, std::string *error) {
   std::ostringstream out;
+  double total = 0;
+  for (const Result &r : results) total += r.seconds;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<testsuites name=\"rbac test\" tests=\"" << results.size() << "\" failures=\"" << failures
-      << "\">\n"
+      << "\" time=\"" << seconds_text(total) << "\">\n"
       << "  <testsuite name=\"" << xml_text(suite) << "\" tests=\"" << results.size() << "\" failures=\""
-      << failures << "\" errors=\"0\">\n";
+      << failures << "\" errors=\"0\" time=\"" << seconds_text(total) << "\">\n";
   for (const Result &r : results) {
     out << "    <testcase classname=\"" << xml_text(suite) << "\" name=\"" << r.c->line << ": "
-        << xml_text(r.c->text) << "\"";
+        << xml_text(unaligned(r.c->text)) << "\" time=\"" << seconds_text(r.seconds) << "\"";
     if (r.pass) {
       out << "/>\n";
       continue;
@@ -614,7 +656,9 @@ int run_test(const Args &args, Io &io) {
     Result r{&c, {}, false};
     std::size_t failed_before = failed_statements().size();
     std::string error;
+    auto started = std::chrono::steady_clock::now();
     if (!ask(c, &r.o, &error)) return fail(io, path + ":" + std::to_string(c.line) + ": " + error);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     r.pass = passed(c, r.o);
     // A failed statement is the answer of a case that expects the error, not a failure of the run.
     if (r.pass && r.o.answer == "error") failed_statements().resize(failed_before);

@@ -1,5 +1,9 @@
 // The subcommand framework: registration, command-line parsing (CLI11), help texts, errors and the
 // run.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
@@ -64,6 +68,47 @@ bool warn_roles_without_group(Io &io) {
   return !problems.empty();
 }
 
+// The private lock: a directory of this process's own (mode 0700, made by mkdtemp) holding the
+// lock file (mode 0600), both removed at exit by the process that made them (diff's and the
+// matrix's workers leave with _exit, and a fork's copy of this note is not theirs to act on).
+struct PrivateLock {
+  std::string dir, file;
+  pid_t owner = 0;
+};
+PrivateLock g_private_lock;
+
+extern "C" void remove_private_lock() {
+  if (g_private_lock.owner != getpid()) return;
+  unlink(g_private_lock.file.c_str());
+  rmdir(g_private_lock.dir.c_str());
+}
+
+// Makes the embedded library lock a file of its own instead of the switch's lock file, which
+// guards the switch's databases, not the copies the tool was pointed at: a build host may have no
+// such file, or one the tool may not create or lock.  False with *error set.
+bool use_private_lock(std::string *error) {
+  if (g_private_lock.owner == getpid()) return true;
+  const char *tmpdir = std::getenv("TMPDIR");
+  std::string templ =
+      std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/rbac-lock.XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) {
+    *error = "cannot make a directory for the tool's own lock file: " + std::string(std::strerror(errno));
+    return false;
+  }
+  std::string file = templ + "/lock";
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    *error = "cannot make the tool's own lock file: " + std::string(std::strerror(errno));
+    rmdir(templ.c_str());
+    return false;
+  }
+  close(fd);
+  g_private_lock = {templ, file, getpid()};
+  std::atexit(remove_private_lock);
+  db::embedded::set_lock_file(g_private_lock.file.c_str());
+  return true;
+}
+
 // Points the embedded library at the databases given with --static and --dynamic.  Each must be
 // a regular file that exists (db::embedded::open_read_only refuses anything else too).  False with
 // *error set, and *usage true when the file is missing (a slip of the command line).
@@ -78,7 +123,7 @@ bool use_databases(const Args &args, std::string *error, bool *usage) {
     }
   }
   db::embedded::set_databases(given[0] ? given[0]->c_str() : nullptr, given[1] ? given[1]->c_str() : nullptr);
-  return true;
+  return !db::paths::redirected() || use_private_lock(error);
 }
 
 std::vector<const Option *> sim_options_of(const Subcommand &sub) {
@@ -463,6 +508,11 @@ int run_program(int argc, char **argv, Io io) {
     if (!use_databases(args, &error, &usage)) return usage ? usage_error(io, error) : fail(io, error);
     if (!use_groups(args, &error)) return fail(io, error);
     roles_without_group = warn_roles_without_group(io);
+  }
+  // Both sides of a diff are always other databases than the switch's.
+  if (sub->flags & kTwoSides) {
+    std::string error;
+    if (!use_private_lock(&error)) return fail(io, error);
   }
   if (takes_sim_settings(*sub)) {
     std::string error;

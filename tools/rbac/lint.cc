@@ -24,11 +24,28 @@ namespace rbac_tool {
 namespace {
 // By LintKind, in its order.
 constexpr const char *kLintKindNames[] = {
-    "layout",       "ad-name",    "switch-name",         "context-name",
-    "access-cell",  "null-text",  "option-without-base", "command-split",
-    "rowid-gap",    "no-mof-row", "mof-role-no-group",   "udrole-role-no-group",
-    "area-name",    "snmp-order", "missing-index",       "duplicate-row",
-    "command-name", "flag-value", "udrole-no-row",
+    "layout",
+    "ad-name",
+    "switch-name",
+    "context-name",
+    "access-cell",
+    "null-text",
+    "option-without-base",
+    "command-split",
+    "rowid-gap",
+    "no-mof-row",
+    "mof-role-no-group",
+    "udrole-role-no-group",
+    "area-name",
+    "snmp-order",
+    "missing-index",
+    "duplicate-row",
+    "command-name",
+    "flag-value",
+    "udrole-no-row",
+    "key-blank",
+    "udrole-empty",
+    "read-only-elevation",
 };
 }  // namespace
 
@@ -213,6 +230,8 @@ class Linter {
   void command_names();
   void flags();
   void udrole_rows(const TableData &t, const char *consequence);
+  void key_blanks(const char *database, const TableData &t, std::initializer_list<Column> keys);
+  void read_only_elevation(const TableData &t, int first_role, Column cls, Column prop, bool udrole);
 
   const Database &sdb_, &ddb_;
   const Groups &groups_;
@@ -855,6 +874,90 @@ void Linter::udrole_rows(const TableData &t, const char *consequence) {
   }
 }
 
+// Keys with a blank (space or tab) at either end: the library looks keys up by equality, so such
+// a row is found by no question that names the key as written elsewhere.
+void Linter::key_blanks(const char *database, const TableData &t, std::initializer_list<Column> keys) {
+  for (Column key : keys) {
+    int col = t.column(cname(key));
+    if (col < 0) continue;
+    for (const Row &row : t.rows) {
+      const Cell &v = cell(row, col);
+      if (!v || v->empty()) continue;
+      bool leading = (*v)[0] == ' ' || (*v)[0] == '\t', trailing = v->back() == ' ' || v->back() == '\t';
+      if (!leading && !trailing) continue;
+      const char *where = leading && trailing ? "leading and trailing" : leading ? "a leading" : "a trailing";
+      add_cell(LintKind::kKeyBlank, database, t, row, col,
+               std::string(cname(key)) + " " + quote(*v) + " has " + where + " blank" +
+                   (leading && trailing ? "s" : "") +
+                   ": the library matches keys exactly, so no question naming it without the blank finds "
+                   "this row");
+    }
+  }
+}
+
+// A role that writes nowhere except through elevation, and yet may run commands that the library
+// runs with privilege elevation (RBAC_Privileged_Mode neither empty nor beginning with "N"): a
+// read-only role, such as an auditor's, that reaches user id 0.  A role writes when its cell
+// (mof for built-in roles, udrole for user-defined ones) for a command's class and property grants
+// a requested mode holding "M" of a command run without elevation.
+void Linter::read_only_elevation(const TableData &t, int first_role, Column cls, Column prop, bool udrole) {
+  int tc = t.column(cname(cls)), tp = t.column(cname(prop));
+  int cc = cli_.column(cname(Column::kMofClass)), cp = cli_.column(cname(Column::kMofProperty));
+  int mode = cli_.column(cname(Column::kRequestedAccessMode)),
+      priv = cli_.column(cname(Column::kPrivilegedMode));
+  int name = cli_.column(cname(Column::kCommandName)), opt = cli_.column(cname(Column::kOption));
+  if (tc < 0 || tp < 0 || cc < 0 || cp < 0 || mode < 0 || priv < 0 || name < 0) return;
+  std::map<std::pair<std::string, std::string>, const Row *> by_key;
+  for (const Row &row : t.rows)
+    if (cell(row, tc) && cell(row, tp)) by_key.emplace(std::make_pair(*cell(row, tc), *cell(row, tp)), &row);
+  const char *write = schema::kCellModes[2];  // "M"
+  for (std::size_t col = first_role; col < t.columns.size(); ++col) {
+    // Only a column some caller reads: the others are the role-group checks' findings.
+    long long role_id = -1;
+    bool read = udrole ? schema::role_column_id(t.columns[col].c_str(), &role_id) &&
+                             role_id > RBAC_UDROLE_BASE &&
+                             same_nocase(t.columns[col], schema::RoleColumn(role_id).name()) &&
+                             groups_.by_gid(static_cast<long>(role_id))
+                       : [&] {
+                           std::optional<Group> g = groups_.by_name_nocase(t.columns[col]);
+                           return g && g->gid <= RBAC_UDROLE_BASE;
+                         }();
+    if (!read) continue;
+    bool writes = false;
+    std::vector<const Row *> elevated;
+    for (const Row &row : cli_.rows) {
+      const Cell &p = cell(row, priv), &m = cell(row, mode), &c = cell(row, cc), &pr = cell(row, cp);
+      if (!p || !m || m->empty() || !c || !pr) continue;
+      auto found = by_key.find({*c, *pr});
+      if (found == by_key.end()) continue;
+      const Cell &v = cell(*found->second, static_cast<int>(col));
+      if (!v || !schema::cell_grants(v->c_str(), m->c_str())) continue;
+      if (!p->empty() && (*p)[0] != 'N')
+        elevated.push_back(&row);
+      else if (m->find(write) != std::string::npos)
+        writes = true;
+    }
+    if (writes) continue;
+    if (elevated.empty()) continue;
+    std::vector<int64_t> ids;
+    std::string commands;
+    for (const Row *r : elevated) {
+      ids.push_back(r->rowid);
+      std::string command = cell(*r, name).value_or("");
+      const Cell &o = cell(*r, opt);
+      if (o && !o->empty()) command += " " + *o;
+      if (ids.size() <= 3) commands += (ids.size() > 1 ? ", " : "") + quote(command);
+    }
+    if (ids.size() > 3) commands += " and " + std::to_string(ids.size() - 3) + " more";
+    Finding &f = add_row(LintKind::kReadOnlyElevation, kStatic, cli_, *elevated.front(),
+                         std::string(udrole ? "user-defined role column " : "role ") + quote(t.columns[col]) +
+                             " may write through no command run without elevation, yet may run " + commands +
+                             " (" + rowids_phrase(ids) + ") with privilege elevation to user id 0");
+    f.column = t.columns[col];
+    f.rowids = ids;
+  }
+}
+
 void Linter::lint_cli() {
   require_columns(kStatic, cli_, kCliColumns, std::size(kCliColumns));
   if (!cli_.has_rowid)
@@ -873,6 +976,7 @@ void Linter::lint_cli() {
   duplicates(kStatic, cli_, Column::kCommandName, Column::kOption, "command", "option");
   command_names();
   flags();
+  key_blanks(kStatic, cli_, {Column::kCommandName, Column::kOption, Column::kMofClass, Column::kMofProperty});
 }
 
 // Whether `t` begins with the columns `first`, letter case aside.
@@ -908,6 +1012,7 @@ void Linter::lint_snmp() {
              LintKind::kAdName);
   snmp_order();
   duplicates(kStatic, snmp_, Column::kFamily, Column::kNominator, "family", "nominator");
+  key_blanks(kStatic, snmp_, {Column::kFamily, Column::kMofClass, Column::kMofProperty});
 }
 
 void Linter::lint_udrole() {
@@ -918,6 +1023,10 @@ void Linter::lint_udrole() {
             cname(Column::kClass) + ", " + cname(Column::kProperty) + " and " + cname(Column::kClassId) +
             " followed by the role columns: the class listing reads it so and fails otherwise");
   role_table(kDynamic, udrole_, 4, true);
+  if (udrole_.rows.empty())
+    add(LintKind::kUdroleEmpty, kDynamic, udrole_.name,
+        std::string(kUdrole) + " has no rows: no class and property has a udrole row, so every " +
+            "user-defined role may run every command and read and write every object");
 }
 
 // What mof and udrole share: the role columns from `first_role` on (their cells and groups), and
@@ -933,6 +1042,7 @@ void Linter::role_table(const char *database, const TableData &t, int first_role
   }
   null_texts(database, t, kKeyColumns, std::size(kKeyColumns));
   duplicates(database, t, Column::kClass, Column::kProperty, "class", "property");
+  key_blanks(database, t, {Column::kClass, Column::kProperty});
 }
 
 // The findings in the order they are shown: the static database first, then by table as the
@@ -971,6 +1081,10 @@ std::vector<Finding> Linter::run() {
       udrole_rows(cli_, "every user-defined role may run these commands, with privilege elevation");
     if (have_snmp_) udrole_rows(snmp_, "every user-defined role may read and write these objects");
   }
+  if (have_cli_ && cli_.has_rowid && have_mof_)
+    read_only_elevation(mof_, 2, Column::kClass, Column::kProperty, false);
+  if (have_cli_ && cli_.has_rowid && have_udrole_)
+    read_only_elevation(udrole_, 4, Column::kClass, Column::kProperty, true);
   missing_indexes();
   sort_findings(findings_);
   return std::move(findings_);

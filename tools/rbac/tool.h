@@ -468,6 +468,9 @@ enum class LintKind {
   kCommandName,        // Command_Name that no lookup can match (case, path, empty)
   kFlagValue,          // a flag the library's readers would read differently than meant
   kUdroleNoRow,        // class and property without a udrole row: user-defined roles permitted
+  kKeyBlank,           // a key (command, option, family, class, property) with blanks at an end
+  kUdroleEmpty,        // a udrole table without rows: every user-defined role may run everything
+  kReadOnlyElevation,  // a role with no write cell that may run a command with elevation
 };
 const char *lint_kind_name(LintKind kind);
 
