@@ -157,9 +157,9 @@ Decision udrole_decision(Lookup lookup, const char *cell, const char *requested,
 
 Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, bool any) {
   if (cmd == nullptr) return refuse(RBAC_EINVAL, Reason::kBadArgument);
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return refuse(RBAC_ENOCONN, Reason::kNoConnection);
-  bool remote = rbac_is_remote_domain();
+  bool remote = authz::rbac_is_remote_domain();
   db::Table rows;
   Decision d = command_rows(pdb->db, remote, cmd, opt, any, rows);
   if (d.code != RBAC_OK) return d;
@@ -180,7 +180,7 @@ Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, 
 
   db::DynamicReadLock lock;
   if (!lock.held()) return refuse(RBAC_ELOCK, Reason::kLockNotObtained);
-  rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *dyn = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (dyn == nullptr)
     return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
   // One option: the first row decides.  Any option: the first row that grants, with or without

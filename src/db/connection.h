@@ -78,8 +78,4 @@ extern pthread_once_t rbac_db_once;
 
 }  // namespace db
 
-// For the files that still name it unqualified (src/authz/udrole.cc, src/context/lookups.cc,
-// src/snmp/snmp_check.cc); goes once they say db::rbac_db_get.
-using db::rbac_db_get;
-
 #endif  // RBAC_DB_CONNECTION_H

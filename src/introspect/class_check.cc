@@ -46,7 +46,7 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
   } else {
     trace::no_rows(trace::Database::kStatic, trace::Table::kMof, nullptr, 0);
   }
-  return rbac_class_cb(ctx, ncol, val, names);
+  return introspect::rbac_class_cb(ctx, ncol, val, names);
 }
 
 }  // namespace

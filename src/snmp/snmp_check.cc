@@ -44,7 +44,7 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
     const Field snmp[] = {{Column::kMofClass, val[0]}, {Column::kMofProperty, val[1]}};
     trace::row(trace::Database::kStatic, Table::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
   }
-  return rbac_class_cb(ctx, ncol, val, names);
+  return introspect::rbac_class_cb(ctx, ncol, val, names);
 }
 
 Decision builtin_check(sqlite3 *conn, const char *role, const char *family, const char *nominator,
@@ -52,7 +52,7 @@ Decision builtin_check(sqlite3 *conn, const char *role, const char *family, cons
   // The role name becomes a column name: anything but a plain identifier could rewrite the query.
   if (!schema::is_plain_identifier(role)) return {RBAC_EDB, false, Reason::kBadRoleName};
   db::SqlText err;
-  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx,
+  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : introspect::rbac_class_cb, ctx,
                          &err, {kBuiltin, role}, {family, nominator});
   if (rc != SQLITE_OK)
     return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
@@ -78,7 +78,7 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
 
   db::DynamicReadLock lock;
   if (!lock.held()) return {RBAC_ELOCK, false, Reason::kLockNotObtained};
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
   if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
   db::Table cell;
   db::SqlText err;
@@ -101,7 +101,7 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
 }
 
 Decision check(const char *family, unsigned nominator, int mode, int shortcut) {
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
   if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
   if (family == nullptr) return {RBAC_EINVAL, false, Reason::kBadArgument};
   auto umode = static_cast<unsigned>(mode);
@@ -109,7 +109,7 @@ Decision check(const char *family, unsigned nominator, int mode, int shortcut) {
   rbac_class_ctx ctx{0, introspect::mode_letters(umode)};
   const char *role = platform::role();
   if (schema::is_empty(role)) return {RBAC_ENOROLE, false, Reason::kNoRole};
-  int gid = rbac_role_gid(role);
+  int gid = authz::rbac_role_gid(role);
   if (read_shortcut(shortcut, umode, gid)) {
     trace::caller(trace::Caller::kBuiltIn, role, gid, nullptr);
     return {RBAC_OK, false, Reason::kCellGrants};

@@ -57,11 +57,11 @@ int lookup(const char *column, db::RowCallback cb, const char *family, unsigned 
 }
 
 int context_type(const char *family, unsigned nominator) {
-  return lookup("CONTEXT_Type", rbac_context_type_cb, family, nominator);
+  return lookup("CONTEXT_Type", context::rbac_context_type_cb, family, nominator);
 }
 
 int ad_type(const char *family, unsigned nominator, int mode) {
-  return lookup(mode == kReadMode ? "AD_Type" : "ADWrite_Type", rbac_ad_type_cb, family, nominator);
+  return lookup(mode == kReadMode ? "AD_Type" : "ADWrite_Type", context::rbac_ad_type_cb, family, nominator);
 }
 
 }  // namespace
