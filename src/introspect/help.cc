@@ -66,8 +66,6 @@ constexpr char kUdroleRows[] =
     "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, Version,"
     "Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID FROM cli "
     "WHERE cli.ROWID>? ORDER BY cli.ROWID";
-// The role's column fills the %s.
-constexpr char kUdroleCell[] = "SELECT %s FROM udrole WHERE Class=? AND Property=?";
 constexpr char kUdroleLater[] =
     "SELECT COUNT(*) FROM cli WHERE MOF_Class=? AND MOF_Property=? AND cli.ROWID>? AND Command_Name=?";
 
@@ -203,7 +201,7 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
 // connection).  SQLITE_OK with the verdict in *accepted, or the statement's failure.
 int udrole_admits(sqlite3 *dyn, const char *column, db::Value cls, db::Value prop, const char *requested,
                   const char *hidden, const char *functional_area, unsigned area, bool *accepted) {
-  db::Statement cell(dyn, {kUdroleCell, column}, {cls, prop});
+  db::Statement cell(dyn, {authz::kUdroleLookup, column}, {cls, prop});
   int rc = cell.step();
   *accepted = false;
   if (rc == SQLITE_DONE) return SQLITE_OK;  // no `udrole` row for the class and property
