@@ -86,12 +86,12 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   auto *t = static_cast<TracedLookup *>(ctx);
   int rc = t->decode(t->code, ncol, val, names);
   if (val == nullptr || ncol < 1) {
-    trace::no_rows(trace::Database::kStatic, trace::Table::kCli, nullptr, 0);
+    trace::no_rows(db::Database::kStatic, trace::Table::kCli, nullptr, 0);
     if (t->code != nullptr) trace::rule(t->column, nullptr, *static_cast<int *>(t->code), true);
   } else if (t->code != nullptr) {
     int code = *static_cast<int *>(t->code);
     const trace::Field v[] = {{t->column, val[0], t->name}};
-    trace::row(trace::Database::kStatic, trace::Table::kCli, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::row(db::Database::kStatic, trace::Table::kCli, ncol > 1 ? val[1] : nullptr, v, 1);
     trace::rule(t->column, val[0], code, trace::decoded_by_name(val[0], code));
   }
   return rc;
@@ -103,7 +103,7 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
 int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallback cb,
            std::optional<const char *> column = std::nullopt) {
   int result = 0;
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (cmd == nullptr) return RBAC_EINVAL;
   if (rec == nullptr) return RBAC_ENOCONN;
   if (column && !schema::is_plain_identifier(*column)) return RBAC_EINVAL;
@@ -253,7 +253,7 @@ RBAC_EXPORT int rbac_oxli_get(const char *cmd, const char *opt, const char *colu
 
 RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
   if (map == nullptr) return RBAC_EINVAL;
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   // The name is the caller's fixed field: never read past it.
   if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;

@@ -273,10 +273,10 @@ int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
   // Opens the static connection; the record is checked once the locks are held.
-  db::rbac_db_get(db::RBAC_DB_STATIC);
+  db::rbac_db_get(db::Database::kStatic);
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kDynamic);
   if (rec == nullptr || rec->db == nullptr || rec->dyn_db == nullptr) return RBAC_ENOCONN;
   bool elevate = false;
   int rc = udrole_walk(column, help, pos, area, rec, &elevate);
@@ -287,7 +287,7 @@ int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
 
 int next_help(rbac_cli_help_t *help, int *pos, unsigned area) {
   if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   const char *role = platform::role();
   if (schema::is_empty(role)) return RBAC_ENOROLE;

@@ -39,9 +39,9 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
     const Field mof[] = {{Column::kClass, val[0]},
                          {Column::kProperty, val[1]},
                          {Column::kRole, val[2], names != nullptr ? names[2] : ""}};
-    trace::row(trace::Database::kStatic, Table::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
+    trace::row(db::Database::kStatic, Table::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
     const Field snmp[] = {{Column::kMofClass, val[0]}, {Column::kMofProperty, val[1]}};
-    trace::row(trace::Database::kStatic, Table::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
+    trace::row(db::Database::kStatic, Table::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
   }
   return introspect::rbac_class_cb(ctx, ncol, val, names);
 }
@@ -71,13 +71,13 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
   if (object.rows() == 0) return authz::grant(false, Reason::kNoRow);
   if (trace::on()) {
     const Field v[] = {{Column::kMofClass, object.at(0, 0)}, {Column::kMofProperty, object.at(0, 1)}};
-    trace::row(trace::Database::kStatic, Table::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
+    trace::row(db::Database::kStatic, Table::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
                std::size(v));
   }
 
   db::DynamicReadLock lock;
   if (!lock.held()) return authz::refuse(RBAC_ELOCK, Reason::kLockNotObtained);
-  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kDynamic);
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   db::Table cell;
   db::SqlText err;
@@ -92,7 +92,7 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
     const Field v[] = {{Column::kClass, object.at(0, 0)},
                        {Column::kProperty, object.at(0, 1)},
                        {Column::kRole, cell.at(0, 0), column.name()}};
-    trace::row(trace::Database::kDynamic, Table::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
+    trace::row(db::Database::kDynamic, Table::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
                std::size(v));
   }
   bool granted = schema::cell_grants(cell.at(0, 0), letters);
@@ -100,7 +100,7 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
 }
 
 Decision check(const char *family, unsigned nominator, int mode, int shortcut) {
-  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kStatic);
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   if (family == nullptr) return authz::refuse(RBAC_EINVAL, Reason::kBadArgument);
   auto umode = static_cast<unsigned>(mode);

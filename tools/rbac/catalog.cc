@@ -16,7 +16,7 @@ namespace {
 // The first column of every row of `sql` over one database, nulls left out.
 std::optional<std::vector<std::string>> first_column(const char *path, const std::string &sql) {
   std::string error;
-  std::unique_ptr<Database> db = Database::open(path, &error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(path, &error);
   if (!db) return std::nullopt;
   std::vector<std::vector<Cell>> rows;
   if (db->query(sql, &rows, &error) != SQLITE_OK) return std::nullopt;
@@ -81,7 +81,7 @@ std::string looked_up_name(std::string_view command) {
 
 std::optional<std::string> static_database_problem() {
   std::string error;
-  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(db::paths::static_db(), &error);
   if (!db) return "the static database cannot be opened: " + error;
   std::vector<std::vector<Cell>> rows;
   if (db->query("PRAGMA quick_check;", &rows, &error) != SQLITE_OK)
@@ -114,7 +114,7 @@ RoleListing list_every_role() {
   }
 
   std::string error;
-  std::unique_ptr<Database> dyn = Database::open(db::paths::dynamic_db(), &error);
+  std::unique_ptr<DatabaseFile> dyn = DatabaseFile::open(db::paths::dynamic_db(), &error);
   std::vector<std::vector<Cell>> columns;
   if (!dyn) {
     out.dynamic_problem = error;

@@ -54,7 +54,7 @@ std::string subject(const SnmpObject &o) { return o.family + " " + std::to_strin
 bool read_names(const Side &side, std::vector<CommandRow> *rows,
                 std::map<std::string, std::set<unsigned>> *named, std::set<std::string> *every_object,
                 std::string *error) {
-  std::unique_ptr<Database> db = Database::open(side.static_db, error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(side.static_db, error);
   if (!db) return false;
   std::vector<std::vector<Cell>> found;
   std::string sql = "SELECT " + column_name(trace::Column::kCommandName) + ", " +
@@ -165,7 +165,7 @@ Json tables_of(const Side &side, std::string *error) {
                            {&side.static_db, "snmp"},
                            {&side.dynamic_db, schema::kUdrole}};
   for (const Wanted &w : wanted) {
-    std::unique_ptr<Database> db = Database::open(*w.path, error);
+    std::unique_ptr<DatabaseFile> db = DatabaseFile::open(*w.path, error);
     if (!db) return Json();
     if (!db->has_table(w.table)) continue;
     TableData t;
@@ -314,8 +314,8 @@ Json ask_side(const Side &side, Part part) {
     objects.push_back({family, n});
   }
   {
-    std::unique_ptr<Database> sdb = Database::open(side.static_db, &error);
-    std::unique_ptr<Database> ddb = sdb ? Database::open(side.dynamic_db, &error) : nullptr;
+    std::unique_ptr<DatabaseFile> sdb = DatabaseFile::open(side.static_db, &error);
+    std::unique_ptr<DatabaseFile> ddb = sdb ? DatabaseFile::open(side.dynamic_db, &error) : nullptr;
     if (!sdb || !ddb) return {{"problem", error}};
     out["no_group"] = role_columns_without_group(*sdb, *ddb, Groups::system());
   }
