@@ -94,7 +94,7 @@ Decision analytics_decision(const char *cmd, const char *opt) {
     const Field v[] = {{Column::kAnalyticsModeAvailable, table.at(0, 0)}};
     trace::row(db::Database::kStatic, Table::kCli, table.cols() > 1 ? table.at(0, 1) : nullptr, v, 1);
   }
-  bool marked = schema::starts_with(table.at(0, 0), 'A');
+  bool marked = schema::starts_with(table.at(0, 0), schema::kAllowedMark);
   Decision d =
       marked ? authz::grant(false, Reason::kNone) : authz::refuse(RBAC_EDENIED, Reason::kAnalyticsRefused);
   trace::decision(Column::kAnalyticsModeAvailable, 0, d);

@@ -25,7 +25,7 @@ int store_flag(void *ctx, int ncol, char **val, int none) {
   if (no_row(ncol, val))
     *code = none;
   else
-    *code = schema::starts_with(val[0], 'Y') ? 1 : 2;
+    *code = schema::starts_with(val[0], schema::kAvailableMark) ? 1 : 2;
   return 0;
 }
 

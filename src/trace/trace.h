@@ -346,10 +346,15 @@ struct CommandStep {
   auto texts() { return std::tie(looked_up, option); }
 };
 // A variable read: its value (null: unset or not trusted) and the test on it.
+// How the library read CURRENT_VF as a number (base 10, as strtol reads it): unset, negative,
+// chassis context, or virtual fabric `number`; kNotRead for the other variables.
+enum class VfReading : uint8_t { kNotRead, kUnset, kNegative, kChassis, kFabric };
 struct EnvStep {
   Env variable;
   const char *value;
   bool held;
+  VfReading reading = VfReading::kNotRead;
+  long long number = 0;  // CURRENT_VF as read
   auto texts() { return std::tie(value); }
 };
 // A platform call, its integer arguments and its answer (a number, or `text` when the call's
@@ -578,6 +583,9 @@ inline void result(const char *function, int code, Reason reason) { report<Resul
 inline void command(const char *looked_up, const char *option) { report<CommandStep>(looked_up, option); }
 inline void environment(Env variable, const char *value, bool held) {
   report<EnvStep>(variable, value, held);
+}
+inline void current_vf(const char *value, VfReading reading, long long number) {
+  report<EnvStep>(Env::kCurrentVf, value, value != nullptr, reading, number);
 }
 inline void platform(Call call, long long answer) {
   if (on()) emit(PlatformStep{call, {0, 0}, 0, answer, nullptr});
