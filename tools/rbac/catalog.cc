@@ -57,21 +57,29 @@ std::optional<std::vector<std::string>> known_options(const std::string &command
 }
 
 std::optional<std::vector<std::string>> known_classes() {
-  return first_column(db::paths::static_db(), "SELECT Class FROM mof GROUP BY Class ORDER BY min(ROWID);");
+  std::string cls = column_name(trace::Column::kClass);
+  return first_column(db::paths::static_db(),
+                      "SELECT " + cls + " FROM " + schema::kMof + " GROUP BY " + cls + " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name) {
-  return first_column(db::paths::static_db(),
-                      "SELECT Property FROM mof WHERE Class = " + sql_text(class_name) + " ORDER BY ROWID;");
+  return first_column(db::paths::static_db(), "SELECT " + column_name(trace::Column::kProperty) + " FROM " +
+                                                  schema::kMof + " WHERE " + column_name(trace::Column::kClass) +
+                                                  " = " + sql_text(class_name) + " ORDER BY ROWID;");
 }
 
 std::optional<std::vector<std::string>> known_families() {
-  return first_column(db::paths::static_db(), "SELECT Family FROM snmp GROUP BY Family ORDER BY min(ROWID);");
+  std::string family = column_name(trace::Column::kFamily);
+  return first_column(db::paths::static_db(), "SELECT " + family + " FROM " + schema::kSnmp + " GROUP BY " +
+                                                  family + " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_nominators(const std::string &family) {
-  return first_column(db::paths::static_db(), "SELECT Nominator FROM snmp WHERE Family = " + sql_text(family) +
-                                                  " AND Nominator IS NOT NULL AND Nominator != '' ORDER BY ROWID;");
+  std::string nominator = column_name(trace::Column::kNominator);
+  return first_column(db::paths::static_db(), "SELECT " + nominator + " FROM " + schema::kSnmp + " WHERE " +
+                                                  column_name(trace::Column::kFamily) + " = " + sql_text(family) +
+                                                  " AND " + nominator + " IS NOT NULL AND " + nominator +
+                                                  " != '' ORDER BY ROWID;");
 }
 
 std::string looked_up_name(std::string_view command) {

@@ -64,7 +64,9 @@ bool read_names(const Side &side, std::vector<CommandRow> *rows,
   for (const auto &r : found)
     if (r[0]) rows->push_back({*r[0], r[1].value_or("")});
   found.clear();
-  if (db->query("SELECT Family, Nominator FROM snmp ORDER BY ROWID;", &found, error) != SQLITE_OK)
+  sql = "SELECT " + column_name(trace::Column::kFamily) + ", " + column_name(trace::Column::kNominator) + " FROM " +
+        schema::kSnmp + " ORDER BY ROWID;";
+  if (db->query(sql, &found, error) != SQLITE_OK)
     return false;
   for (const auto &r : found) {
     if (!r[0]) continue;
