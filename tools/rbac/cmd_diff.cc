@@ -204,7 +204,7 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
                  {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
                  {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
                  {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
-                 {"standby", availability(rbac_oxli_get(cmd, opt, "Standby_Available"), 4)}});
+                 {"standby", availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()), 4)}});
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
@@ -520,9 +520,10 @@ std::string cell_text(const Json &v) { return v.is_null() ? "NULL" : quote(v.get
 
 // The key columns of each table: a row is the same row on both sides when these agree.
 std::vector<std::string> key_columns(const std::string &table) {
-  if (table == schema::kCli) return {"Command_Name", "Option"};
-  if (table == "snmp") return {"Family", "Nominator"};
-  return {"Class", "Property"};  // mof, udrole
+  using trace::Column;
+  if (table == schema::kCli) return {column_name(Column::kCommandName), column_name(Column::kOption)};
+  if (table == schema::kSnmp) return {column_name(Column::kFamily), column_name(Column::kNominator)};
+  return {column_name(Column::kClass), column_name(Column::kProperty)};  // mof, udrole
 }
 
 // The subject an answer names a row by.
