@@ -141,7 +141,8 @@ void trace_decider(trace::Aggregation rule, const db::Table &rows, int r, int ro
 namespace authz {
 
 Decision remote_domain_decision(const char *remote_execution, const char *privileged) {
-  if (!schema::starts_with(remote_execution, schema::kAllowedMark)) return refuse(RBAC_EDENIED, Reason::kRemoteRefused);
+  if (!schema::starts_with(remote_execution, schema::kAllowedMark))
+    return refuse(RBAC_EDENIED, Reason::kRemoteRefused);
   return grant(schema::starts_with(privileged, 'Y'), Reason::kRemoteAllowed);
 }
 

@@ -51,8 +51,9 @@ Decision builtin_check(sqlite3 *conn, const char *role, const char *family, cons
   // The role name becomes a column name: anything but a plain identifier could rewrite the query.
   if (!schema::is_plain_identifier(role)) return authz::refuse(RBAC_EDB, Reason::kBadRoleName);
   db::SqlText err;
-  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : introspect::rbac_class_cb, ctx,
-                         &err, {kBuiltin, role}, {family, nominator});
+  int rc =
+      db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : introspect::rbac_class_cb,
+                    ctx, &err, {kBuiltin, role}, {family, nominator});
   if (rc != SQLITE_OK)
     return authz::refuse(RBAC_EDB, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError);
   Reason reason = ctx->result == RBAC_OK       ? Reason::kCellGrants
@@ -96,7 +97,8 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
                std::size(v));
   }
   bool granted = schema::cell_grants(cell.at(0, 0), letters);
-  return granted ? authz::grant(false, Reason::kCellGrants) : authz::refuse(RBAC_EDENIED, Reason::kCellRefuses);
+  return granted ? authz::grant(false, Reason::kCellGrants)
+                 : authz::refuse(RBAC_EDENIED, Reason::kCellRefuses);
 }
 
 Decision check(const char *family, unsigned nominator, int mode, int shortcut) {

@@ -58,14 +58,15 @@ std::optional<std::vector<std::string>> known_options(const std::string &command
 
 std::optional<std::vector<std::string>> known_classes() {
   std::string cls = column_name(trace::Column::kClass);
-  return first_column(db::paths::static_db(),
-                      "SELECT " + cls + " FROM " + schema::kMof + " GROUP BY " + cls + " ORDER BY min(ROWID);");
+  return first_column(db::paths::static_db(), "SELECT " + cls + " FROM " + schema::kMof + " GROUP BY " + cls +
+                                                  " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name) {
   return first_column(db::paths::static_db(), "SELECT " + column_name(trace::Column::kProperty) + " FROM " +
-                                                  schema::kMof + " WHERE " + column_name(trace::Column::kClass) +
-                                                  " = " + sql_text(class_name) + " ORDER BY ROWID;");
+                                                  schema::kMof + " WHERE " +
+                                                  column_name(trace::Column::kClass) + " = " +
+                                                  sql_text(class_name) + " ORDER BY ROWID;");
 }
 
 std::optional<std::vector<std::string>> known_families() {
@@ -77,9 +78,9 @@ std::optional<std::vector<std::string>> known_families() {
 std::optional<std::vector<std::string>> known_nominators(const std::string &family) {
   std::string nominator = column_name(trace::Column::kNominator);
   return first_column(db::paths::static_db(), "SELECT " + nominator + " FROM " + schema::kSnmp + " WHERE " +
-                                                  column_name(trace::Column::kFamily) + " = " + sql_text(family) +
-                                                  " AND " + nominator + " IS NOT NULL AND " + nominator +
-                                                  " != '' ORDER BY ROWID;");
+                                                  column_name(trace::Column::kFamily) + " = " +
+                                                  sql_text(family) + " AND " + nominator +
+                                                  " IS NOT NULL AND " + nominator + " != '' ORDER BY ROWID;");
 }
 
 std::string looked_up_name(std::string_view command) {

@@ -64,10 +64,9 @@ bool read_names(const Side &side, std::vector<CommandRow> *rows,
   for (const auto &r : found)
     if (r[0]) rows->push_back({*r[0], r[1].value_or("")});
   found.clear();
-  sql = "SELECT " + column_name(trace::Column::kFamily) + ", " + column_name(trace::Column::kNominator) + " FROM " +
-        schema::kSnmp + " ORDER BY ROWID;";
-  if (db->query(sql, &found, error) != SQLITE_OK)
-    return false;
+  sql = "SELECT " + column_name(trace::Column::kFamily) + ", " + column_name(trace::Column::kNominator) +
+        " FROM " + schema::kSnmp + " ORDER BY ROWID;";
+  if (db->query(sql, &found, error) != SQLITE_OK) return false;
   for (const auto &r : found) {
     if (!r[0]) continue;
     std::string n = r[1].value_or("");
@@ -204,7 +203,9 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
                  {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
                  {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
                  {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
-                 {"standby", availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()), 4)}});
+                 {"standby",
+                  availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
+                               4)}});
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();

@@ -214,7 +214,8 @@ bool DatabaseFile::plan(const std::string &sql, std::vector<std::string> *detail
   return rc == SQLITE_DONE;
 }
 
-int DatabaseFile::query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const {
+int DatabaseFile::query(const std::string &sql, std::vector<std::vector<Cell>> *rows,
+                        std::string *error) const {
   rows->clear();
   sqlite3_stmt *raw = nullptr;
   int rc = sqlite3_prepare_v2(conn_, sql.c_str(), -1, &raw, nullptr);

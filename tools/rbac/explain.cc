@@ -225,7 +225,8 @@ class Teller {
 
   // A variable is shown once with each value it was read with.
   void told(const trace::EnvStep &e) {
-    if (e.variable == Env::kCurrentVf && e.value != nullptr) in_chassis_ = e.reading == trace::VfReading::kChassis;
+    if (e.variable == Env::kCurrentVf && e.value != nullptr)
+      in_chassis_ = e.reading == trace::VfReading::kChassis;
     std::pair<std::string, Cell> key{env(e.variable), cell_of(e.value)};
     bool shown = false;
     for (const auto &k : shown_env_) shown = shown || k == key;
@@ -432,14 +433,16 @@ class Teller {
         Cell exec = last_value(Column::kRemoteDomainExecution);
         ++compared_;
         if (d.code != RBAC_OK)
-          fact("rule", column + " " + text_of(exec) + " " + begins_with(schema::kAllowedMark, false) + ": refused");
+          fact("rule",
+               column + " " + text_of(exec) + " " + begins_with(schema::kAllowedMark, false) + ": refused");
         else
-          fact("rule", column + " " + text_of(exec) + " " + begins_with(schema::kAllowedMark) + ": allowed; " +
-                           privilege_words(last_value(Column::kPrivilegedMode), d.elevate));
+          fact("rule", column + " " + text_of(exec) + " " + begins_with(schema::kAllowedMark) +
+                           ": allowed; " + privilege_words(last_value(Column::kPrivilegedMode), d.elevate));
         return;
       }
       case Column::kAnalyticsModeAvailable:
-        fact("rule", d.code == RBAC_OK ? column + " " + begins_with(schema::kAllowedMark) + ": available on the analytics platform"
+        fact("rule", d.code == RBAC_OK ? column + " " + begins_with(schema::kAllowedMark) +
+                                             ": available on the analytics platform"
                                        : column + " " + begins_with(schema::kAllowedMark, false) +
                                              ": not available on the analytics platform");
         return;

@@ -978,7 +978,8 @@ std::vector<Finding> Linter::run() {
 
 }  // namespace
 
-std::vector<Finding> lint(const DatabaseFile &static_db, const DatabaseFile &dynamic_db, const Groups &groups) {
+std::vector<Finding> lint(const DatabaseFile &static_db, const DatabaseFile &dynamic_db,
+                          const Groups &groups) {
   return Linter(static_db, dynamic_db, groups).run();
 }
 

@@ -341,8 +341,8 @@ const Groups *installed_group_file();
 // Property that no group's name matches (letter case aside), a udrole column Role<n> with no
 // group of id 700 + n.  Such a role is answered as no caller's, unlike on a switch whose group
 // database has it.
-std::vector<std::string> role_columns_without_group(const DatabaseFile &static_db, const DatabaseFile &dynamic_db,
-                                                    const Groups &groups);
+std::vector<std::string> role_columns_without_group(const DatabaseFile &static_db,
+                                                    const DatabaseFile &dynamic_db, const Groups &groups);
 
 // ---- Listings ----------------------------------------------------------------------------------
 // A listing as the library hands it, copied out of its records, which are then released as the
@@ -485,7 +485,8 @@ struct Finding {
 
 // Checks both databases against what the library reads, with `groups` as the group database.
 // Findings come sorted by database, table, ROWID and kind.
-std::vector<Finding> lint(const DatabaseFile &static_db, const DatabaseFile &dynamic_db, const Groups &groups);
+std::vector<Finding> lint(const DatabaseFile &static_db, const DatabaseFile &dynamic_db,
+                          const Groups &groups);
 
 // "3-5, 9": ROWIDs in ascending order with runs shortened.
 std::string rowid_list(const std::vector<int64_t> &rowids);
