@@ -127,12 +127,6 @@ int apply(const Decision &decision);
 
 }  // namespace authz
 
-// For the files that still name them unqualified (src/authz/udrole.cc, src/context/lookups.cc,
-// src/snmp/snmp_check.cc); they go once those say authz::.
-using authz::rbac_is_remote_domain;
-using authz::rbac_role_gid;
-using authz::rbac_str_tolower;
-
 namespace audit {
 inline constexpr int kRefusalEvent = 0x5600FD;
 // Raises the refusal event kRefusalEvent (component "KTS") naming the command as passed; `func`

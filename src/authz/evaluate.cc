@@ -46,11 +46,11 @@ void trace_join_row(authz::JoinRows &rows, int ncol, char **val, char **names) {
                        {Column::kMofProperty, val[kProperty]},
                        {Column::kRequestedAccessMode, val[kRequested]},
                        {Column::kPrivilegedMode, val[kPrivileged]}};
-  trace::row(trace::Database::kStatic, Table::kCli, traced ? val[kCliRowid] : none, cli, std::size(cli));
+  trace::row(db::Database::kStatic, Table::kCli, traced ? val[kCliRowid] : none, cli, std::size(cli));
   const Field mof[] = {{Column::kClass, val[kClass]},
                        {Column::kProperty, val[kProperty]},
                        {Column::kRole, val[kCell], names != nullptr ? names[kCell] : ""}};
-  trace::row(trace::Database::kStatic, Table::kMof, traced ? val[kMofRowid] : none, mof, std::size(mof));
+  trace::row(db::Database::kStatic, Table::kMof, traced ? val[kMofRowid] : none, mof, std::size(mof));
   ++rows.delivered;
 }
 
@@ -76,7 +76,7 @@ Decision row_decision(authz::JoinRows &rows, int ncol, char **val, char **names)
 
 // On the analytics platform only commands marked for it run: a grant to go on, else the refusal.
 Decision analytics_decision(const char *cmd, const char *opt) {
-  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kStatic);
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   db::Table table;
   db::SqlText err;
@@ -92,9 +92,9 @@ Decision analytics_decision(const char *cmd, const char *opt) {
   }
   if (trace::on()) {
     const Field v[] = {{Column::kAnalyticsModeAvailable, table.at(0, 0)}};
-    trace::row(trace::Database::kStatic, Table::kCli, table.cols() > 1 ? table.at(0, 1) : nullptr, v, 1);
+    trace::row(db::Database::kStatic, Table::kCli, table.cols() > 1 ? table.at(0, 1) : nullptr, v, 1);
   }
-  bool marked = schema::starts_with(table.at(0, 0), 'A');
+  bool marked = schema::starts_with(table.at(0, 0), schema::kAllowedMark);
   Decision d =
       marked ? authz::grant(false, Reason::kNone) : authz::refuse(RBAC_EDENIED, Reason::kAnalyticsRefused);
   trace::decision(Column::kAnalyticsModeAvailable, 0, d);
@@ -120,16 +120,16 @@ Reason empty_join_reason(sqlite3 *conn, const char *cmd, const char *opt, bool a
     const Field v[] = {{Column::kOption, rows.at(r, 1)},
                        {Column::kMofClass, rows.at(r, 2)},
                        {Column::kMofProperty, rows.at(r, 3)}};
-    trace::row(trace::Database::kStatic, Table::kCli, rows.at(r, 0), v, std::size(v));
+    trace::row(db::Database::kStatic, Table::kCli, rows.at(r, 0), v, std::size(v));
     const Field key[] = {{Column::kClass, rows.at(r, 2)}, {Column::kProperty, rows.at(r, 3)}};
-    trace::no_rows(trace::Database::kStatic, Table::kMof, key, std::size(key));
+    trace::no_rows(db::Database::kStatic, Table::kMof, key, std::size(key));
   }
   return Reason::kNoMofRow;
 }
 
 // Built-in role: the role's own mof column decides.
 Decision builtin_decision(const char *role, const char *cmd, const char *opt, bool any) {
-  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kStatic);
   if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   // The role name goes into the statement as a column name: anything but a plain identifier
   // could rewrite the statement, so it ends here as a statement that could not run.
@@ -166,7 +166,7 @@ namespace authz {
 void trace_no_command_row(const char *cmd, const char *opt, bool any) {
   if (!trace::on()) return;
   const Field key[] = {{Column::kCommandName, cmd}, {Column::kOption, opt != nullptr ? opt : ""}};
-  trace::no_rows(trace::Database::kStatic, Table::kCli, key, any ? 1 : 2);
+  trace::no_rows(db::Database::kStatic, Table::kCli, key, any ? 1 : 2);
 }
 
 Decision access_decision(const char *requested, const char *cell, const char *privileged) {

@@ -53,7 +53,7 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
                        {Column::kMofProperty, rows.at(r, kProperty)},
                        {Column::kRequestedAccessMode, requested},
                        {Column::kPrivilegedMode, privileged}};
-    trace::row(trace::Database::kStatic, Table::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
+    trace::row(db::Database::kStatic, Table::kCli, column_or_null(rows, r, kClassRowid), v, std::size(v));
   }
   // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
   // property is looked up as the empty text; any other is looked up whole, as the join compares it.
@@ -66,7 +66,7 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   if (step == SQLITE_DONE) {
     if (trace::on()) {
       const Field key[] = {{Column::kClass, cls}, {Column::kProperty, prop}};
-      trace::no_rows(trace::Database::kDynamic, Table::kUdrole, key, std::size(key));
+      trace::no_rows(db::Database::kDynamic, Table::kUdrole, key, std::size(key));
     }
     return authz::udrole_decision(authz::Lookup::kNoRow, nullptr, requested, privileged);
   }
@@ -78,7 +78,7 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
     const char *rowid = cell->columns() > 1 ? cell->text(1, &rowid_rc) : nullptr;
     const Field v[] = {
         {Column::kClass, cls}, {Column::kProperty, prop}, {Column::kRole, value, column.name()}};
-    trace::row(trace::Database::kDynamic, Table::kUdrole, rowid, v, std::size(v));
+    trace::row(db::Database::kDynamic, Table::kUdrole, rowid, v, std::size(v));
     char name[48];
     std::snprintf(name, sizeof name, "%s.%s", trace::table_name(Table::kUdrole), column.name());
     trace::cell(name, value, requested, privileged, d);
@@ -99,7 +99,7 @@ Decision remote_row(const db::Table &rows, int r) {
     const Field v[] = {{Column::kOption, column_or_null(rows, r, kRemoteOptionColumn)},
                        {Column::kRemoteDomainExecution, rows.at(r, kRemoteExecution)},
                        {Column::kPrivilegedMode, rows.at(r, kRemotePrivileged)}};
-    trace::row(trace::Database::kStatic, Table::kCli, column_or_null(rows, r, kRemoteRowid), v, std::size(v));
+    trace::row(db::Database::kStatic, Table::kCli, column_or_null(rows, r, kRemoteRowid), v, std::size(v));
   }
   Decision d = authz::remote_domain_decision(rows.at(r, kRemoteExecution), rows.at(r, kRemotePrivileged));
   trace::decision(Column::kRemoteDomainExecution, 0, d);
@@ -141,7 +141,8 @@ void trace_decider(trace::Aggregation rule, const db::Table &rows, int r, int ro
 namespace authz {
 
 Decision remote_domain_decision(const char *remote_execution, const char *privileged) {
-  if (!schema::starts_with(remote_execution, 'A')) return refuse(RBAC_EDENIED, Reason::kRemoteRefused);
+  if (!schema::starts_with(remote_execution, schema::kAllowedMark))
+    return refuse(RBAC_EDENIED, Reason::kRemoteRefused);
   return grant(schema::starts_with(privileged, 'Y'), Reason::kRemoteAllowed);
 }
 
@@ -157,9 +158,9 @@ Decision udrole_decision(Lookup lookup, const char *cell, const char *requested,
 
 Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, bool any) {
   if (cmd == nullptr) return refuse(RBAC_EINVAL, Reason::kBadArgument);
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kStatic);
   if (pdb == nullptr) return refuse(RBAC_ENOCONN, Reason::kNoConnection);
-  bool remote = rbac_is_remote_domain();
+  bool remote = authz::rbac_is_remote_domain();
   db::Table rows;
   Decision d = command_rows(pdb->db, remote, cmd, opt, any, rows);
   if (d.code != RBAC_OK) return d;
@@ -180,7 +181,7 @@ Decision udrole_command_decision(int role_id, const char *cmd, const char *opt, 
 
   db::DynamicReadLock lock;
   if (!lock.held()) return refuse(RBAC_ELOCK, Reason::kLockNotObtained);
-  rbac_db_t *dyn = rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *dyn = db::rbac_db_get(db::Database::kDynamic);
   if (dyn == nullptr)
     return refuse(RBAC_ENOCONN, Reason::kNoConnection);  // the lock's destructor releases both
   // One option: the first row decides.  Any option: the first row that grants, with or without

@@ -76,9 +76,10 @@ int reexecute(const Variant &v, const char *cmd, const char *lookup_cmd, const c
   if (code != schema::kChassisContext) return 0;
 
   const char *current_vf = std::getenv(trace::env_name(trace::Env::kCurrentVf));
-  trace::environment(trace::Env::kCurrentVf, current_vf, current_vf != nullptr);
+  schema::VfRead read = schema::read_current_vf(current_vf);
+  trace::current_vf(current_vf, read.reading, read.number);
   if (current_vf == nullptr) return RBAC_EDENIED;
-  if (read_number(current_vf) == schema::kChassisVf) return 0;
+  if (read.reading == trace::VfReading::kChassis) return 0;
 
   // The chassis role names the identity the command is re-run under: never taken from the
   // environment of a less privileged caller.

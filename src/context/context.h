@@ -7,6 +7,10 @@
 
 #include "authz/authz.h"
 
+namespace context {
+
+using trace::Decision;
+
 // ---- Row callbacks -----------------------------------------------------------------------------
 // All have the sqlite3_exec shape and rely on the connection's empty-result callbacks: a query
 // that finds nothing calls them once with `val` null.  They read the first selected column,
@@ -35,10 +39,6 @@ int rbac_oxli_available_cb(void *ctx, int ncol, char **val, char **names);
 // on; -1 for the no-row call and for fewer than two columns; -5 when the list or a record cannot
 // be allocated (records appended before stay).  Every non-zero return aborts the statement.
 int rbac_option_context_cb(void *ctx, int ncol, char **val, char **names);
-
-namespace context {
-
-using trace::Decision;
 
 // The single-attribute lookups of the exported getters (rbac_vf_type_get reads CONTEXT_Type,
 // rbac_switch_type_get VF_Type, rbac_ad_type_get AD_Type, rbac_ag_get AG_Available), with their

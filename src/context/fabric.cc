@@ -23,9 +23,10 @@ Ruling lookup_failed(int code) { return {authz::refuse(code, Reason::kLookupFail
 // ends rather than wrapped, so no overlong text can read as a fabric id or as chassis context.
 bool current_vf(int *out) {
   const char *text = std::getenv(trace::env_name(trace::Env::kCurrentVf));
-  trace::environment(trace::Env::kCurrentVf, text, text != nullptr);
+  schema::VfRead read = schema::read_current_vf(text);
+  trace::current_vf(text, read.reading, read.number);
   if (text == nullptr) return false;
-  long v = std::strtol(text, nullptr, 10);
+  long v = read.number;
   if (v > INT_MAX) v = INT_MAX;
   if (v < INT_MIN) v = INT_MIN;
   *out = static_cast<int>(v);

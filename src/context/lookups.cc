@@ -25,7 +25,7 @@ int store_flag(void *ctx, int ncol, char **val, int none) {
   if (no_row(ncol, val))
     *code = none;
   else
-    *code = schema::starts_with(val[0], 'Y') ? 1 : 2;
+    *code = schema::starts_with(val[0], schema::kAvailableMark) ? 1 : 2;
   return 0;
 }
 
@@ -86,12 +86,12 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   auto *t = static_cast<TracedLookup *>(ctx);
   int rc = t->decode(t->code, ncol, val, names);
   if (val == nullptr || ncol < 1) {
-    trace::no_rows(trace::Database::kStatic, trace::Table::kCli, nullptr, 0);
+    trace::no_rows(db::Database::kStatic, trace::Table::kCli, nullptr, 0);
     if (t->code != nullptr) trace::rule(t->column, nullptr, *static_cast<int *>(t->code), true);
   } else if (t->code != nullptr) {
     int code = *static_cast<int *>(t->code);
     const trace::Field v[] = {{t->column, val[0], t->name}};
-    trace::row(trace::Database::kStatic, trace::Table::kCli, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::row(db::Database::kStatic, trace::Table::kCli, ncol > 1 ? val[1] : nullptr, v, 1);
     trace::rule(t->column, val[0], code, trace::decoded_by_name(val[0], code));
   }
   return rc;
@@ -103,11 +103,11 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
 int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallback cb,
            std::optional<const char *> column = std::nullopt) {
   int result = 0;
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (cmd == nullptr) return RBAC_EINVAL;
   if (rec == nullptr) return RBAC_ENOCONN;
   if (column && !schema::is_plain_identifier(*column)) return RBAC_EINVAL;
-  db::CString lowered(rbac_str_tolower(cmd));
+  db::CString lowered(authz::rbac_str_tolower(cmd));
   if (!lowered) return RBAC_ENOCONN;
   const char *base = authz::base_name(lowered.get());
   trace::command(base, opt);
@@ -122,6 +122,8 @@ int lookup(const char *cmd, const char *opt, const Statements &sql, db::RowCallb
 }
 
 }  // namespace
+
+namespace context {
 
 int rbac_context_type_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   return store_name_code(ctx, ncol, val, schema::context_code);
@@ -142,6 +144,8 @@ int rbac_ag_available_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
 int rbac_oxli_available_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   return store_flag(ctx, ncol, val, kOxliNoRow);
 }
+
+}  // namespace context
 
 namespace {
 
@@ -200,14 +204,14 @@ int option_list_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
 
 }  // namespace
 
+namespace context {
+
 int rbac_option_context_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
   auto *map = static_cast<rbac_opt_ctx_map *>(ctx);
   if (map == nullptr) return kStopBadContext;
   OptionList list{map, count_records(*map)};
   return append_option(list, ncol, val);
 }
-
-namespace context {
 
 int attribute(Attribute which, const char *cmd, const char *opt) {
   switch (which) {
@@ -244,16 +248,16 @@ RBAC_EXPORT int rbac_ag_get(const char *cmd, const char *opt) noexcept {
 }
 
 RBAC_EXPORT int rbac_oxli_get(const char *cmd, const char *opt, const char *column) noexcept {
-  return lookup(cmd, opt, kOxli, rbac_oxli_available_cb, column);
+  return lookup(cmd, opt, kOxli, context::rbac_oxli_available_cb, column);
 }
 
 RBAC_EXPORT int rbac_get_option_context_map(rbac_opt_ctx_map *map) noexcept {
   if (map == nullptr) return RBAC_EINVAL;
-  rbac_db_t *rec = rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   // The name is the caller's fixed field: never read past it.
   if (strnlen(map->cmd, sizeof map->cmd) == sizeof map->cmd) return RBAC_EINVAL;
-  db::CString lowered(rbac_str_tolower(map->cmd));
+  db::CString lowered(authz::rbac_str_tolower(map->cmd));
   if (!lowered) return RBAC_ENOCONN;
   // The records an earlier call left are counted once, not again for every row.
   OptionList list{map, count_records(*map)};

@@ -151,7 +151,7 @@ int rbac_db_open(const char *path, sqlite3 **slot) {
 
 void rbac_key_ensure() { pthread_once(&rbac_db_once, key_create_once); }
 
-rbac_db_t *rbac_db_get(int which) {
+rbac_db_t *rbac_db_get(Database which) {
   rbac_key_ensure();
   db::Record *rec = thread_record();
   if (rec == nullptr) {
@@ -168,7 +168,7 @@ rbac_db_t *rbac_db_get(int which) {
     }
   }
   rbac_db_t *pdb = &rec->pub;
-  int ret = which == db::RBAC_DB_STATIC
+  int ret = which == db::Database::kStatic
                 ? open_current(db::paths::static_db(), &pdb->db, rec->static_statements, rec->static_file)
                 : open_current(db::paths::dynamic_db(), &pdb->dyn_db, rec->dynamic_statements, rec->dynamic_file);
   if (ret == 0) return pdb;
@@ -188,9 +188,9 @@ RBAC_EXPORT int rbac_init(unsigned int n) noexcept {
 
 RBAC_EXPORT int rbac_check_init(unsigned int n) noexcept { return n <= kMaxInitArg ? 0 : RBAC_EINVAL; }
 
-RBAC_EXPORT rbac_db_t *rbac_get_db(void) noexcept { return db::rbac_db_get(db::RBAC_DB_STATIC); }
+RBAC_EXPORT rbac_db_t *rbac_get_db(void) noexcept { return db::rbac_db_get(db::Database::kStatic); }
 
-RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) noexcept { return db::rbac_db_get(db::RBAC_DB_DYNAMIC); }
+RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) noexcept { return db::rbac_db_get(db::Database::kDynamic); }
 
 RBAC_EXPORT int rbac_close(void) noexcept {
   return db::rbac_db_release(static_cast<rbac_db_t *>(pthread_getspecific(db::rbac_db_key)));

@@ -10,13 +10,10 @@
 
 #include <ctime>
 
+#include "db/database.h"
 #include "rbac.h"
 
 namespace db {
-
-// Which of the thread's connections rbac_db_get opens.
-inline constexpr int RBAC_DB_STATIC = 0;
-inline constexpr int RBAC_DB_DYNAMIC = 1;
 
 // The longest a call waits for another process: a statement for a writer's transaction on either
 // database (SQLite's busy timeout; it then fails with SQLITE_BUSY), and the file lock for its
@@ -67,19 +64,15 @@ int rbac_db_release(rbac_db_t *pdb);
 // 0 on success (or an open slot); -1 for a null argument; otherwise SQLite's code, with *slot
 // left for the caller's release to close unless the assertion service let it go on.
 int rbac_db_open(const char *path, sqlite3 **slot);
-// This thread's record with connection `which` (RBAC_DB_STATIC or RBAC_DB_DYNAMIC) open, the
+// This thread's record with connection to database `which` open, the
 // record created on first use.  A connection whose path no longer names, unchanged, the file it
 // opened (replaced, deleted, rewritten) is closed and opened again first (same_file).  Null when
 // the record cannot be made or the database cannot be opened; the thread's record is then
 // released entirely, never handed out half open.
-rbac_db_t *rbac_db_get(int which);
+rbac_db_t *rbac_db_get(Database which);
 extern pthread_key_t rbac_db_key;
 extern pthread_once_t rbac_db_once;
 
 }  // namespace db
-
-// For the files that still name it unqualified (src/authz/udrole.cc, src/context/lookups.cc,
-// src/snmp/snmp_check.cc); goes once they say db::rbac_db_get.
-using db::rbac_db_get;
 
 #endif  // RBAC_DB_CONNECTION_H

@@ -36,6 +36,45 @@ int ad_code(const char *name) { return decode(name, kAdBase, kAdCount); }
 int vf_code(const char *name) { return decode(name, kVfBase, kVfCount); }
 int context_code(const char *name) { return decode(name, kContextBase, kContextCount); }
 
+namespace {
+// By code: in chassis context, inside a fabric.
+constexpr const char *kContextMeanings[kContextCount][2] = {
+    {"N/A: no context rule is known for the command", "N/A: no context rule is known for the command"},
+    {"DISALLOWED: the command does not run on a switch with virtual fabrics",
+     "DISALLOWED: the command does not run on a switch with virtual fabrics"},
+    {"VF_CONTEXT in chassis context: the command runs only inside a virtual fabric",
+     "VF_CONTEXT inside the caller's fabric: the logical-switch rule decides (rbac_switch_type_handler)"},
+    {"CHASSIS_CONTEXT may run in chassis context", "CHASSIS_CONTEXT may run inside a virtual fabric"},
+    {"PERMIT_BOTH_CONTEXT may run in chassis context", "PERMIT_BOTH_CONTEXT may run inside a virtual fabric"},
+    {"DEPRECATED may run in chassis context", "DEPRECATED may run inside a virtual fabric"},
+};
+constexpr const char *kAdMeanings[kAdCount] = {
+    "N/A: no admin-domain rule is known for the command",
+    "SwitchMember: only if the local switch is part of the current AD",
+    "PortMember: may run in every active admin domain",
+    "Allowed: may run in every active admin domain",
+    "Disallowed: not in a domain that refuses such operations",
+    "PhysFabricOnly: only in AD255",
+    "Special: only if the local switch is part of the current AD",
+    "AD0Disallowed: in AD255, or anywhere while no admin domains are configured",
+    "AD0Only: only in AD0 while no admin domains are configured",
+};
+}  // namespace
+
+const char *context_rule_meaning(int code, bool in_chassis) {
+  if (code < 0 || code >= kContextCount) code = kCtxNA;
+  return kContextMeanings[code][in_chassis ? 0 : 1];
+}
+
+const char *ad_rule_meaning(int code) { return kAdMeanings[code < 0 || code >= kAdCount ? kAdNA : code]; }
+
+VfRead read_current_vf(const char *text) {
+  if (text == nullptr) return {trace::VfReading::kUnset, 0};
+  long v = std::strtol(text, nullptr, 10);
+  if (v < 0) return {trace::VfReading::kNegative, v};
+  return {v == kChassisVf ? trace::VfReading::kChassis : trace::VfReading::kFabric, v};
+}
+
 const char *area_name(int n) { return (n >= 1 && n < kAreaCount) ? kNames[kAreaBase + n] : nullptr; }
 
 bool cell_grants(const char *cell, const char *requested) {

@@ -82,9 +82,26 @@ class RoleColumn {
 // when the sum is no role id (negative, beyond int, or n out of range).
 bool role_column_id(const char *column, long long *role_id);
 
+// First characters the rules test: Remote_Domain_Execution and Analytics_Mode_Available allow
+// with kAllowedMark, AG_Available with kAvailableMark.
+inline constexpr char kAllowedMark = 'A';
+inline constexpr char kAvailableMark = 'Y';
+
+// What an execution-context rule (CONTEXT_Type code) means in chassis context or inside a
+// fabric, and an admin-domain rule (AD_Type, ADWrite_Type code), in the words the rbac tool
+// prints; codes outside the slices read as N/A.
+const char *context_rule_meaning(int code, bool in_chassis);
+const char *ad_rule_meaning(int code);
+
 // ---- Context values ----
 // CURRENT_VF of a caller working in chassis context.
 inline constexpr int kChassisVf = 255;
+// CURRENT_VF (null: unset) read as the rules read it: strtol, base 10.
+struct VfRead {
+  trace::VfReading reading;
+  long number;
+};
+VfRead read_current_vf(const char *text);
 // AD255, the admin domain of the physical fabric and the last one: geps_ad_code above it
 // (compared as unsigned) counts as AD0.
 inline constexpr unsigned kPhysicalFabricAd = 255;

@@ -42,11 +42,11 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
     const trace::Field v[] = {{trace::Column::kClass, val[0]},
                               {trace::Column::kProperty, val[1]},
                               {trace::Column::kRole, val[2], names != nullptr ? names[2] : ""}};
-    trace::row(trace::Database::kStatic, trace::Table::kMof, ncol > 3 ? val[3] : nullptr, v, std::size(v));
+    trace::row(db::Database::kStatic, trace::Table::kMof, ncol > 3 ? val[3] : nullptr, v, std::size(v));
   } else {
-    trace::no_rows(trace::Database::kStatic, trace::Table::kMof, nullptr, 0);
+    trace::no_rows(db::Database::kStatic, trace::Table::kMof, nullptr, 0);
   }
-  return rbac_class_cb(ctx, ncol, val, names);
+  return introspect::rbac_class_cb(ctx, ncol, val, names);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
 namespace introspect {
 
 int rbac_class_prop_check(const char *cls, const char *prop, unsigned int mode) {
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (cls == nullptr) return RBAC_EINVAL;
   if (mode - kRead > 1u) return RBAC_EINVAL;

@@ -66,8 +66,6 @@ constexpr char kUdroleRows[] =
     "SELECT Command_Name,Option,Requested_Access_Mode,Help,Standby_Available,Platform_Type,Hidden, Version,"
     "Functional_Area,MOF_Class,MOF_Property,Analytics_Mode_Available,RBAC_Privileged_Mode,cli.ROWID FROM cli "
     "WHERE cli.ROWID>? ORDER BY cli.ROWID";
-// The role's column fills the %s.
-constexpr char kUdroleCell[] = "SELECT %s FROM udrole WHERE Class=? AND Property=?";
 constexpr char kUdroleLater[] =
     "SELECT COUNT(*) FROM cli WHERE MOF_Class=? AND MOF_Property=? AND cli.ROWID>? AND Command_Name=?";
 
@@ -203,7 +201,7 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
 // connection).  SQLITE_OK with the verdict in *accepted, or the statement's failure.
 int udrole_admits(sqlite3 *dyn, const char *column, db::Value cls, db::Value prop, const char *requested,
                   const char *hidden, const char *functional_area, unsigned area, bool *accepted) {
-  db::Statement cell(dyn, {kUdroleCell, column}, {cls, prop});
+  db::Statement cell(dyn, {authz::kUdroleLookup, column}, {cls, prop});
   int rc = cell.step();
   *accepted = false;
   if (rc == SQLITE_DONE) return SQLITE_OK;  // no `udrole` row for the class and property
@@ -275,10 +273,10 @@ int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
   if (column == nullptr || help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
   if (!schema::is_plain_identifier(column)) return RBAC_EINVAL;
   // Opens the static connection; the record is checked once the locks are held.
-  db::rbac_db_get(db::RBAC_DB_STATIC);
+  db::rbac_db_get(db::Database::kStatic);
   db::DynamicReadLock lock;
   if (!lock.held()) return RBAC_ELOCK;
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kDynamic);
   if (rec == nullptr || rec->db == nullptr || rec->dyn_db == nullptr) return RBAC_ENOCONN;
   bool elevate = false;
   int rc = udrole_walk(column, help, pos, area, rec, &elevate);
@@ -289,7 +287,7 @@ int udrole_help(const char *column, rbac_cli_help_t *help, int *pos, unsigned ar
 
 int next_help(rbac_cli_help_t *help, int *pos, unsigned area) {
   if (help == nullptr || pos == nullptr || area > kMaxArea) return RBAC_EINVAL;
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   const char *role = platform::role();
   if (schema::is_empty(role)) return RBAC_ENOROLE;

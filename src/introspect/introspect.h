@@ -113,8 +113,4 @@ int rbac_help_skip(rbac_cli_help_t *help, int *pos, sqlite3 *conn);
 
 }  // namespace introspect
 
-// For src/snmp/snmp_check.cc, which still names it unqualified; goes once it says
-// introspect::rbac_class_cb.
-using introspect::rbac_class_cb;
-
 #endif  // RBAC_INTROSPECT_INTROSPECT_H

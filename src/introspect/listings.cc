@@ -146,7 +146,7 @@ int rbac_udrole_val_cb(void *ctx, int ncol, char **val, char **names) {
 extern "C" {
 
 RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
@@ -162,7 +162,7 @@ RBAC_EXPORT int rbac_role_retrieve(rbac_val_t **vals, int *nvals) noexcept {
 }
 
 RBAC_EXPORT int rbac_class_retrieve(rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
@@ -184,11 +184,11 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
   db::SqlText err;
   int rc;
   if (gid > RBAC_UDROLE_BASE) {
-    rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
+    rbac_db_t *rec = db::rbac_db_get(db::Database::kDynamic);
     if (rec == nullptr) return RBAC_ENOCONN;
     rc = db::exec(rec->dyn_db, introspect::rbac_val_cb, &list, &err, {kUdroleColumn, schema::RoleColumn(gid).name()});
   } else {
-    rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+    rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
     if (rec == nullptr) return RBAC_ENOCONN;
     if (!schema::is_plain_identifier(role)) return RBAC_EINVAL;
     rc = db::exec(rec->db, introspect::rbac_val_cb, &list, &err, {kMofColumn, role});
@@ -199,7 +199,7 @@ RBAC_EXPORT int rbac_perms_role_query(const char *role, rbac_val_t **vals, int *
 }
 
 RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals, int *nvals) noexcept {
-  rbac_db_t *rec = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *rec = db::rbac_db_get(db::Database::kStatic);
   if (rec == nullptr) return RBAC_ENOCONN;
   if (schema::is_empty(class_name) || vals == nullptr || nvals == nullptr) return RBAC_EINVAL;
   rbac_val_list list;
@@ -216,7 +216,7 @@ RBAC_EXPORT int rbac_perms_class_query(const char *class_name, rbac_val_t **vals
 
   db::DynamicReadLock lock;
   if (!lock.held()) return keep(RBAC_ELOCK);
-  rbac_db_t *dyn = db::rbac_db_get(db::RBAC_DB_DYNAMIC);
+  rbac_db_t *dyn = db::rbac_db_get(db::Database::kDynamic);
   if (dyn == nullptr) return keep(RBAC_ENOCONN);
   if (dyn->dyn_db == nullptr) return keep(RBAC_EDB);
   rc = db::exec(dyn->dyn_db, introspect::rbac_udrole_val_cb, &list, &err, {kUdroleClass}, {class_name});

@@ -32,7 +32,6 @@ bool read_shortcut(int shortcut, unsigned mode, int gid) {
 constexpr char kBuiltin[] =
     "SELECT Class,Property,%s FROM mof,snmp WHERE Family=? AND Nominator IN (?, '') AND "
     "Class=MOF_Class AND Property=MOF_Property ORDER BY Nominator LIMIT 1;";
-constexpr char kUdroleCell[] = "SELECT %s from udrole where Class=? and Property=?";
 
 // Under the trace, the object's rows as the built-in statement read them.
 int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
@@ -40,26 +39,27 @@ int traced_class_cb(void *ctx, int ncol, char **val, char **names) {
     const Field mof[] = {{Column::kClass, val[0]},
                          {Column::kProperty, val[1]},
                          {Column::kRole, val[2], names != nullptr ? names[2] : ""}};
-    trace::row(trace::Database::kStatic, Table::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
+    trace::row(db::Database::kStatic, Table::kMof, ncol > 3 ? val[3] : nullptr, mof, std::size(mof));
     const Field snmp[] = {{Column::kMofClass, val[0]}, {Column::kMofProperty, val[1]}};
-    trace::row(trace::Database::kStatic, Table::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
+    trace::row(db::Database::kStatic, Table::kSnmp, ncol > 4 ? val[4] : nullptr, snmp, std::size(snmp));
   }
-  return rbac_class_cb(ctx, ncol, val, names);
+  return introspect::rbac_class_cb(ctx, ncol, val, names);
 }
 
 Decision builtin_check(sqlite3 *conn, const char *role, const char *family, const char *nominator,
                        rbac_class_ctx *ctx) {
   // The role name becomes a column name: anything but a plain identifier could rewrite the query.
-  if (!schema::is_plain_identifier(role)) return {RBAC_EDB, false, Reason::kBadRoleName};
+  if (!schema::is_plain_identifier(role)) return authz::refuse(RBAC_EDB, Reason::kBadRoleName);
   db::SqlText err;
-  int rc = db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : rbac_class_cb, ctx,
-                         &err, {kBuiltin, role}, {family, nominator});
+  int rc =
+      db::exec_rows(conn, "mof.ROWID,snmp.ROWID", trace::on() ? traced_class_cb : introspect::rbac_class_cb,
+                    ctx, &err, {kBuiltin, role}, {family, nominator});
   if (rc != SQLITE_OK)
-    return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
+    return authz::refuse(RBAC_EDB, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError);
   Reason reason = ctx->result == RBAC_OK       ? Reason::kCellGrants
                   : ctx->result == RBAC_ENOENT ? Reason::kNoRow
                                                : Reason::kCellRefuses;
-  return {ctx->result, false, reason};
+  return ctx->result == RBAC_OK ? authz::grant(false, reason) : authz::refuse(ctx->result, reason);
 }
 
 Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *nominator,
@@ -67,52 +67,53 @@ Decision udrole_check(sqlite3 *conn, int gid, const char *family, const char *no
   schema::RoleColumn column(gid);
   db::Table object;
   if (db::get_table_rows(conn, "ROWID", object, nullptr, {kObjectLookup}, {family, nominator}) != SQLITE_OK)
-    return {RBAC_EDB, false, Reason::kDatabaseError};
+    return authz::refuse(RBAC_EDB, Reason::kDatabaseError);
   // An object snmp does not list is permitted.
-  if (object.rows() == 0) return {RBAC_OK, false, Reason::kNoRow};
+  if (object.rows() == 0) return authz::grant(false, Reason::kNoRow);
   if (trace::on()) {
     const Field v[] = {{Column::kMofClass, object.at(0, 0)}, {Column::kMofProperty, object.at(0, 1)}};
-    trace::row(trace::Database::kStatic, Table::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
+    trace::row(db::Database::kStatic, Table::kSnmp, object.cols() > 2 ? object.at(0, 2) : nullptr, v,
                std::size(v));
   }
 
   db::DynamicReadLock lock;
-  if (!lock.held()) return {RBAC_ELOCK, false, Reason::kLockNotObtained};
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_DYNAMIC);
-  if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
+  if (!lock.held()) return authz::refuse(RBAC_ELOCK, Reason::kLockNotObtained);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kDynamic);
+  if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
   db::Table cell;
   db::SqlText err;
-  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err, {kUdroleCell, column.name()},
+  int rc = db::get_table_rows(pdb->dyn_db, "ROWID", cell, &err, {authz::kUdroleLookup, column.name()},
                               {object.value(0, 0), object.value(0, 1)});
   lock.release();
   if (rc != SQLITE_OK)
-    return {RBAC_EDB, false, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError};
+    return authz::refuse(RBAC_EDB, db::missing_column(err) ? Reason::kNoRoleColumn : Reason::kDatabaseError);
   // A class and property without a udrole row are permitted.
-  if (cell.rows() == 0) return {RBAC_OK, false, Reason::kUdroleNoRow};
+  if (cell.rows() == 0) return authz::grant(false, Reason::kUdroleNoRow);
   if (trace::on()) {
     const Field v[] = {{Column::kClass, object.at(0, 0)},
                        {Column::kProperty, object.at(0, 1)},
                        {Column::kRole, cell.at(0, 0), column.name()}};
-    trace::row(trace::Database::kDynamic, Table::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
+    trace::row(db::Database::kDynamic, Table::kUdrole, cell.cols() > 1 ? cell.at(0, 1) : nullptr, v,
                std::size(v));
   }
   bool granted = schema::cell_grants(cell.at(0, 0), letters);
-  return {granted ? RBAC_OK : RBAC_EDENIED, false, granted ? Reason::kCellGrants : Reason::kCellRefuses};
+  return granted ? authz::grant(false, Reason::kCellGrants)
+                 : authz::refuse(RBAC_EDENIED, Reason::kCellRefuses);
 }
 
 Decision check(const char *family, unsigned nominator, int mode, int shortcut) {
-  rbac_db_t *pdb = rbac_db_get(db::RBAC_DB_STATIC);
-  if (pdb == nullptr) return {RBAC_ENOCONN, false, Reason::kNoConnection};
-  if (family == nullptr) return {RBAC_EINVAL, false, Reason::kBadArgument};
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kStatic);
+  if (pdb == nullptr) return authz::refuse(RBAC_ENOCONN, Reason::kNoConnection);
+  if (family == nullptr) return authz::refuse(RBAC_EINVAL, Reason::kBadArgument);
   auto umode = static_cast<unsigned>(mode);
-  if (umode - 1u > 1u) return {RBAC_EINVAL, false, Reason::kBadArgument};
+  if (umode - 1u > 1u) return authz::refuse(RBAC_EINVAL, Reason::kBadArgument);
   rbac_class_ctx ctx{0, introspect::mode_letters(umode)};
   const char *role = platform::role();
-  if (schema::is_empty(role)) return {RBAC_ENOROLE, false, Reason::kNoRole};
-  int gid = rbac_role_gid(role);
+  if (schema::is_empty(role)) return authz::refuse(RBAC_ENOROLE, Reason::kNoRole);
+  int gid = authz::rbac_role_gid(role);
   if (read_shortcut(shortcut, umode, gid)) {
     trace::caller(trace::Caller::kBuiltIn, role, gid, nullptr);
-    return {RBAC_OK, false, Reason::kCellGrants};
+    return authz::grant(false, Reason::kCellGrants);
   }
   char number[16];
   std::snprintf(number, sizeof number, "%u", nominator);

@@ -26,11 +26,11 @@ int traced_lookup_cb(void *ctx, int ncol, char **val, char **names) {
   const char *name = names != nullptr && ncol >= 1 ? names[0] : "";
   trace::Column column = trace::column_of(name);
   if (val == nullptr || ncol < 1) {
-    trace::no_rows(trace::Database::kStatic, trace::Table::kSnmp, nullptr, 0);
+    trace::no_rows(db::Database::kStatic, trace::Table::kSnmp, nullptr, 0);
     trace::rule(column, nullptr, *t->code, true);
   } else {
     const trace::Field v[] = {{column, val[0], column == trace::Column::kOther ? name : nullptr}};
-    trace::row(trace::Database::kStatic, trace::Table::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
+    trace::row(db::Database::kStatic, trace::Table::kSnmp, ncol > 1 ? val[1] : nullptr, v, 1);
     trace::rule(column, val[0], *t->code, trace::decoded_by_name(val[0], *t->code));
   }
   return rc;
@@ -43,7 +43,7 @@ constexpr char kRule[] =
 // One rule of one object, decoded by `cb`.  The connection record is tested before the family.
 int lookup(const char *column, db::RowCallback cb, const char *family, unsigned nominator) {
   int result = 0;
-  rbac_db_t *pdb = db::rbac_db_get(db::RBAC_DB_STATIC);
+  rbac_db_t *pdb = db::rbac_db_get(db::Database::kStatic);
   if (pdb == nullptr) return RBAC_ENOCONN;
   if (family == nullptr) return RBAC_EINVAL;
   char number[16];
@@ -57,11 +57,11 @@ int lookup(const char *column, db::RowCallback cb, const char *family, unsigned 
 }
 
 int context_type(const char *family, unsigned nominator) {
-  return lookup("CONTEXT_Type", rbac_context_type_cb, family, nominator);
+  return lookup("CONTEXT_Type", context::rbac_context_type_cb, family, nominator);
 }
 
 int ad_type(const char *family, unsigned nominator, int mode) {
-  return lookup(mode == kReadMode ? "AD_Type" : "ADWrite_Type", rbac_ad_type_cb, family, nominator);
+  return lookup(mode == kReadMode ? "AD_Type" : "ADWrite_Type", context::rbac_ad_type_cb, family, nominator);
 }
 
 }  // namespace

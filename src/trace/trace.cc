@@ -56,7 +56,7 @@ const char *Field::column_name() const {
   return kColumnNames[static_cast<std::size_t>(column)];
 }
 
-void row(Database database, Table table, const char *rowid, const Field *values, int nvalues) {
+void row(db::Database database, Table table, const char *rowid, const Field *values, int nvalues) {
   if (!on()) return;
   bool has = false;
   long long id = rowid_of(rowid, &has);
@@ -98,8 +98,8 @@ const char *reason_meaning(Reason reason) {
   return i < std::size(kReasons) ? kReasons[i].meaning : kReasons[0].meaning;
 }
 
-const char *database_name(Database database) {
-  constexpr const char *kNames[] = {"", "static", "dynamic"};
+const char *database_name(db::Database database) {
+  constexpr const char *kNames[] = {"static", "dynamic"};
   auto i = static_cast<std::size_t>(database);
   return i < std::size(kNames) ? kNames[i] : "";
 }

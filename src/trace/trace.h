@@ -22,6 +22,8 @@
 #include <tuple>
 #include <variant>
 
+#include "db/database.h"
+
 namespace trace {
 
 // ---- Decisions ---------------------------------------------------------------------------------
@@ -288,9 +290,8 @@ struct Field {
   const char *column_name() const;
 };
 
-enum class Database : uint8_t { kNone, kStatic, kDynamic };
-// "static", "dynamic"; "" for kNone.
-const char *database_name(Database database);
+// "static", "dynamic".
+const char *database_name(db::Database database);
 
 enum class Caller : uint8_t { kNone, kServiceExecution, kRemoteDomain, kUserDefined, kBuiltIn, kNoRole };
 // "service-execution", "remote-domain", "user-defined", "built-in", "no-role"; "" for kNone.
@@ -345,10 +346,15 @@ struct CommandStep {
   auto texts() { return std::tie(looked_up, option); }
 };
 // A variable read: its value (null: unset or not trusted) and the test on it.
+// How the library read CURRENT_VF as a number (base 10, as strtol reads it): unset, negative,
+// chassis context, or virtual fabric `number`; kNotRead for the other variables.
+enum class VfReading : uint8_t { kNotRead, kUnset, kNegative, kChassis, kFabric };
 struct EnvStep {
   Env variable;
   const char *value;
   bool held;
+  VfReading reading = VfReading::kNotRead;
+  long long number = 0;  // CURRENT_VF as read
   auto texts() { return std::tie(value); }
 };
 // A platform call, its integer arguments and its answer (a number, or `text` when the call's
@@ -372,7 +378,7 @@ struct CallerStep {
 };
 // A row read: its table, its ROWID when the statement read one, and the values compared.
 struct RowStep {
-  Database database;
+  db::Database database;
   Table table;
   long long rowid;
   bool has_rowid;
@@ -382,7 +388,7 @@ struct RowStep {
 };
 // A statement found no row: the key it looked for.
 struct NoRowsStep {
-  Database database;
+  db::Database database;
   Table table;
   const Field *values;
   int nvalues;
@@ -578,6 +584,9 @@ inline void command(const char *looked_up, const char *option) { report<CommandS
 inline void environment(Env variable, const char *value, bool held) {
   report<EnvStep>(variable, value, held);
 }
+inline void current_vf(const char *value, VfReading reading, long long number) {
+  report<EnvStep>(Env::kCurrentVf, value, value != nullptr, reading, number);
+}
 inline void platform(Call call, long long answer) {
   if (on()) emit(PlatformStep{call, {0, 0}, 0, answer, nullptr});
 }
@@ -598,9 +607,9 @@ inline void caller(Caller kind, const char *role, long long gid, const char *col
 }
 // A row read: its table, its ROWID when the statement read one (a null or empty text: unknown),
 // and the values the library compared.
-void row(Database database, Table table, const char *rowid, const Field *values, int nvalues);
+void row(db::Database database, Table table, const char *rowid, const Field *values, int nvalues);
 // The key a statement looked for and found no row of.
-inline void no_rows(Database database, Table table, const Field *key, int nkey) {
+inline void no_rows(db::Database database, Table table, const Field *key, int nkey) {
   if (on()) emit(NoRowsStep{database, table, key, nkey});
 }
 inline void cell(const char *column, const char *cell_value, const char *requested, const char *privileged,

@@ -135,11 +135,11 @@ TEST(DecodeCallbacks, NoRowCallAndMissingContext) {
     db::RowCallback cb;
     int no_row;
   };
-  const Cb kCallbacks[] = {{"context", rbac_context_type_cb, 0},
-                           {"switch", rbac_switch_type_cb, 0},
-                           {"ad", rbac_ad_type_cb, 0},
-                           {"ag", rbac_ag_available_cb, 0},
-                           {"oxli", rbac_oxli_available_cb, 4}};
+  const Cb kCallbacks[] = {{"context", context::rbac_context_type_cb, 0},
+                           {"switch", context::rbac_switch_type_cb, 0},
+                           {"ad", context::rbac_ad_type_cb, 0},
+                           {"ag", context::rbac_ag_available_cb, 0},
+                           {"oxli", context::rbac_oxli_available_cb, 4}};
   char *names[] = {const_cast<char *>("col")};
   for (const Cb &c : kCallbacks) {
     int code = 77;

@@ -175,13 +175,13 @@ TEST_F(ContextTest, MapFailures) {
 TEST(OptionContextCallback, StopsOnMissingRowAndOnTooFewColumns) {
   rbac_opt_ctx_map map{};
   char *names[] = {const_cast<char *>("Option"), const_cast<char *>("CONTEXT_Type")};
-  EXPECT_NE(rbac_option_context_cb(&map, 2, nullptr, names), 0);
+  EXPECT_NE(context::rbac_option_context_cb(&map, 2, nullptr, names), 0);
   ASSERT_NE(map.entries, nullptr) << "the list exists even after the no-row call";
   char *one[] = {const_cast<char *>("-x")};
-  EXPECT_NE(rbac_option_context_cb(&map, 1, one, names), 0);
+  EXPECT_NE(context::rbac_option_context_cb(&map, 1, one, names), 0);
   char *row[] = {const_cast<char *>("-x"), const_cast<char *>("VF_CONTEXT")};
-  EXPECT_NE(rbac_option_context_cb(nullptr, 2, row, names), 0);
-  EXPECT_EQ(rbac_option_context_cb(&map, 2, row, names), 0);
+  EXPECT_NE(context::rbac_option_context_cb(nullptr, 2, row, names), 0);
+  EXPECT_EQ(context::rbac_option_context_cb(&map, 2, row, names), 0);
   EXPECT_EQ(map.count, 1);
   EXPECT_STREQ(map.entries[0]->option, "-x");
   EXPECT_EQ(map.entries[0]->context, 2);
@@ -238,11 +238,11 @@ TEST_P(OptionMapOnePass, RecordsEqualThoseOfTheRowCallback) {
       any = true;
       char *val[2] = {const_cast<char *>(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
                       const_cast<char *>(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)))};
-      ASSERT_EQ(rbac_option_context_cb(&reference.m, 2, val, nullptr), 0);
+      ASSERT_EQ(context::rbac_option_context_cb(&reference.m, 2, val, nullptr), 0);
     }
     sqlite3_finalize(stmt);
     if (!any) {
-      EXPECT_NE(rbac_option_context_cb(&reference.m, 2, nullptr, nullptr), 0);
+      EXPECT_NE(context::rbac_option_context_cb(&reference.m, 2, nullptr, nullptr), 0);
     }
   }
   EXPECT_EQ(map.records(), reference.records());

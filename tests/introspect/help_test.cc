@@ -443,8 +443,8 @@ TEST_F(HelpTest, UserDefinedWalkStatements) {
           "SELECT COUNT(*) FROM cli WHERE MOF_Class='Bob''s' AND MOF_Property='' AND "
           "cli.ROWID>2 AND Command_Name='it''s'"}));
   EXPECT_EQ(dynamic_log.texts(),
-            (std::vector<std::string>{"SELECT Role1 FROM udrole WHERE Class='Bob''s' AND Property=''",
-                                      "SELECT Role1 FROM udrole WHERE Class='Bob''s' AND Property=''"}));
+            (std::vector<std::string>{"SELECT Role1 from udrole where Class='Bob''s' and Property='';",
+                                      "SELECT Role1 from udrole where Class='Bob''s' and Property='';"}));
 }
 
 // ---- The cursor ------------------------------------------------------------------------------------

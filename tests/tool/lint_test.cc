@@ -15,7 +15,7 @@
 
 namespace {
 
-using rbac_tool::Database;
+using rbac_tool::DatabaseFile;
 using rbac_tool::Finding;
 using rbac_tool::Groups;
 
@@ -65,8 +65,8 @@ class SampleCopy {
   // sample's own findings, which a damage case leaves as they are).
   std::vector<std::string> lint(bool all = false) const {
     std::string error;
-    auto sdb = Database::open(static_path(), &error);
-    auto ddb = Database::open(dynamic_path(), &error);
+    auto sdb = DatabaseFile::open(static_path(), &error);
+    auto ddb = DatabaseFile::open(dynamic_path(), &error);
     std::optional<Groups> groups = Groups::from_file(RBAC_SAMPLE_DIR "/group", &error);
     EXPECT_TRUE(sdb && ddb && groups) << error;
     std::vector<std::string> lines;
@@ -399,8 +399,8 @@ TEST(LintSampleTest, DamagedCopyShowsEveryKind) {
   copy.build(read_file(RBAC_TOOL_TEST_DIR "/damaged/static.sql"),
              read_file(RBAC_TOOL_TEST_DIR "/damaged/dynamic.sql"));
   std::string error;
-  auto sdb = Database::open(copy.static_path(), &error);
-  auto ddb = Database::open(copy.dynamic_path(), &error);
+  auto sdb = DatabaseFile::open(copy.static_path(), &error);
+  auto ddb = DatabaseFile::open(copy.dynamic_path(), &error);
   auto groups = Groups::from_file(RBAC_SAMPLE_DIR "/group", &error);
   ASSERT_TRUE(sdb && ddb && groups) << error;
   std::set<std::string> seen;
@@ -448,8 +448,8 @@ TEST(LintFindingTest, CarriesRowidsColumnAndValue) {
       "UPDATE cli SET CONTEXT_Type='vf_context' WHERE rowid=14;",
       "");
   std::string error;
-  auto sdb = Database::open(copy.static_path(), &error);
-  auto ddb = Database::open(copy.dynamic_path(), &error);
+  auto sdb = DatabaseFile::open(copy.static_path(), &error);
+  auto ddb = DatabaseFile::open(copy.dynamic_path(), &error);
   auto groups = Groups::from_file(RBAC_SAMPLE_DIR "/group", &error);
   ASSERT_TRUE(sdb && ddb && groups) << error;
   std::vector<Finding> found = rbac_tool::lint(*sdb, *ddb, *groups);
@@ -504,7 +504,7 @@ TEST(LintGroupsTest, SystemGroupDatabase) {
 // Databases are opened read-only: a missing file is an error, never a new empty database.
 TEST(LintDatabaseTest, MissingOrForeignFilesAreErrors) {
   std::string error;
-  EXPECT_EQ(Database::open("/nonexistent/db", &error), nullptr);
+  EXPECT_EQ(DatabaseFile::open("/nonexistent/db", &error), nullptr);
   EXPECT_EQ(error, "cannot open /nonexistent/db: unable to open database file");
   struct stat st;
   EXPECT_NE(stat("/nonexistent/db", &st), 0);
@@ -515,7 +515,7 @@ TEST(LintDatabaseTest, MissingOrForeignFilesAreErrors) {
   std::string junk(4096, 'x');
   ASSERT_EQ(write(fd, junk.data(), junk.size()), static_cast<ssize_t>(junk.size()));
   close(fd);
-  EXPECT_EQ(Database::open(path, &error), nullptr);
+  EXPECT_EQ(DatabaseFile::open(path, &error), nullptr);
   EXPECT_EQ(error, std::string(path) + ": file is not a database");
   unlink(path);
 }
@@ -526,8 +526,8 @@ TEST(LintSampleTest, SampleUsesEveryNameAndArea) {
   SampleCopy copy;
   copy.build("", "");
   std::string error;
-  auto sdb = Database::open(copy.static_path(), &error);
-  auto ddb = Database::open(copy.dynamic_path(), &error);
+  auto sdb = DatabaseFile::open(copy.static_path(), &error);
+  auto ddb = DatabaseFile::open(copy.dynamic_path(), &error);
   ASSERT_TRUE(sdb && ddb) << error;
   rbac_tool::TableData cli, snmp, udrole;
   ASSERT_TRUE(sdb->load("cli", &cli, &error)) << error;

@@ -16,7 +16,7 @@ namespace {
 // The first column of every row of `sql` over one database, nulls left out.
 std::optional<std::vector<std::string>> first_column(const char *path, const std::string &sql) {
   std::string error;
-  std::unique_ptr<Database> db = Database::open(path, &error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(path, &error);
   if (!db) return std::nullopt;
   std::vector<std::vector<Cell>> rows;
   if (db->query(sql, &rows, &error) != SQLITE_OK) return std::nullopt;
@@ -57,21 +57,30 @@ std::optional<std::vector<std::string>> known_options(const std::string &command
 }
 
 std::optional<std::vector<std::string>> known_classes() {
-  return first_column(db::paths::static_db(), "SELECT Class FROM mof GROUP BY Class ORDER BY min(ROWID);");
+  std::string cls = column_name(trace::Column::kClass);
+  return first_column(db::paths::static_db(), "SELECT " + cls + " FROM " + schema::kMof + " GROUP BY " + cls +
+                                                  " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_properties(const std::string &class_name) {
-  return first_column(db::paths::static_db(),
-                      "SELECT Property FROM mof WHERE Class = " + sql_text(class_name) + " ORDER BY ROWID;");
+  return first_column(db::paths::static_db(), "SELECT " + column_name(trace::Column::kProperty) + " FROM " +
+                                                  schema::kMof + " WHERE " +
+                                                  column_name(trace::Column::kClass) + " = " +
+                                                  sql_text(class_name) + " ORDER BY ROWID;");
 }
 
 std::optional<std::vector<std::string>> known_families() {
-  return first_column(db::paths::static_db(), "SELECT Family FROM snmp GROUP BY Family ORDER BY min(ROWID);");
+  std::string family = column_name(trace::Column::kFamily);
+  return first_column(db::paths::static_db(), "SELECT " + family + " FROM " + schema::kSnmp + " GROUP BY " +
+                                                  family + " ORDER BY min(ROWID);");
 }
 
 std::optional<std::vector<std::string>> known_nominators(const std::string &family) {
-  return first_column(db::paths::static_db(), "SELECT Nominator FROM snmp WHERE Family = " + sql_text(family) +
-                                                  " AND Nominator IS NOT NULL AND Nominator != '' ORDER BY ROWID;");
+  std::string nominator = column_name(trace::Column::kNominator);
+  return first_column(db::paths::static_db(), "SELECT " + nominator + " FROM " + schema::kSnmp + " WHERE " +
+                                                  column_name(trace::Column::kFamily) + " = " +
+                                                  sql_text(family) + " AND " + nominator +
+                                                  " IS NOT NULL AND " + nominator + " != '' ORDER BY ROWID;");
 }
 
 std::string looked_up_name(std::string_view command) {
@@ -81,7 +90,7 @@ std::string looked_up_name(std::string_view command) {
 
 std::optional<std::string> static_database_problem() {
   std::string error;
-  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(db::paths::static_db(), &error);
   if (!db) return "the static database cannot be opened: " + error;
   std::vector<std::vector<Cell>> rows;
   if (db->query("PRAGMA quick_check;", &rows, &error) != SQLITE_OK)
@@ -114,7 +123,7 @@ RoleListing list_every_role() {
   }
 
   std::string error;
-  std::unique_ptr<Database> dyn = Database::open(db::paths::dynamic_db(), &error);
+  std::unique_ptr<DatabaseFile> dyn = DatabaseFile::open(db::paths::dynamic_db(), &error);
   std::vector<std::vector<Cell>> columns;
   if (!dyn) {
     out.dynamic_problem = error;

@@ -54,7 +54,7 @@ std::string subject(const SnmpObject &o) { return o.family + " " + std::to_strin
 bool read_names(const Side &side, std::vector<CommandRow> *rows,
                 std::map<std::string, std::set<unsigned>> *named, std::set<std::string> *every_object,
                 std::string *error) {
-  std::unique_ptr<Database> db = Database::open(side.static_db, error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(side.static_db, error);
   if (!db) return false;
   std::vector<std::vector<Cell>> found;
   std::string sql = "SELECT " + column_name(trace::Column::kCommandName) + ", " +
@@ -64,8 +64,9 @@ bool read_names(const Side &side, std::vector<CommandRow> *rows,
   for (const auto &r : found)
     if (r[0]) rows->push_back({*r[0], r[1].value_or("")});
   found.clear();
-  if (db->query("SELECT Family, Nominator FROM snmp ORDER BY ROWID;", &found, error) != SQLITE_OK)
-    return false;
+  sql = "SELECT " + column_name(trace::Column::kFamily) + ", " + column_name(trace::Column::kNominator) +
+        " FROM " + schema::kSnmp + " ORDER BY ROWID;";
+  if (db->query(sql, &found, error) != SQLITE_OK) return false;
   for (const auto &r : found) {
     if (!r[0]) continue;
     std::string n = r[1].value_or("");
@@ -165,7 +166,7 @@ Json tables_of(const Side &side, std::string *error) {
                            {&side.static_db, "snmp"},
                            {&side.dynamic_db, schema::kUdrole}};
   for (const Wanted &w : wanted) {
-    std::unique_ptr<Database> db = Database::open(*w.path, error);
+    std::unique_ptr<DatabaseFile> db = DatabaseFile::open(*w.path, error);
     if (!db) return Json();
     if (!db->has_table(w.table)) continue;
     TableData t;
@@ -202,7 +203,9 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
                  {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
                  {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
                  {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
-                 {"standby", availability(rbac_oxli_get(cmd, opt, "Standby_Available"), 4)}});
+                 {"standby",
+                  availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
+                               4)}});
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
@@ -314,8 +317,8 @@ Json ask_side(const Side &side, Part part) {
     objects.push_back({family, n});
   }
   {
-    std::unique_ptr<Database> sdb = Database::open(side.static_db, &error);
-    std::unique_ptr<Database> ddb = sdb ? Database::open(side.dynamic_db, &error) : nullptr;
+    std::unique_ptr<DatabaseFile> sdb = DatabaseFile::open(side.static_db, &error);
+    std::unique_ptr<DatabaseFile> ddb = sdb ? DatabaseFile::open(side.dynamic_db, &error) : nullptr;
     if (!sdb || !ddb) return {{"problem", error}};
     out["no_group"] = role_columns_without_group(*sdb, *ddb, Groups::system());
   }
@@ -518,9 +521,10 @@ std::string cell_text(const Json &v) { return v.is_null() ? "NULL" : quote(v.get
 
 // The key columns of each table: a row is the same row on both sides when these agree.
 std::vector<std::string> key_columns(const std::string &table) {
-  if (table == schema::kCli) return {"Command_Name", "Option"};
-  if (table == "snmp") return {"Family", "Nominator"};
-  return {"Class", "Property"};  // mof, udrole
+  using trace::Column;
+  if (table == schema::kCli) return {column_name(Column::kCommandName), column_name(Column::kOption)};
+  if (table == schema::kSnmp) return {column_name(Column::kFamily), column_name(Column::kNominator)};
+  return {column_name(Column::kClass), column_name(Column::kProperty)};  // mof, udrole
 }
 
 // The subject an answer names a row by.

@@ -119,8 +119,8 @@ int run_lint(const Args &args, Io &io) {
   std::string static_path = args.value("static") ? *args.value("static") : db::paths::fixed_static_db();
   std::string dynamic_path = args.value("dynamic") ? *args.value("dynamic") : db::paths::fixed_dynamic_db();
   std::string error;
-  std::unique_ptr<Database> sdb = Database::open(static_path, &error);
-  std::unique_ptr<Database> ddb = sdb ? Database::open(dynamic_path, &error) : nullptr;
+  std::unique_ptr<DatabaseFile> sdb = DatabaseFile::open(static_path, &error);
+  std::unique_ptr<DatabaseFile> ddb = sdb ? DatabaseFile::open(dynamic_path, &error) : nullptr;
   if (!sdb || !ddb) return fail(io, error);
   const std::string *group_file = args.value("group");
   std::optional<Groups> groups = group_file ? Groups::from_file(*group_file, &error) : Groups::system();

@@ -20,7 +20,7 @@ struct Line {
 // The commands (or rows) of the static database in ROWID order, read directly: they are the
 // questions; the library gives the answers.
 std::optional<std::vector<Line>> lines_of(bool options, unsigned area, std::string *error) {
-  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(db::paths::static_db(), error);
   if (!db) return std::nullopt;
   std::string command = column_name(trace::Column::kCommandName);
   std::string functional = column_name(trace::Column::kFunctionalArea);

@@ -411,8 +411,8 @@ struct TableCoverage {
 };
 
 std::vector<TableCoverage> coverage(const std::set<std::tuple<std::string, std::string, int64_t>> &touched) {
-  const char *static_db = trace::database_name(trace::Database::kStatic);
-  const char *dynamic_db = trace::database_name(trace::Database::kDynamic);
+  const char *static_db = trace::database_name(db::Database::kStatic);
+  const char *dynamic_db = trace::database_name(db::Database::kDynamic);
   struct Where {
     const char *database, *table;
     const char *(*path)();
@@ -425,7 +425,7 @@ std::vector<TableCoverage> coverage(const std::set<std::tuple<std::string, std::
   for (const Where &w : kTables) {
     TableCoverage t{w.database, w.table, {}, {}, {}};
     std::string error;
-    std::unique_ptr<Database> db = Database::open(w.path(), &error);
+    std::unique_ptr<DatabaseFile> db = DatabaseFile::open(w.path(), &error);
     std::vector<std::vector<Cell>> rows;
     if (!db || db->query("SELECT ROWID FROM " + std::string(w.table) + " ORDER BY ROWID;", &rows, &error) !=
                    SQLITE_OK)

@@ -19,7 +19,7 @@ struct Need {
 std::vector<Need> needs_of(const Question &q) {
   std::vector<Need> needs;
   std::string error;
-  std::unique_ptr<Database> db = Database::open(db::paths::static_db(), &error);
+  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(db::paths::static_db(), &error);
   if (!db) return needs;
   using trace::Column;
   std::string sql = "SELECT ROWID";

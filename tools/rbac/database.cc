@@ -129,7 +129,7 @@ int TableData::column(std::string_view wanted) const {
   return -1;
 }
 
-std::unique_ptr<Database> Database::open(const std::string &path, std::string *error) {
+std::unique_ptr<DatabaseFile> DatabaseFile::open(const std::string &path, std::string *error) {
   if (std::optional<std::string> problem = not_a_regular_file(path)) {
     *error = *problem;
     return nullptr;
@@ -150,12 +150,12 @@ std::unique_ptr<Database> Database::open(const std::string &path, std::string *e
     sqlite3_close(conn);
     return nullptr;
   }
-  return std::unique_ptr<Database>(new Database(conn, path));
+  return std::unique_ptr<DatabaseFile>(new DatabaseFile(conn, path));
 }
 
-Database::~Database() { sqlite3_close(conn_); }
+DatabaseFile::~DatabaseFile() { sqlite3_close(conn_); }
 
-bool Database::has_table(std::string_view name) const {
+bool DatabaseFile::has_table(std::string_view name) const {
   Statement stmt(conn_,
                  "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE;");
   if (!stmt) return false;
@@ -163,7 +163,7 @@ bool Database::has_table(std::string_view name) const {
   return sqlite3_step(stmt.get()) == SQLITE_ROW;
 }
 
-bool Database::load(std::string_view table, TableData *out, std::string *error) const {
+bool DatabaseFile::load(std::string_view table, TableData *out, std::string *error) const {
   *out = TableData();
   out->name = std::string(table);
   {
@@ -204,7 +204,7 @@ bool Database::load(std::string_view table, TableData *out, std::string *error) 
   return true;
 }
 
-bool Database::plan(const std::string &sql, std::vector<std::string> *details) const {
+bool DatabaseFile::plan(const std::string &sql, std::vector<std::string> *details) const {
   details->clear();
   Statement stmt(conn_, "EXPLAIN QUERY PLAN " + sql);
   if (!stmt) return false;
@@ -214,7 +214,8 @@ bool Database::plan(const std::string &sql, std::vector<std::string> *details) c
   return rc == SQLITE_DONE;
 }
 
-int Database::query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const {
+int DatabaseFile::query(const std::string &sql, std::vector<std::vector<Cell>> *rows,
+                        std::string *error) const {
   rows->clear();
   sqlite3_stmt *raw = nullptr;
   int rc = sqlite3_prepare_v2(conn_, sql.c_str(), -1, &raw, nullptr);

@@ -22,46 +22,9 @@ using trace::Reason;
 std::string text_of(const Cell &c) { return quote_cell(c); }
 std::string number(long long n) { return std::to_string(n); }
 
-// What a context rule means, by its attribute and code.
-std::string context_rule_words(long long code, bool in_chassis) {
-  const char *name = names::name_of(names::context_rules(), code);
-  switch (code) {
-    case schema::kVfContext:
-      return in_chassis ? "VF_CONTEXT in chassis context: the command runs only inside a virtual fabric"
-                        : "VF_CONTEXT inside the caller's fabric: the logical-switch rule decides "
-                          "(rbac_switch_type_handler)";
-    case schema::kCtxDisallowed:
-      return "DISALLOWED: the command does not run on a switch with virtual fabrics";
-    case schema::kChassisContext:
-    case schema::kPermitBothContext:
-    case schema::kDeprecated:
-      return std::string(name) +
-             (in_chassis ? " may run in chassis context" : " may run inside a virtual fabric");
-    default:
-      return "N/A: no context rule is known for the command";
-  }
-}
-
-std::string ad_rule_words(long long code) {
-  std::string name = names::name_of(names::ad_rules(), code) ? names::name_of(names::ad_rules(), code) : "?";
-  switch (code) {
-    case schema::kSwitchMember:
-    case schema::kSpecial:
-      return name + ": only if the local switch is part of the current AD";
-    case schema::kPortMember:
-    case schema::kAdAllowed:
-      return name + ": may run in every active admin domain";
-    case schema::kAdDisallowed:
-      return "Disallowed: not in a domain that refuses such operations";
-    case schema::kPhysFabricOnly:
-      return "PhysFabricOnly: only in AD255";
-    case schema::kAd0Disallowed:
-      return "AD0Disallowed: in AD255, or anywhere while no admin domains are configured";
-    case schema::kAd0Only:
-      return "AD0Only: only in AD0 while no admin domains are configured";
-    default:
-      return "N/A: no admin-domain rule is known for the command";
-  }
+// A rule's test of a first character: "begins with "A"" or "does not begin with "A"".
+std::string begins_with(char mark, bool holds = true) {
+  return std::string(holds ? "begins with \"" : "does not begin with \"") + mark + "\"";
 }
 
 using trace::Call;
@@ -244,14 +207,17 @@ class Teller {
                : set  ? "does not begin with \"" + std::string(authz::kRemoteDomainPrefix) +
                            "\": not a remote-domain caller"
                       : "not a remote-domain caller";
-      case Env::kCurrentVf: {
-        if (!set) return "the caller's context is unknown";
-        long v = std::strtol(e.value, nullptr, 10);
-        if (v < 0) return "negative: the caller's context is unknown";
-        if (v == schema::kChassisVf)
-          return "the caller works in chassis context (" + number(schema::kChassisVf) + ")";
-        return "the caller works in virtual fabric " + number(v);
-      }
+      case Env::kCurrentVf:
+        switch (e.reading) {
+          case trace::VfReading::kNegative:
+            return "negative: the caller's context is unknown";
+          case trace::VfReading::kChassis:
+            return "the caller works in chassis context (" + number(e.number) + ")";
+          case trace::VfReading::kFabric:
+            return "the caller works in virtual fabric " + number(e.number);
+          default:
+            return "the caller's context is unknown";
+        }
       default:
         return set ? "set" : "unset";
     }
@@ -260,7 +226,7 @@ class Teller {
   // A variable is shown once with each value it was read with.
   void told(const trace::EnvStep &e) {
     if (e.variable == Env::kCurrentVf && e.value != nullptr)
-      in_chassis_ = std::strtol(e.value, nullptr, 10) == schema::kChassisVf;
+      in_chassis_ = e.reading == trace::VfReading::kChassis;
     std::pair<std::string, Cell> key{env(e.variable), cell_of(e.value)};
     bool shown = false;
     for (const auto &k : shown_env_) shown = shown || k == key;
@@ -446,8 +412,9 @@ class Teller {
     if (e.column == Column::kAgAvailable) {
       bool yes = e.code == 1;
       fact("rule", column + " " + text_of(cell_of(e.value)) +
-                       (yes ? " begins with \"Y\": available in access-gateway mode"
-                            : " does not begin with \"Y\": not available in access-gateway mode"));
+                       (yes ? " " + begins_with(schema::kAvailableMark) + ": available in access-gateway mode"
+                            : " " + begins_with(schema::kAvailableMark, false) +
+                                  ": not available in access-gateway mode"));
       return;
     }
     if (!e.matched)
@@ -466,19 +433,21 @@ class Teller {
         Cell exec = last_value(Column::kRemoteDomainExecution);
         ++compared_;
         if (d.code != RBAC_OK)
-          fact("rule", column + " " + text_of(exec) + " does not begin with \"A\": refused");
+          fact("rule",
+               column + " " + text_of(exec) + " " + begins_with(schema::kAllowedMark, false) + ": refused");
         else
-          fact("rule", column + " " + text_of(exec) + " begins with \"A\": allowed; " +
-                           privilege_words(last_value(Column::kPrivilegedMode), d.elevate));
+          fact("rule", column + " " + text_of(exec) + " " + begins_with(schema::kAllowedMark) +
+                           ": allowed; " + privilege_words(last_value(Column::kPrivilegedMode), d.elevate));
         return;
       }
       case Column::kAnalyticsModeAvailable:
-        fact("rule", d.code == RBAC_OK ? column + " begins with \"A\": available on the analytics platform"
-                                       : column + " does not begin with \"A\": not available on the analytics "
-                                                  "platform");
+        fact("rule", d.code == RBAC_OK ? column + " " + begins_with(schema::kAllowedMark) +
+                                             ": available on the analytics platform"
+                                       : column + " " + begins_with(schema::kAllowedMark, false) +
+                                             ": not available on the analytics platform");
         return;
       case Column::kContextType:
-        fact("rule", context_rule_words(e.code, in_chassis_));
+        fact("rule", schema::context_rule_meaning(e.code, in_chassis_));
         return;
       case Column::kVfType:
         if (e.code != schema::kBaseSwitchOnly && e.code != schema::kDefaultSwitchOnly) {
@@ -488,7 +457,7 @@ class Teller {
         return;
       case Column::kAdType:
       case Column::kAdWriteType:
-        fact("rule", ad_rule_words(e.code));
+        fact("rule", schema::ad_rule_meaning(e.code));
         return;
       default:
         return;

@@ -60,8 +60,8 @@ bool use_groups(const Args &args, std::string *error) {
 // was one.  Databases that cannot be opened are left to the subcommand, which reports them.
 bool warn_roles_without_group(Io &io) {
   std::string error;
-  std::unique_ptr<Database> sdb = Database::open(db::paths::static_db(), &error);
-  std::unique_ptr<Database> ddb = sdb ? Database::open(db::paths::dynamic_db(), &error) : nullptr;
+  std::unique_ptr<DatabaseFile> sdb = DatabaseFile::open(db::paths::static_db(), &error);
+  std::unique_ptr<DatabaseFile> ddb = sdb ? DatabaseFile::open(db::paths::dynamic_db(), &error) : nullptr;
   if (!sdb || !ddb) return false;
   std::vector<std::string> problems = role_columns_without_group(*sdb, *ddb, Groups::system());
   for (const std::string &p : problems) warn(io, p);

@@ -129,8 +129,8 @@ std::optional<Group> Groups::by_gid(long gid) const {
   return std::nullopt;
 }
 
-std::vector<std::string> role_columns_without_group(const Database &static_db, const Database &dynamic_db,
-                                                    const Groups &groups) {
+std::vector<std::string> role_columns_without_group(const DatabaseFile &static_db,
+                                                    const DatabaseFile &dynamic_db, const Groups &groups) {
   std::vector<std::string> out;
   std::vector<std::vector<Cell>> columns;
   std::string error;

@@ -77,8 +77,8 @@ std::string rowids_phrase(const std::vector<int64_t> &rowids) {
 using trace::Column;
 using trace::Table;
 
-const char *const kStatic = trace::database_name(trace::Database::kStatic);
-const char *const kDynamic = trace::database_name(trace::Database::kDynamic);
+const char *const kStatic = trace::database_name(db::Database::kStatic);
+const char *const kDynamic = trace::database_name(db::Database::kDynamic);
 const char *const kCli = trace::table_name(Table::kCli);
 const char *const kMof = trace::table_name(Table::kMof);
 const char *const kSnmp = trace::table_name(Table::kSnmp);
@@ -166,7 +166,7 @@ struct ObjectUse;
 
 class Linter {
  public:
-  Linter(const Database &sdb, const Database &ddb, const Groups &groups)
+  Linter(const DatabaseFile &sdb, const DatabaseFile &ddb, const Groups &groups)
       : sdb_(sdb), ddb_(ddb), groups_(groups) {}
 
   std::vector<Finding> run();
@@ -197,7 +197,7 @@ class Linter {
     return f;
   }
 
-  bool load(const Database &db, const char *database, const char *table, TableData *out,
+  bool load(const DatabaseFile &db, const char *database, const char *table, TableData *out,
             const char *if_missing);
   void require_columns(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
   void null_texts(const char *database, const TableData &t, const ReadColumn *cols, std::size_t n);
@@ -233,14 +233,14 @@ class Linter {
   void key_blanks(const char *database, const TableData &t, std::initializer_list<Column> keys);
   void read_only_elevation(const TableData &t, int first_role, Column cls, Column prop, bool udrole);
 
-  const Database &sdb_, &ddb_;
+  const DatabaseFile &sdb_, &ddb_;
   const Groups &groups_;
   TableData cli_, mof_, snmp_, udrole_;
   bool have_cli_ = false, have_mof_ = false, have_snmp_ = false, have_udrole_ = false;
   std::vector<Finding> findings_;
 };
 
-bool Linter::load(const Database &db, const char *database, const char *table, TableData *out,
+bool Linter::load(const DatabaseFile &db, const char *database, const char *table, TableData *out,
                   const char *if_missing) {
   if (!db.has_table(table)) {
     add(LintKind::kLayout, database, table,
@@ -686,7 +686,7 @@ std::string with_column(const char *text, const std::string &column) {
 
 void Linter::missing_indexes() {
   struct Want {
-    const Database *db;
+    const DatabaseFile *db;
     const char *database;
     const char *table;
     bool present;
@@ -1092,7 +1092,8 @@ std::vector<Finding> Linter::run() {
 
 }  // namespace
 
-std::vector<Finding> lint(const Database &static_db, const Database &dynamic_db, const Groups &groups) {
+std::vector<Finding> lint(const DatabaseFile &static_db, const DatabaseFile &dynamic_db,
+                          const Groups &groups) {
   return Linter(static_db, dynamic_db, groups).run();
 }
 

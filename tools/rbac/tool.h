@@ -277,16 +277,16 @@ bool write_file_atomically(const std::string &path, const std::string &text, std
 std::string sha256_text(std::string_view text);
 std::optional<std::string> sha256_file(const std::string &path);
 
-// One database opened read-only as immutable under the step limit (db::embedded::open_read_only):
+// One database file opened read-only as immutable under the step limit (db::embedded::open_read_only):
 // never created, never written, no journal rolled back, nothing made beside it.
-class Database {
+class DatabaseFile {
  public:
   // Null with *error set when the file is missing, is not a regular file or is not an SQLite
   // database.
-  static std::unique_ptr<Database> open(const std::string &path, std::string *error);
-  ~Database();
-  Database(const Database &) = delete;
-  Database &operator=(const Database &) = delete;
+  static std::unique_ptr<DatabaseFile> open(const std::string &path, std::string *error);
+  ~DatabaseFile();
+  DatabaseFile(const DatabaseFile &) = delete;
+  DatabaseFile &operator=(const DatabaseFile &) = delete;
 
   const std::string &path() const { return path_; }
   bool has_table(std::string_view name) const;
@@ -299,7 +299,7 @@ class Database {
   int query(const std::string &sql, std::vector<std::vector<Cell>> *rows, std::string *error) const;
 
  private:
-  Database(sqlite3 *conn, std::string path) : conn_(conn), path_(std::move(path)) {}
+  DatabaseFile(sqlite3 *conn, std::string path) : conn_(conn), path_(std::move(path)) {}
   sqlite3 *conn_;
   std::string path_;
 };
@@ -341,8 +341,8 @@ const Groups *installed_group_file();
 // Property that no group's name matches (letter case aside), a udrole column Role<n> with no
 // group of id 700 + n.  Such a role is answered as no caller's, unlike on a switch whose group
 // database has it.
-std::vector<std::string> role_columns_without_group(const Database &static_db, const Database &dynamic_db,
-                                                    const Groups &groups);
+std::vector<std::string> role_columns_without_group(const DatabaseFile &static_db,
+                                                    const DatabaseFile &dynamic_db, const Groups &groups);
 
 // ---- Listings ----------------------------------------------------------------------------------
 // A listing as the library hands it, copied out of its records, which are then released as the
@@ -488,7 +488,8 @@ struct Finding {
 
 // Checks both databases against what the library reads, with `groups` as the group database.
 // Findings come sorted by database, table, ROWID and kind.
-std::vector<Finding> lint(const Database &static_db, const Database &dynamic_db, const Groups &groups);
+std::vector<Finding> lint(const DatabaseFile &static_db, const DatabaseFile &dynamic_db,
+                          const Groups &groups);
 
 // "3-5, 9": ROWIDs in ascending order with runs shortened.
 std::string rowid_list(const std::vector<int64_t> &rowids);
