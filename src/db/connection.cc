@@ -85,15 +85,15 @@ StatementCache *statement_cache(sqlite3 *conn) {
   return nullptr;
 }
 
-const FileIdentity *opened_file(sqlite3 *conn, int *which) {
+const FileIdentity *opened_file(sqlite3 *conn, Database *which) {
   Record *rec = thread_record();
   if (rec == nullptr || conn == nullptr) return nullptr;
   if (conn == rec->pub.db) {
-    *which = RBAC_DB_STATIC;
+    *which = Database::kStatic;
     return &rec->static_file;
   }
   if (conn == rec->pub.dyn_db) {
-    *which = RBAC_DB_DYNAMIC;
+    *which = Database::kDynamic;
     return &rec->dynamic_file;
   }
   return nullptr;

@@ -150,8 +150,8 @@ bool wal_beside(const char *path) {
 // connection opened, unchanged, and no -wal file is beside it.  The -wal file is looked at first:
 // a database whose -wal file is missing then and whose main file is unchanged afterwards held, at
 // the first look, what the main file holds.
-bool current_file(int which, const FileIdentity &opened, FileIdentity *now) {
-  const char *path = which == RBAC_DB_STATIC ? paths::static_db() : paths::dynamic_db();
+bool current_file(Database which, const FileIdentity &opened, FileIdentity *now) {
+  const char *path = which == Database::kStatic ? paths::static_db() : paths::dynamic_db();
   if (path == nullptr || wal_beside(path)) return false;
   *now = identity_of(path);
   return same_identity(*now, opened);
@@ -329,7 +329,7 @@ void Use::row(const Table &table) {
 
 void Use::store() {
   if (!recording_ || failed_) return;
-  int which = 0;
+  Database which = Database::kStatic;
   const FileIdentity *opened = opened_file(conn_, &which);
   FileIdentity after;
   if (opened == nullptr || which != which_ || !current_file(which_, *opened, &after) ||

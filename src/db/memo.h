@@ -95,7 +95,7 @@ class Use {
   const Entry *found_ = nullptr;
   bool recording_ = false;
   bool failed_ = false;  // the recording ran out of memory: nothing is stored
-  int which_ = 0;
+  Database which_ = Database::kStatic;
   sqlite3 *conn_ = nullptr;
   FileIdentity file_{};
   unsigned long long hash_ = 0;

@@ -41,9 +41,9 @@ struct Record {
 // The statements of `conn` when it is one of the calling thread's connections, else null.
 StatementCache *statement_cache(sqlite3 *conn);
 // For one of the calling thread's connections: what its path named when it opened (unknown when
-// that could not be confirmed) and, in *which, RBAC_DB_STATIC or RBAC_DB_DYNAMIC.  Null for any
+// that could not be confirmed) and, in *which, which of the two databases it is.  Null for any
 // other connection.
-const FileIdentity *opened_file(sqlite3 *conn, int *which);
+const FileIdentity *opened_file(sqlite3 *conn, Database *which);
 // Finalizes every statement of the cache and empties it; done before its connection closes.
 void finalize_statements(StatementCache &cache);
 
