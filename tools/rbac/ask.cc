@@ -217,6 +217,21 @@ StepAnswer ask_step(StepKind kind, std::string call, const std::function<int()> 
   return s;
 }
 
+int ask_permission(const Question &q) {
+  const char *cmd = q.command.c_str();
+  switch (q.entry) {
+    case Entry::kOption:
+      return rbac_cli_opt_check(cmd, q.permission_option());
+    case Entry::kNoOption:
+      return rbac_cli_cmd_check(cmd);
+    case Entry::kOptChar:
+      return rbac_cli_optchar_check(cmd, q.option && !q.option->empty() ? (*q.option)[0] : '\0');
+    case Entry::kAny:
+      break;
+  }
+  return rbac_cli_any_opt_check(cmd);
+}
+
 LibraryAnswer ask_library(const Question &q) {
   LibraryAnswer answer;
   const char *cmd = q.command.c_str();
@@ -228,19 +243,7 @@ LibraryAnswer ask_library(const Question &q) {
     return answer.verdict == Verdict::kYes;
   };
 
-  bool go_on = step(StepKind::kPermission, q.permission_call(), [&] {
-    switch (q.entry) {
-      case Entry::kOption:
-        return rbac_cli_opt_check(cmd, q.permission_option());
-      case Entry::kNoOption:
-        return rbac_cli_cmd_check(cmd);
-      case Entry::kOptChar:
-        return rbac_cli_optchar_check(cmd, q.option && !q.option->empty() ? (*q.option)[0] : '\0');
-      case Entry::kAny:
-        break;
-    }
-    return rbac_cli_any_opt_check(cmd);
-  });
+  bool go_on = step(StepKind::kPermission, q.permission_call(), [&] { return ask_permission(q); });
   if (go_on)
     go_on = step(StepKind::kContext, "rbac_context_type_handler",
                  [&] { return rbac_context_type_handler(cmd, opt); });

@@ -611,6 +611,8 @@ StepAnswer ask_step(StepKind kind, std::string call, const std::function<int()> 
 // events, exactly as they do for that tool; pointed at other databases (--static, --dynamic) the
 // embedded library only reports the elevation.
 LibraryAnswer ask_library(const Question &question);
+// The question's permission entry point, called as the library is asked; its result.
+int ask_permission(const Question &question);
 
 // ---- Explanations --------------------------------------------------------------------------
 // One thing an explanation rests on: a step of the library's trace, in words.
