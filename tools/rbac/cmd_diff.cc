@@ -3,10 +3,9 @@
 // its own, its embedded library pointed at that side's files and groups, so the two never share a
 // connection, a cached statement, a lock or a group database; both children run at once.
 #include <poll.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <array>
@@ -59,8 +58,7 @@ bool read_names(const Side &side, std::vector<CommandRow> *rows,
   std::vector<std::vector<Cell>> found;
   std::string sql = "SELECT " + column_name(trace::Column::kCommandName) + ", " +
                     column_name(trace::Column::kOption) + " FROM " + schema::kCli + " ORDER BY ROWID;";
-  if (db->query(sql, &found, error) != SQLITE_OK)
-    return false;
+  if (db->query(sql, &found, error) != SQLITE_OK) return false;
   for (const auto &r : found)
     if (r[0]) rows->push_back({*r[0], r[1].value_or("")});
   found.clear();
@@ -99,7 +97,6 @@ std::string rule_text(int code, std::span<const char *const> list) {
   const char *name = names::name_of(list, code);
   return name != nullptr ? name : std::to_string(code);
 }
-
 
 // Keys in the order first set, each with its last value, found by hashing: the side documents
 // hold some ten thousand keys a caller, which a JSON object would look up one by one.  Crosses
@@ -187,32 +184,35 @@ Json tables_of(const Side &side, std::string *error) {
 Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
   Keyed rules;
   auto availability = [](int v, int absent) {
-    return v == 1 ? std::string("available")
-           : v == 2 ? std::string("not available")
+    return v == 1        ? std::string("available")
+           : v == 2      ? std::string("not available")
            : v == absent ? std::string("no row")
-           : v < 0 ? result_name(v)
-                   : std::to_string(v);
+           : v < 0       ? result_name(v)
+                         : std::to_string(v);
   };
   capture_stdout([&] {
     for (const CommandRow &r : rows) {
       const char *cmd = r.command.c_str();
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
-      rules.set("command " + subject(r),
-                {{"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
-                 {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
-                 {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
-                 {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
-                 {"REST", availability(rbac_oxli_get(cmd, opt, "REST_Available"), 4)},
-                 {"standby",
-                  availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
-                               4)}});
+      rules.set(
+          "command " + subject(r),
+          {{"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
+           {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
+           {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
+           {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
+           {"REST",
+            availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4)},
+           {"standby",
+            availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
+                         4)}});
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
-      rules.set("SNMP " + subject(o),
-                {{"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
-                 {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
-                 {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}});
+      rules.set(
+          "SNMP " + subject(o),
+          {{"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
+           {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
+           {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}});
     }
   });
   return rules.to_json();
@@ -263,12 +263,15 @@ Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<
     Listing perms = list_role_perms(caller.name);
     if (perms.result != RBAC_OK) mine.set("classes", "error " + result_name(perms.result));
     for (const ListedRecord &p : perms.records)
-      mine.set("class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property),
-               mode_letters(p.mode));
+      mine.set(
+          "class " + p.class_name.value_or("") + (p.property.value_or("").empty() ? "" : " " + *p.property),
+          mode_letters(p.mode));
     HelpListing help = list_help(0);
-    if (help.result != RBAC_OK && help.result != RBAC_ENOENT) mine.set("help", "error " + result_name(help.result));
+    if (help.result != RBAC_OK && help.result != RBAC_ENOENT)
+      mine.set("help", "error " + result_name(help.result));
     for (const HelpEntry &h : help.entries)
-      mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option), "shown");
+      mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option),
+               "shown");
     answers[caller.name] = mine.to_json();
   }
   sim_pose_as(std::nullopt, false);
@@ -278,8 +281,8 @@ Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<
 // Each file of the side with its SHA-256.
 Json files_of(const Side &side) {
   Json files = Json::object();
-  for (const auto &[name, path] : {std::pair<const char *, std::string>{"static", side.static_db},
-                                   {"dynamic", side.dynamic_db}}) {
+  for (const auto &[name, path] :
+       {std::pair<const char *, std::string>{"static", side.static_db}, {"dynamic", side.dynamic_db}}) {
     std::optional<std::string> hash = sha256_file(path);
     files[name] = {{"path", path}, {"sha256", hash ? Json(*hash) : Json(nullptr)}};
   }
@@ -324,7 +327,8 @@ Json ask_side(const Side &side, Part part) {
   }
   if (part == Part::kRest) {
     Json tables = tables_of(side, &error);
-    if (tables.is_null()) return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
+    if (tables.is_null())
+      return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
     out["tables"] = tables;
     // Hashed only once the files have been read as databases: a file that is none is refused
     // without being read through.
@@ -333,13 +337,17 @@ Json ask_side(const Side &side, Part part) {
 
   RoleListing listing = list_every_role();
   if (listing.result != RBAC_OK)
-    return {{"problem", "the roles of " + side.static_db + " cannot be listed: " + result_name(listing.result)},
-            {"printed", listing.printed}};
-  if (listing.dynamic_problem) return {{"problem", "the user-defined roles cannot be listed: " + *listing.dynamic_problem}};
+    return {
+        {"problem", "the roles of " + side.static_db + " cannot be listed: " + result_name(listing.result)},
+        {"printed", listing.printed}};
+  if (listing.dynamic_problem)
+    return {{"problem", "the user-defined roles cannot be listed: " + *listing.dynamic_problem}};
   listing.roles.push_back(remote_domain_caller());
   Json callers = Json::array();
   for (const CallerRole &c : listing.roles)
-    callers.push_back({{"role", c.name}, {"kind", c.kind}, {"column", c.column},
+    callers.push_back({{"role", c.name},
+                       {"kind", c.kind},
+                       {"column", c.column},
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
   if (part == Part::kCommands) return {{"commands", command_answers_of(listing.roles, rows)}};
@@ -434,7 +442,8 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
   {
     std::vector<std::thread> parsers;
     for (std::size_t i = 0; i < kChildren; ++i)
-      parsers.emplace_back([&docs, &children, i] { docs[i] = Json::parse(children[i].text, nullptr, false); });
+      parsers.emplace_back(
+          [&docs, &children, i] { docs[i] = Json::parse(children[i].text, nullptr, false); });
     for (std::thread &t : parsers) t.join();
   }
   bool ok = error->empty();
@@ -474,7 +483,8 @@ SideData side_data(Json &commands, Json &rules, Json &rest) {
   const Json &keys = commands["commands"]["keys"];
   for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
     Keyed &mine = d.answers[caller];
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) mine.set(keys[i].get<std::string>(), values[i]);
+    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
+      mine.set(keys[i].get<std::string>(), values[i]);
     if (const Json *other = rest["answers"].contains(caller) ? &rest["answers"][caller] : nullptr)
       for (const Json &pair : *other) mine.set(pair[0].get<std::string>(), pair[1]);
   }
@@ -574,7 +584,8 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
       if (other.rows.count(key)) continue;
       const Json &row = side->rows.at(key);
       Change c{"row", table, side == &a ? "removed" : "added", row_subject(table, key), "", "", {}};
-      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " + std::to_string(row["rowid"].get<int64_t>()));
+      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " +
+                        std::to_string(row["rowid"].get<int64_t>()));
       for (std::size_t i = 0; i < side->columns.size(); ++i)
         c.lines.push_back(side->columns[i] + " " + cell_text(row["cells"][i]));
       report->moved.insert(c.subject);
@@ -590,8 +601,13 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
       if (j == b.columns.end()) continue;
       const Json &va = ra["cells"][i], &vb = rb["cells"][static_cast<std::size_t>(j - b.columns.begin())];
       if (va == vb) continue;
-      report->changes.push_back(
-          {"cell", table, "changed", row_subject(table, key) + " " + a.columns[i], cell_text(va), cell_text(vb), {}});
+      report->changes.push_back({"cell",
+                                 table,
+                                 "changed",
+                                 row_subject(table, key) + " " + a.columns[i],
+                                 cell_text(va),
+                                 cell_text(vb),
+                                 {}});
     }
   }
 }
@@ -615,7 +631,8 @@ void compare_roles(const SideData *docs, Report *report) {
     for (const auto &[name, c] : callers[s]) {
       if (callers[1 - s].count(name)) continue;
       Change change{"role", "roles", s == 0 ? "removed" : "added", name, "", "", {}};
-      change.lines.push_back(c["kind"].get<std::string>() + " role, column " + c["column"].get<std::string>() +
+      change.lines.push_back(c["kind"].get<std::string>() + " role, column " +
+                             c["column"].get<std::string>() +
                              (c["gid"].is_null() ? std::string(", no group")
                                                  : ", group id " + std::to_string(c["gid"].get<long>())));
       std::size_t commands = 0, runs = 0;
@@ -645,7 +662,8 @@ void compare_answers(const SideData *docs, Report *report) {
       std::string asked = key.substr(key.find(' ') + 1);
       std::string snmp = key.rfind("SNMP ", 0) == 0 ? "SNMP " + asked.substr(asked.find(' ') + 1) : "";
       bool moved = report->moved.count(key) || report->moved.count("command " + asked) ||
-                   report->moved.count(snmp) || (key.rfind("help ", 0) == 0 && report->moved.count("command " + asked));
+                   report->moved.count(snmp) ||
+                   (key.rfind("help ", 0) == 0 && report->moved.count("command " + asked));
       if (moved) continue;
       if (says(va) == Says::kError || says(vb) == Says::kError) report->errors = true;
       // The verdicts are compared; a reason that changed under the same verdict is no change.
@@ -656,8 +674,13 @@ void compare_answers(const SideData *docs, Report *report) {
     for (const auto &[key, value] : b.items())
       if (!a.find(key) && !report->moved.count(key) && key.rfind("help ", 0) != 0 &&
           !report->moved.count("command " + key.substr(key.find(' ') + 1)))
-        report->changes.push_back({"answer", name, change_of("-", value.get<std::string>()), key, "-",
-                                   value.get<std::string>(), {}});
+        report->changes.push_back({"answer",
+                                   name,
+                                   change_of("-", value.get<std::string>()),
+                                   key,
+                                   "-",
+                                   value.get<std::string>(),
+                                   {}});
   }
 }
 
@@ -714,14 +737,14 @@ void print_text(std::FILE *out, const Json &header, const Report &r) {
     }
   for (const Change &c : r.changes) {
     if (is_block(c)) {
-      std::fprintf(out, "%s %s: %s\n", c.section == "role" ? "role" : (c.who + " row").c_str(), c.change.c_str(),
-                   printable(c.subject).c_str());
+      std::fprintf(out, "%s %s: %s\n", c.section == "role" ? "role" : (c.who + " row").c_str(),
+                   c.change.c_str(), printable(c.subject).c_str());
       for (const std::string &l : c.lines) std::fprintf(out, "  %s\n", printable(l).c_str());
       continue;
     }
     std::fprintf(out, "%-*s  %-7s  %-*s  %s -> %s\n", static_cast<int>(who), printable(c.who).c_str(),
-                 c.change.c_str(), static_cast<int>(subj), printable(c.subject).c_str(), printable(c.before).c_str(),
-                 printable(c.after).c_str());
+                 c.change.c_str(), static_cast<int>(subj), printable(c.subject).c_str(),
+                 printable(c.before).c_str(), printable(c.after).c_str());
   }
   if (r.changes.empty()) std::fprintf(out, "no changes\n");
 }
@@ -730,15 +753,16 @@ void print_markdown(std::FILE *out, const Json &header, const Report &r) {
   std::fprintf(out, "| side | file | path | sha256 |\n|---|---|---|---|\n");
   for (const char *side : {"old", "new"})
     for (const auto &[name, f] : header[side]["files"].items())
-      std::fprintf(out, "| %s | %s | %s | %s |\n", side, name.c_str(), markdown_cell(f["path"].get<std::string>()).c_str(),
+      std::fprintf(out, "| %s | %s | %s | %s |\n", side, name.c_str(),
+                   markdown_cell(f["path"].get<std::string>()).c_str(),
                    f["sha256"].is_null() ? "" : f["sha256"].get<std::string>().c_str());
   std::string settings;
   for (const Json &s : header["settings"]) settings += (settings.empty() ? "" : " ") + s.get<std::string>();
   std::fprintf(out, "\nSettings: %s\n\n", settings.empty() ? "none" : markdown_cell(settings).c_str());
   for (const Change &c : r.changes)
     if (is_block(c)) {
-      std::fprintf(out, "- **%s %s**: %s\n", c.section == "role" ? "role" : (c.who + " row").c_str(), c.change.c_str(),
-                   markdown_cell(c.subject).c_str());
+      std::fprintf(out, "- **%s %s**: %s\n", c.section == "role" ? "role" : (c.who + " row").c_str(),
+                   c.change.c_str(), markdown_cell(c.subject).c_str());
       for (const std::string &l : c.lines) std::fprintf(out, "  - %s\n", markdown_cell(l).c_str());
     }
   bool table = false;
@@ -747,7 +771,8 @@ void print_markdown(std::FILE *out, const Json &header, const Report &r) {
     if (!table) std::fprintf(out, "\n| who | change | subject | old | new |\n|---|---|---|---|---|\n");
     table = true;
     std::fprintf(out, "| %s | %s | %s | %s | %s |\n", markdown_cell(c.who).c_str(), c.change.c_str(),
-                 markdown_cell(c.subject).c_str(), markdown_cell(c.before).c_str(), markdown_cell(c.after).c_str());
+                 markdown_cell(c.subject).c_str(), markdown_cell(c.before).c_str(),
+                 markdown_cell(c.after).c_str());
   }
   if (r.changes.empty()) std::fprintf(out, "No changes.\n");
 }
@@ -778,8 +803,11 @@ Json report_json(const Json &header, const Report &r) {
     }
     changes.push_back(item);
   }
-  return {{"old", header["old"]}, {"new", header["new"]}, {"settings", header["settings"]},
-          {"changes", changes},   {"changed", !r.changes.empty()}};
+  return {{"old", header["old"]},
+          {"new", header["new"]},
+          {"settings", header["settings"]},
+          {"changes", changes},
+          {"changed", !r.changes.empty()}};
 }
 
 // ---- The subcommand ----------------------------------------------------------------------------
@@ -788,17 +816,20 @@ Json report_json(const Json &header, const Report &r) {
 // after reporting a usage error or a missing file.
 bool sides_from(const Args &args, Io &io, Side *sides, int *status) {
   if (args.has("static") || args.has("dynamic")) {
-    *status = usage_error(io,
-                          "diff compares two sides: give OLD NEW, or --old-static, --old-dynamic, --new-static "
-                          "and --new-dynamic");
+    *status =
+        usage_error(io,
+                    "diff compares two sides: give OLD NEW, or --old-static, --old-dynamic, --new-static "
+                    "and --new-dynamic");
     return false;
   }
-  const char *kFlags[2][3] = {{"old-static", "old-dynamic", "old-group"}, {"new-static", "new-dynamic", "new-group"}};
+  const char *kFlags[2][3] = {{"old-static", "old-dynamic", "old-group"},
+                              {"new-static", "new-dynamic", "new-group"}};
   bool by_flags = false;
   for (auto &pair : kFlags)
     for (int i = 0; i < 2; ++i) by_flags = by_flags || args.has(pair[i]);
   if (by_flags == (args.operands().size() == 2)) {
-    *status = usage_error(io, "give OLD NEW (directories holding db and dynamic), or the four database options");
+    *status =
+        usage_error(io, "give OLD NEW (directories holding db and dynamic), or the four database options");
     return false;
   }
   for (int s = 0; s < 2; ++s) {
@@ -894,7 +925,8 @@ int run_diff(const Args &args, Io &io) {
   compare_answers(docs, &report);
   compare_rules(docs, &report);
 
-  Json header = {{"old", {{"files", docs[0].files}}}, {"new", {{"files", docs[1].files}}},
+  Json header = {{"old", {{"files", docs[0].files}}},
+                 {"new", {{"files", docs[1].files}}},
                  {"settings", settings_of(args)}};
   if (format == "json")
     print_json(io.out, report_json(header, report));
