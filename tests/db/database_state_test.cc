@@ -16,18 +16,6 @@
 
 namespace {
 
-std::string static_sql() {
-  rbac_test::Schema s = db_test::static_schema();
-  return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + db_test::cli_rows(s) +
-         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','"
-         "Zoning',"
-         "'h','Y','all','1');" +
-         s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
-}
-std::string dynamic_sql() {
-  rbac_test::Schema s = db_test::dynamic_schema();
-  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'O');";
-}
 
 // One call of a family, as the given role.
 struct Family {
@@ -101,8 +89,8 @@ class DatabaseStateTest : public rbac_test::RbacTest {
  protected:
   void SetUp() override {
     RbacTest::SetUp();
-    write_static(static_sql());
-    write_dynamic(dynamic_sql());
+    write_static(db_test::zone_static_sql());
+    write_dynamic(db_test::zone_dynamic_sql());
   }
   // The family's answer, its printed lines kept out of the test's output.
   static int ask(const Family &f) {

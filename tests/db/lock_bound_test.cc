@@ -61,18 +61,6 @@ class ForeignHolder {
   bool held_ = false;
 };
 
-std::string static_sql() {
-  rbac_test::Schema s = db_test::static_schema();
-  return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + db_test::cli_rows(s) +
-         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N','"
-         "Zoning',"
-         "'h','Y','all','1');" +
-         s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
-}
-std::string dynamic_sql() {
-  rbac_test::Schema s = db_test::dynamic_schema();
-  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'O');";
-}
 
 int help_walk() {
   rbac_cli_help_t help{};
@@ -112,8 +100,8 @@ const Family kFamilies[] = {
 class LockBoundTest : public rbac_test::RbacTest {};
 
 TEST_F(LockBoundTest, EveryFamilyRefusesWithinTheBoundWhileAnotherUserHoldsTheLock) {
-  write_static(static_sql());
-  write_dynamic(dynamic_sql());
+  write_static(db_test::zone_static_sql());
+  write_dynamic(db_test::zone_dynamic_sql());
   set_role("udr_first");
   int fd = rbac_db_lock(0);  // creates the lock file (mode 0666) for the other user to open
   ASSERT_GE(fd, 0);

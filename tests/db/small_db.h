@@ -29,6 +29,20 @@ inline std::string cli_rows(const rbac_test::Schema &s) {
                           "Help", "Standby_Available", "Platform_Type", "Version"});
 }
 
+// One command (zoneshow), one SNMP object (zoneEntry) and their class Zone, granted to the
+// user-defined role: a database every locking family can be asked of.
+inline std::string zone_static_sql() {
+  rbac_test::Schema s = static_schema();
+  return s.sql() + s.insert("mof") + "('Zone','','OM','O');" + cli_rows(s) +
+         "('zoneshow','','Zone','','O','N','A','A','Allowed','ALL_SWITCHES','PERMIT_BOTH_CONTEXT','Y','N',"
+         "'Zoning','h','Y','all','1');" +
+         s.insert("snmp") + "('zoneEntry', 1, 'Zone', '', 'PERMIT_BOTH_CONTEXT', 'Allowed', 'Allowed');";
+}
+inline std::string zone_dynamic_sql() {
+  rbac_test::Schema s = dynamic_schema();
+  return s.sql() + s.insert("udrole") + "('z','Zone','',1,'O');";
+}
+
 }  // namespace db_test
 
 #endif  // RBAC_TESTS_DB_SMALL_DB_H
