@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <optional>
 
 #include "authz/authz.h"
 
@@ -42,10 +41,49 @@ constexpr const char *kCliRows = "ROWID,Option";
 const char *or_empty(const char *text) { return text != nullptr ? text : ""; }
 const char *column_or_null(const db::Table &t, int r, int c) { return c < t.cols() ? t.at(r, c) : nullptr; }
 
+// What the udrole cell lookup of one class row delivers to its row callback: the row's values
+// in, the decision of the first row (or of no row) out.
+struct CellLookup {
+  const char *cls, *prop, *requested, *privileged;
+  const char *column;  // the role's column name
+  Decision decision;
+  bool decided;
+};
+
+// The first row decides; later rows are read on (a statement failing on one fails the lookup)
+// but do not change the decision.  Never cuts the statement short, so its result may be kept.
+int udrole_cell_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
+  auto *lookup = static_cast<CellLookup *>(ctx);
+  if (lookup->decided) return 0;
+  lookup->decided = true;
+  if (val == nullptr) {
+    if (trace::on()) {
+      const Field key[] = {{Column::kClass, lookup->cls}, {Column::kProperty, lookup->prop}};
+      trace::no_rows(db::Database::kDynamic, Table::kUdrole, key, std::size(key));
+    }
+    lookup->decision = authz::udrole_decision(authz::Lookup::kNoRow, nullptr, lookup->requested, lookup->privileged);
+    return 0;
+  }
+  const char *value = ncol > 0 ? val[0] : nullptr;
+  Decision d = authz::udrole_decision(authz::Lookup::kFound, value, lookup->requested, lookup->privileged);
+  if (trace::on()) {
+    const char *rowid = ncol > 1 ? val[1] : nullptr;
+    const Field v[] = {{Column::kClass, lookup->cls},
+                       {Column::kProperty, lookup->prop},
+                       {Column::kRole, value, lookup->column}};
+    trace::row(db::Database::kDynamic, Table::kUdrole, rowid, v, std::size(v));
+    char name[48];
+    std::snprintf(name, sizeof name, "%s.%s", trace::table_name(Table::kUdrole), lookup->column);
+    trace::cell(name, value, lookup->requested, lookup->privileged, d);
+  }
+  lookup->decision = d;
+  return 0;
+}
+
 // The user-defined decision for class row `r` of `rows`: the role's udrole cell for that row's
-// class and property, read on the dynamic connection (the locks are the caller's).
+// class and property, read on the dynamic connection (the locks are the caller's), through the
+// statement helper and so through the memo of statement results.
 Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
-  const char *cls = or_empty(rows.at(r, kClass)), *prop = or_empty(rows.at(r, kProperty));
   const char *requested = rows.at(r, kRequested), *privileged = rows.at(r, kPrivileged);
   if (trace::on()) {
     const Field v[] = {{Column::kOption, column_or_null(rows, r, kClassOptionColumn)},
@@ -58,37 +96,14 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
   // property is looked up as the empty text; any other is looked up whole, as the join compares it.
   schema::RoleColumn column(role_id);
-  std::optional<db::Statement> cell;
-  db::SqlText text;
-  db::open_rows(cell, text, dyn, {kUdroleLookup, column.name()}, "ROWID",
-                {rows.value(r, kClass), rows.value(r, kProperty)});
-  int step = cell->step();
-  if (step == SQLITE_DONE) {
-    if (trace::on()) {
-      const Field key[] = {{Column::kClass, cls}, {Column::kProperty, prop}};
-      trace::no_rows(db::Database::kDynamic, Table::kUdrole, key, std::size(key));
-    }
-    return authz::udrole_decision(authz::Lookup::kNoRow, nullptr, requested, privileged);
-  }
-  int rc = step == SQLITE_ROW ? SQLITE_OK : step;
-  const char *value = rc == SQLITE_OK ? cell->text(0, &rc) : nullptr;
-  Decision d = authz::udrole_decision(authz::Lookup::kFound, value, requested, privileged);
-  if (rc == SQLITE_OK && trace::on()) {
-    int rowid_rc = SQLITE_OK;
-    const char *rowid = cell->columns() > 1 ? cell->text(1, &rowid_rc) : nullptr;
-    const Field v[] = {
-        {Column::kClass, cls}, {Column::kProperty, prop}, {Column::kRole, value, column.name()}};
-    trace::row(db::Database::kDynamic, Table::kUdrole, rowid, v, std::size(v));
-    char name[48];
-    std::snprintf(name, sizeof name, "%s.%s", trace::table_name(Table::kUdrole), column.name());
-    trace::cell(name, value, requested, privileged, d);
-  }
-  // The first row decides; a statement that fails on a later row fails the lookup.
-  if (rc == SQLITE_OK) rc = db::finish(*cell);
-  if (rc == SQLITE_OK) return d;
-  db::SqlText err = cell->error();
-  trace::statement_failed(rc, err ? err.get() : sqlite3_errstr(rc));
-  d = authz::udrole_decision(authz::Lookup::kFailed, nullptr, requested, privileged);
+  CellLookup lookup{or_empty(rows.at(r, kClass)), or_empty(rows.at(r, kProperty)), requested, privileged,
+                    column.name(), Decision{}, false};
+  db::SqlText err;
+  // A failed statement is reported to the trace by the helper.
+  int rc = db::exec_rows(dyn, "ROWID", udrole_cell_cb, &lookup, &err, {kUdroleLookup, column.name()},
+                         {rows.value(r, kClass), rows.value(r, kProperty)});
+  if (rc == SQLITE_OK) return lookup.decision;
+  Decision d = authz::udrole_decision(authz::Lookup::kFailed, nullptr, requested, privileged);
   if (db::missing_column(err)) d.reason = Reason::kNoRoleColumn;
   return d;
 }

@@ -45,20 +45,34 @@ bool idle(sqlite3 *conn, const db::StatementCache &statements) {
 }
 
 // Opens `path` into *slot as rbac_db_open does, first closing the connection there when the path
-// no longer names, unchanged, the file it opened (db::same_file): its statements are finalized and
-// it is closed, so that the open that follows reads what the path names now, or fails as the open
-// of a missing database does.  A connection one of whose statements is still in use (a call further
-// up this thread's stack) is left to that call.
-int open_current(const char *path, sqlite3 **slot, db::StatementCache &statements, db::FileIdentity &file) {
-  if (*slot != nullptr && !db::same_file(file, path) && idle(*slot, statements)) {
+// no longer names, unchanged, the file it opened (db::same_identity): its statements are finalized
+// and it is closed, so that the open that follows reads what the path names now, or fails as the
+// open of a missing database does.  A connection one of whose statements is still in use (a call
+// further up this thread's stack) is left to that call.  `checked` is left holding what the path
+// names now when that is the open connection's file unchanged, else unknown; `journal` holds what
+// the opened file's header says.
+int open_current(const char *path, sqlite3 **slot, db::StatementCache &statements, db::FileIdentity &file,
+                 db::FileIdentity &checked, db::Journal &journal) {
+  if (*slot != nullptr) {
+    db::FileIdentity now = db::identity_of(path);
+    if (db::same_identity(file, now)) {
+      checked = now;
+      return 0;
+    }
+    checked = db::FileIdentity{};
+    if (!idle(*slot, statements)) return 0;
     db::finalize_statements(statements);
     sqlite3_close(*slot);
     *slot = nullptr;
   }
-  if (*slot != nullptr) return 0;
+  checked = db::FileIdentity{};
   db::FileIdentity before = db::identity_of(path);
   int ret = db::rbac_db_open(path, slot);
+  // The header is read before the file is confirmed: a change to it in between changes the file's
+  // identity, and the confirmation then fails.
+  journal = ret == 0 ? db::journal_of(*slot) : db::Journal::kUnknown;
   file = db::opened_identity(*slot, path, before);
+  checked = file;
   return ret;
 }
 
@@ -85,18 +99,16 @@ StatementCache *statement_cache(sqlite3 *conn) {
   return nullptr;
 }
 
-const FileIdentity *opened_file(sqlite3 *conn, Database *which) {
+bool opened_state(sqlite3 *conn, OpenedFile *out) {
   Record *rec = thread_record();
-  if (rec == nullptr || conn == nullptr) return nullptr;
-  if (conn == rec->pub.db) {
-    *which = Database::kStatic;
-    return &rec->static_file;
-  }
-  if (conn == rec->pub.dyn_db) {
-    *which = Database::kDynamic;
-    return &rec->dynamic_file;
-  }
-  return nullptr;
+  if (rec == nullptr || conn == nullptr) return false;
+  if (conn == rec->pub.db)
+    *out = OpenedFile{Database::kStatic, &rec->static_file, &rec->static_checked, rec->static_journal};
+  else if (conn == rec->pub.dyn_db)
+    *out = OpenedFile{Database::kDynamic, &rec->dynamic_file, &rec->dynamic_checked, rec->dynamic_journal};
+  else
+    return false;
+  return true;
 }
 
 void rbac_key_create() {
@@ -169,8 +181,10 @@ rbac_db_t *rbac_db_get(Database which) {
   }
   rbac_db_t *pdb = &rec->pub;
   int ret = which == db::Database::kStatic
-                ? open_current(db::paths::static_db(), &pdb->db, rec->static_statements, rec->static_file)
-                : open_current(db::paths::dynamic_db(), &pdb->dyn_db, rec->dynamic_statements, rec->dynamic_file);
+                ? open_current(db::paths::static_db(), &pdb->db, rec->static_statements, rec->static_file,
+                               rec->static_checked, rec->static_journal)
+                : open_current(db::paths::dynamic_db(), &pdb->dyn_db, rec->dynamic_statements, rec->dynamic_file,
+                               rec->dynamic_checked, rec->dynamic_journal);
   if (ret == 0) return pdb;
   // Code 14 (cannot open) and every other failure alike: the record is gone, never hand it out.
   rbac_db_release(pdb);

@@ -47,6 +47,13 @@ bool same_file(const FileIdentity &known, const char *path);
 // next use opens again.
 FileIdentity opened_identity(sqlite3 *conn, const char *path, const FileIdentity &before);
 
+// How a database file's header says it is written: bytes 18 and 19 are 1 for a rollback journal,
+// 2 for WAL.  Unknown when the header could not be read (an empty file) or names neither.
+enum class Journal : unsigned char { kUnknown, kRollback, kWal };
+// The journal mode of the main database file `conn` holds open, read through SQLite's own
+// descriptor of it (so it is that file's header, whatever the path names meanwhile).
+Journal journal_of(sqlite3 *conn);
+
 // ---- The connection layer ----
 // Each thread has one record (rbac_db_t) under one process-wide key, created on the thread's first
 // request.  A record belongs to its thread: nothing here may be called with another thread's

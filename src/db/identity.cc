@@ -48,4 +48,17 @@ FileIdentity opened_identity(sqlite3 *conn, const char *path, const FileIdentity
   return same_identity(before, after) ? after : FileIdentity{};
 }
 
+Journal journal_of(sqlite3 *conn) {
+  sqlite3_file *file = nullptr;
+  if (conn == nullptr || sqlite3_file_control(conn, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      file == nullptr || file->pMethods == nullptr)
+    return Journal::kUnknown;
+  // The file format's read and write version bytes: both 1 (legacy) or both 2 (WAL).
+  unsigned char versions[2] = {0, 0};
+  if (file->pMethods->xRead(file, versions, sizeof versions, 18) != SQLITE_OK) return Journal::kUnknown;
+  if (versions[0] == 1 && versions[1] == 1) return Journal::kRollback;
+  if (versions[0] == 2 || versions[1] == 2) return Journal::kWal;
+  return Journal::kUnknown;
+}
+
 }  // namespace db

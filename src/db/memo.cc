@@ -146,15 +146,32 @@ bool wal_beside(const char *path) {
   return stat(wal, &st) == 0 || errno != ENOENT;
 }
 
+const char *path_of(Database which) {
+  return which == Database::kStatic ? paths::static_db() : paths::dynamic_db();
+}
+
 // The path's file now, when the memo may answer for the connection: it is the file the
-// connection opened, unchanged, and no -wal file is beside it.  The -wal file is looked at first:
-// a database whose -wal file is missing then and whose main file is unchanged afterwards held, at
-// the first look, what the main file holds.
-bool current_file(Database which, const FileIdentity &opened, FileIdentity *now) {
-  const char *path = which == Database::kStatic ? paths::static_db() : paths::dynamic_db();
-  if (path == nullptr || wal_beside(path)) return false;
-  *now = identity_of(path);
-  return same_identity(*now, opened);
+// connection opened, unchanged, and the file is not written through a -wal file.  A file whose
+// header named a rollback journal when the connection opened has no -wal file to look at (turning
+// it to WAL rewrites its header, which changes its identity); one in WAL mode is never memoized;
+// for one whose header could not be read, the -wal name is looked at first: a database whose
+// -wal file is missing then and whose main file is unchanged afterwards held, at the first look,
+// what the main file holds.  `checked` is what this call's rbac_db_get saw at the path just
+// before (unknown when it saw another file); when known, it stands for this look's own stat.
+bool current_file(const OpenedFile &state, bool reuse_checked, FileIdentity *now) {
+  if (state.journal == Journal::kWal) return false;
+  const char *path = path_of(state.which);
+  if (path == nullptr) return false;
+  if (state.journal == Journal::kRollback) {
+    if (reuse_checked && state.checked->known)
+      *now = *state.checked;
+    else
+      *now = identity_of(path);
+  } else {
+    if (wal_beside(path)) return false;
+    *now = identity_of(path);
+  }
+  return same_identity(*now, *state.opened);
 }
 
 // Changed long enough ago that a second change within the same clock tick is excluded.
@@ -218,8 +235,10 @@ void clear() {
 
 Use::Use(sqlite3 *conn, const Query &query, Values values) : conn_(conn) {
   if (!g_enabled.load(std::memory_order_relaxed) || trace::on() || !query.keep) return;
-  const FileIdentity *opened = opened_file(conn, &which_);
-  if (opened == nullptr || !current_file(which_, *opened, &file_)) return;
+  OpenedFile state{};
+  if (!opened_state(conn, &state)) return;
+  which_ = state.which;
+  if (!current_file(state, true, &file_)) return;
   ensure_setup();
   // The key: which database, the statement (its text's address and its name), each value.
   buf_ = stack_;
@@ -329,10 +348,10 @@ void Use::row(const Table &table) {
 
 void Use::store() {
   if (!recording_ || failed_) return;
-  Database which = Database::kStatic;
-  const FileIdentity *opened = opened_file(conn_, &which);
+  // A look of its own after the statement, never the one taken before it.
+  OpenedFile state{};
   FileIdentity after;
-  if (opened == nullptr || which != which_ || !current_file(which_, *opened, &after) ||
+  if (!opened_state(conn_, &state) || state.which != which_ || !current_file(state, false, &after) ||
       !same_identity(after, file_))
     return;
   // Sizes: the arrays, then the texts (each with its NUL).

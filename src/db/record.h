@@ -35,15 +35,29 @@ struct Record {
   // What each connection's path named when the connection opened (unknown while it is closed).
   FileIdentity static_file;
   FileIdentity dynamic_file;
+  // What the path named at this thread's latest rbac_db_get of that database, when it was the
+  // connection's file unchanged (unknown otherwise): the memo's look at the file for the call
+  // that made it, so that one stat per database and call serves both.
+  FileIdentity static_checked;
+  FileIdentity dynamic_checked;
+  // The journal mode each connection's file header named when it opened.
+  Journal static_journal;
+  Journal dynamic_journal;
   Record *inherited_next;  // in a forked child: the record inherited before this one
 };
 
 // The statements of `conn` when it is one of the calling thread's connections, else null.
 StatementCache *statement_cache(sqlite3 *conn);
-// For one of the calling thread's connections: what its path named when it opened (unknown when
-// that could not be confirmed) and, in *which, which of the two databases it is.  Null for any
-// other connection.
-const FileIdentity *opened_file(sqlite3 *conn, Database *which);
+// What the calling thread's record knows of one of its connections' files.
+struct OpenedFile {
+  Database which;
+  const FileIdentity *opened;   // what its path named when it opened (unknown: not confirmed)
+  const FileIdentity *checked;  // what rbac_db_get last saw at the path (unknown: not the same)
+  Journal journal;
+};
+// For one of the calling thread's connections, what its record knows of the connection's file;
+// false for any other connection.
+bool opened_state(sqlite3 *conn, OpenedFile *out);
 // Finalizes every statement of the cache and empties it; done before its connection closes.
 void finalize_statements(StatementCache &cache);
 

@@ -2,9 +2,12 @@
 // (rows through a callback, result tables), it is never used or kept when the file could have
 // changed unseen, the trace bypasses it, a fork child starts without it, its memory stays within
 // its bound however many questions are asked, and threads share it.
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,15 +171,137 @@ TEST_F(MemoTest, AFileChangedWithinTheSettlingTimeIsNeverMemoized) {
   EXPECT_EQ(db::memo::hits(), hits);
 }
 
-TEST_F(MemoTest, ADatabaseWithAWalFileBesideItIsNotMemoized) {
+// A database's header says whether it is written through a -wal file; one whose header names a
+// rollback journal is not, and a file of that name beside it is not one SQLite reads.
+TEST_F(MemoTest, AFileNamedLikeAWalBesideARollbackDatabaseChangesNoAnswer) {
+  db::memo::set_enabled(false);
+  ExecResult want = run_exec("", -1);
+  db::memo::set_enabled(true);
+  rbac_close();
   rbac_test::write_database(std::string(db::paths::kStaticDb) + "-wal", "CREATE TABLE t(a);");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run_exec("", -1), want) << "use " << i;
+  EXPECT_EQ(db::memo::entries(), 1u);
+  rbac_test::remove_file(std::string(db::paths::kStaticDb) + "-wal");
+}
+
+TEST_F(MemoTest, ADatabaseInWalModeIsNeverMemoized) {
+  rbac_close();
+  sqlite3 *writer = nullptr;
+  ASSERT_EQ(sqlite3_open(db::paths::kStaticDb, &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(writer);  // the last connection: the -wal file is gone, the header still says WAL
   unsigned long long hits = db::memo::hits();
-  for (int i = 0; i < 3; ++i) run_exec("", -1);
+  ExecResult first = run_exec("", -1);
+  EXPECT_EQ(first.rc, SQLITE_OK);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(run_exec("", -1), first) << "use " << i;
   EXPECT_EQ(db::memo::entries(), 0u);
   EXPECT_EQ(db::memo::hits(), hits);
-  rbac_test::remove_file(std::string(db::paths::kStaticDb) + "-wal");
-  run_exec("", -1);
-  EXPECT_EQ(db::memo::entries(), 1u);
+  rbac_close();
+}
+
+// Waits (without sleeping on another process) until the coarse clock, which stamps a file's
+// times, has passed the file's last change: any later write then changes them.  The two-second
+// settling time guarantees this outside the tests, which memoize files at once.
+void wait_past_last_change(const char *path) {
+  struct stat st;
+  ASSERT_EQ(stat(path, &st), 0);
+  auto after = [](const struct timespec &a, const struct timespec &b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+  };
+  for (;;) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (after(now, st.st_mtim) && after(now, st.st_ctim)) return;
+    sched_yield();
+  }
+}
+
+std::string serialized(const ExecResult &r) {
+  std::string out = std::to_string(r.rc) + "|" + r.err;
+  for (const std::string &call : r.calls) out += "\n" + call;
+  return out;
+}
+
+// The answer of a process that starts now: a fork child, with no connection and no memo of its
+// own (as the fork handlers leave it) and the memo off, reporting through a pipe.
+std::string fresh_answer() {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    db::memo::set_enabled(false);
+    std::string answer = serialized(run_exec("", -1));
+    bool ok = write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    _exit(ok ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string answer;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  return answer;
+}
+
+// Another process turns the file to WAL and writes through the -wal file, leaving the main file's
+// pages as they were; it keeps its connection open meanwhile, so the -wal file stays.  The
+// header's rewrite changed the file's identity: the connection opens again, reads the header,
+// and nothing is answered from the memo while the file is in WAL mode.
+TEST_F(MemoTest, AFileAnotherProcessTurnsToWalBetweenChecksIsNotAnsweredFromTheMemo) {
+  ExecResult before = run_exec("", -1);
+  ASSERT_EQ(run_exec("", -1), before);
+  ASSERT_EQ(db::memo::entries(), 1u);
+  ASSERT_EQ(serialized(before), fresh_answer());
+  wait_past_last_change(db::paths::kStaticDb);
+
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    close(ready[0]);
+    close(done[1]);
+    sqlite3 *conn = nullptr;
+    char result = 'x';
+    if (sqlite3_open(db::paths::kStaticDb, &conn) == SQLITE_OK &&
+        sqlite3_exec(conn, "PRAGMA wal_autocheckpoint=0; PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(conn, "UPDATE mof SET fabadmin='M' WHERE Class='Zone';", nullptr, nullptr, nullptr) == SQLITE_OK)
+      result = 'w';
+    if (write(ready[1], &result, 1) != 1) _exit(1);
+    char go;
+    if (read(done[0], &go, 1) != 1) _exit(1);  // the checks are over
+    sqlite3_close(conn);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char result = 0;
+  ASSERT_EQ(read(ready[0], &result, 1), 1);
+  EXPECT_EQ(result, 'w');
+  struct stat wal;
+  EXPECT_EQ(stat((std::string(db::paths::kStaticDb) + "-wal").c_str(), &wal), 0) << "the update is in the -wal file";
+
+  unsigned long long hits = db::memo::hits();
+  std::string fresh = fresh_answer();
+  for (int i = 0; i < 3; ++i) {
+    rbac_get_db();  // as every call does first
+    ExecResult now = run_exec("", -1);
+    EXPECT_EQ(serialized(now), fresh) << "check " << i;
+    EXPECT_NE(now, before) << "check " << i;
+  }
+  EXPECT_EQ(db::memo::hits(), hits) << "nothing answered from the memo in WAL mode";
+
+  char go = 'g';
+  ASSERT_EQ(write(done[1], &go, 1), 1);
+  close(done[1]);
+  close(ready[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  rbac_close();
 }
 
 TEST_F(MemoTest, AnEntryOfAnEarlierStateOfTheFileIsNotUsed) {
