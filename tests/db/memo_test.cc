@@ -411,3 +411,70 @@ TEST_F(MemoTest, ThreadsShareTheMemoAndEachGetsItsOwnAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The checks with the memo: every platform call, printed line and elevation as without it ----
+
+struct FamilyCase {
+  const char *name;
+  const char *role;
+  int (*ask)();
+  unsigned least_hits;  // statements answered from the memo per repeated check, at least
+};
+
+const FamilyCase kFamilies[] = {
+    {"command", "fabadmin", [] { return rbac_cli_cmd_check("zoneshow"); }, 1},
+    {"any_option", "fabadmin", [] { return rbac_cli_any_opt_check("zoneshow"); }, 1},
+    {"user_defined_command", "udr_first", [] { return rbac_cli_cmd_check("zoneshow"); }, 2},
+    {"user_defined_any_option", "udr_first", [] { return rbac_cli_any_opt_check("zoneshow"); }, 2},
+    {"user_defined_check", "udr_first", [] { return rbac_udrole_check_permission(701, "zoneshow", nullptr); }, 2},
+    {"snmp", "fabadmin", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }, 1},
+    {"snmp_user_defined", "udr_first", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }, 2},
+    {"class", "fabadmin", [] { return rbac_class_check("Zone", nullptr, 1, nullptr); }, 1},
+};
+
+// One check as the caller and the platform see it.
+struct CheckSeen {
+  int rc;
+  std::vector<kestos_sim::Call> calls;
+  std::string out, err;
+  bool operator==(const CheckSeen &) const = default;
+};
+
+CheckSeen ask(const FamilyCase &c) {
+  kestos_sim::clear_calls();
+  int rc = 0;
+  rbac_test::Output printed = rbac_test::capture([&] { rc = c.ask(); });
+  return {rc, kestos_sim::calls(), printed.out, printed.err};
+}
+
+class MemoFamily : public MemoTest, public ::testing::WithParamInterface<FamilyCase> {
+ protected:
+  void SetUp() override {
+    MemoTest::SetUp();
+    write_static(db_test::zone_static_sql());
+    write_dynamic(db_test::zone_dynamic_sql());
+    db::memo::clear();
+  }
+};
+
+TEST_P(MemoFamily, RepeatedChecksFromTheMemoSeeWhatChecksWithoutItSee) {
+  const FamilyCase &c = GetParam();
+  set_role(c.role);
+  db::memo::set_enabled(false);
+  CheckSeen want = ask(c);
+  ASSERT_FALSE(want.calls.empty());
+  db::memo::set_enabled(true);
+  ASSERT_EQ(ask(c), want) << "the check that fills the memo";
+  for (int i = 0; i < 3; ++i) {
+    unsigned long long hits = db::memo::hits();
+    EXPECT_EQ(ask(c), want) << "repeated check " << i;
+    EXPECT_GE(db::memo::hits() - hits, c.least_hits) << "repeated check " << i;
+  }
+  rbac_close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoFamily, ::testing::ValuesIn(kFamilies), rbac_test::case_name<FamilyCase>);
+
+}  // namespace
