@@ -19,6 +19,18 @@ void BM_CommandJoinPrepared(benchmark::State &state) {
 }
 BENCHMARK(BM_CommandJoinPrepared)->Setup(bench::setup_checks);
 
+// The join at each size of cli, the limit of BM_CommandCheckMemoRows (bench_memo.cc).
+void BM_CommandJoinPreparedRows(benchmark::State &state) {
+  bench::prepared_loop(state, db::paths::kStaticDb, bench::kJoinSql, {bench::kCommand});
+}
+BENCHMARK(BM_CommandJoinPreparedRows)
+    ->ArgName("rows")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Setup(bench::setup_rows);
+
 void BM_CommandCheck(benchmark::State &state) {
   bench::set_role("fabadmin");
   expect(state, rbac_cli_cmd_check(bench::kCommand), "the command check failed");

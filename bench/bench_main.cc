@@ -52,21 +52,28 @@ std::vector<Ratio> ratios() {
                  std::string("BM_") + family + "CheckMemo", limit.at(family), false,
                  std::strcmp(family, "Class") == 0 || std::strcmp(family, "Context") == 0 ? 0.0 : 0.35});
   }
+  for (const char *family : {"Command", "Udrole", "Snmp", "Class", "Context"})
+    r.push_back({"memo on, every file just changed / memo off", std::string("BM_") + family + "CheckUnsettled",
+                 std::string("BM_") + family + "Check", false, 1.1});
   r.push_back({"memo validation alone / cached prepared join", "BM_MemoValidation", "BM_CommandJoinPrepared",
                false, 0});
+  for (const char *rows : {"1000", "5000", "20000", "100000"})
+    r.push_back({"built-in check, memo on / cached prepared join, rows",
+                 std::string("BM_CommandCheckMemoRows/rows:") + rows,
+                 std::string("BM_CommandJoinPreparedRows/rows:") + rows, false, 0.35});
   for (const char *rows : {"1250", "5000", "20000"})
     r.push_back({"help walk / one ROWID-ordered SELECT, rows", std::string("BM_HelpWalk/rows:") + rows,
                  std::string("BM_HelpSelect/rows:") + rows, false,
                  std::strcmp(rows, "1250") == 0 ? 0.0 : 4.0});
   for (const char *memstatus : {"1", "0"})
-    for (const char *threads : {"1", "2", "4", "8"})
+    for (const char *threads : {"1", "2", "4", "8", "15"})
       r.push_back({memstatus[0] == '1' ? "threads, memory status on: checks / prepared join"
                                        : "threads, memory status off: checks / prepared join",
                    std::string("BM_ThreadsCheck/memstatus:") + memstatus + "/threads:" + threads,
                    std::string("BM_ThreadsJoin/memstatus:") + memstatus + "/threads:" + threads, true,
                    std::strcmp(threads, "8") == 0 ? 0.8 : 0.0});
   for (const char *memstatus : {"1", "0"})
-    for (const char *threads : {"1", "8"})
+    for (const char *threads : {"1", "2", "4", "8", "15"})
       r.push_back({memstatus[0] == '1' ? "threads, memory status on: checks, memo on / prepared join"
                                        : "threads, memory status off: checks, memo on / prepared join",
                    std::string("BM_ThreadsCheckMemo/memstatus:") + memstatus + "/threads:" + threads,

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "db/db.h"
@@ -165,6 +166,17 @@ void setup_checks(const benchmark::State &) {
 }
 void setup_checks_memo(const benchmark::State &) {
   memo(true);
+  set_memstatus(true);
+  use_databases(kCheckRows);
+}
+void setup_rows_memo(const benchmark::State &state) {
+  memo(true);
+  set_memstatus(true);
+  use_databases(static_cast<int>(state.range(0)));
+}
+void setup_checks_unsettled(const benchmark::State &) {
+  memo(true);
+  db::memo::set_settle_ns(std::numeric_limits<long long>::max());
   set_memstatus(true);
   use_databases(kCheckRows);
 }

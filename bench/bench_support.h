@@ -41,6 +41,11 @@ void setup_rows(const benchmark::State &state);
 // *_memo hooks (on, emptied, files memoized at once since they do not change meanwhile).
 void setup_checks_memo(const benchmark::State &);
 void memstatus_from_arg_memo(const benchmark::State &state);
+// The memo on for databases of range(0) rows.
+void setup_rows_memo(const benchmark::State &state);
+// The memo on but every file taken as just changed (the settling time never over): each
+// statement's use of the memo validates and looks up, and nothing is ever stored.
+void setup_checks_unsettled(const benchmark::State &);
 
 // The process-wide memory statistics switched on or off (SQLite shut down and started again; no
 // connection may be open).  Every benchmark sets it through one of these Setup hooks.

@@ -1,4 +1,4 @@
-// Checks on 1, 2, 4 and 8 threads at once against as many threads each running the prepared join
+// Checks on 1, 2, 4, 8 and 15 threads at once against as many threads each running the prepared join
 // on a connection of its own, with SQLite's memory statistics on (its default) and off.  Each
 // thread opens its connections before the clock starts and closes them after.
 #include "bench_support.h"
@@ -25,9 +25,9 @@ void thread_setup(const benchmark::State &state) {
   bench::use_databases(bench::kCheckRows);
 }
 
-// Memory statistics on and off, 1, 2, 4 and 8 threads, throughput over wall-clock time.
+// Memory statistics on and off, 1, 2, 4, 8 and 15 threads, throughput over wall-clock time.
 void thread_runs(benchmark::internal::Benchmark *b) {
-  b->ArgName("memstatus")->Arg(1)->Arg(0)->ThreadRange(1, 8)->UseRealTime()->Setup(thread_setup);
+  b->ArgName("memstatus")->Arg(1)->Arg(0)->ThreadRange(1, 8)->Threads(15)->UseRealTime()->Setup(thread_setup);
 }
 
 BENCHMARK(BM_ThreadsJoin)->Apply(thread_runs);

@@ -4,12 +4,18 @@
 // src/db: the statement helper (sql.cc) is its one user.
 //
 // Exactness.  An entry is used only when, at the moment of the question, the path of the
-// connection's database names the file the entry was computed from, unchanged (db::same_identity
-// on one stat: device, inode, size, nanosecond modification and change times), that file is the
-// one the connection itself has open, and no "-wal" file lies beside it (a database being read or
-// written in WAL mode changes in its -wal file without touching the main file: it is not
-// memoized).  An entry is stored only when the same validation taken before the statement ran and
-// after it finished agree, and when the file was last changed at least two seconds earlier (two
+// connection's database names the file the entry was computed from, unchanged (db::same_identity:
+// device, inode, size, nanosecond modification and change times), that file is the one the
+// connection itself has open, and the file is not written through a "-wal" file.  The look at the
+// path is the one rbac_db_get took in this call before handing the connection out (every call
+// gets its connections from rbac_db_get before its first statement), so a call stats each
+// database once.  Whether a file is written through a -wal file is what its header said when the
+// connection opened: a file in WAL mode changes in its -wal file without touching the main file,
+// so it is never memoized; turning a file to WAL (or back) rewrites its header, which changes its
+// identity, so the connection opens again and reads the header anew.  When the header could not
+// be read, the -wal name is looked at instead and the memo answers only while nothing has it.
+// An entry is stored only when a look of its own at the path after the statement finished agrees
+// with the one before, and when the file was last changed at least two seconds earlier (two
 // writes within one tick of the file system's clock can leave size and times alike).  A
 // statement's result depends only on its text, its values and its database's content, so these
 // are all it is validated by; the group file is read by the group lookups on every call (their own
