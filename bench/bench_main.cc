@@ -53,8 +53,9 @@ std::vector<Ratio> ratios() {
                  std::strcmp(family, "Class") == 0 || std::strcmp(family, "Context") == 0 ? 0.0 : 0.35});
   }
   for (const char *family : {"Command", "Udrole", "Snmp", "Class", "Context"})
-    r.push_back({"memo on, every file just changed / memo off", std::string("BM_") + family + "CheckUnsettled",
-                 std::string("BM_") + family + "Check", false, 1.1});
+    r.push_back({"memo on, every file just changed / memo off",
+                 std::string("BM_") + family + "CheckUnsettled", std::string("BM_") + family + "Check", false,
+                 1.1});
   r.push_back({"memo validation alone / cached prepared join", "BM_MemoValidation", "BM_CommandJoinPrepared",
                false, 0});
   for (const char *rows : {"1000", "5000", "20000", "100000"})

@@ -1,5 +1,4 @@
 #include "bench_support.h"
-#include "db/memo.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "db/db.h"
+#include "db/memo.h"
 #include "rbac.h"
 #include "schema.h"
 

@@ -61,7 +61,8 @@ int udrole_cell_cb(void *ctx, int ncol, char **val, char ** /*names*/) {
       const Field key[] = {{Column::kClass, lookup->cls}, {Column::kProperty, lookup->prop}};
       trace::no_rows(db::Database::kDynamic, Table::kUdrole, key, std::size(key));
     }
-    lookup->decision = authz::udrole_decision(authz::Lookup::kNoRow, nullptr, lookup->requested, lookup->privileged);
+    lookup->decision =
+        authz::udrole_decision(authz::Lookup::kNoRow, nullptr, lookup->requested, lookup->privileged);
     return 0;
   }
   const char *value = ncol > 0 ? val[0] : nullptr;
@@ -96,8 +97,13 @@ Decision udrole_row(sqlite3 *dyn, int role_id, const db::Table &rows, int r) {
   // Computed wide: a role id near the bottom of the int range must not overflow.  A null class or
   // property is looked up as the empty text; any other is looked up whole, as the join compares it.
   schema::RoleColumn column(role_id);
-  CellLookup lookup{or_empty(rows.at(r, kClass)), or_empty(rows.at(r, kProperty)), requested, privileged,
-                    column.name(), Decision{}, false};
+  CellLookup lookup{or_empty(rows.at(r, kClass)),
+                    or_empty(rows.at(r, kProperty)),
+                    requested,
+                    privileged,
+                    column.name(),
+                    Decision{},
+                    false};
   db::SqlText err;
   // A failed statement is reported to the trace by the helper.
   int rc = db::exec_rows(dyn, "ROWID", udrole_cell_cb, &lookup, &err, {kUdroleLookup, column.name()},

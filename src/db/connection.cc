@@ -183,8 +183,8 @@ rbac_db_t *rbac_db_get(Database which) {
   int ret = which == db::Database::kStatic
                 ? open_current(db::paths::static_db(), &pdb->db, rec->static_statements, rec->static_file,
                                rec->static_checked, rec->static_journal)
-                : open_current(db::paths::dynamic_db(), &pdb->dyn_db, rec->dynamic_statements, rec->dynamic_file,
-                               rec->dynamic_checked, rec->dynamic_journal);
+                : open_current(db::paths::dynamic_db(), &pdb->dyn_db, rec->dynamic_statements,
+                               rec->dynamic_file, rec->dynamic_checked, rec->dynamic_journal);
   if (ret == 0) return pdb;
   // Code 14 (cannot open) and every other failure alike: the record is gone, never hand it out.
   rbac_db_release(pdb);

@@ -2,6 +2,8 @@
 // (rows through a callback, result tables), it is never used or kept when the file could have
 // changed unseen, the trace bypasses it, a fork child starts without it, its memory stays within
 // its bound however many questions are asked, and threads share it.
+#include "db/memo.h"
+
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "db/memo.h"
 #include "fixture.h"
 #include "small_db.h"
 
@@ -241,7 +242,8 @@ std::string fresh_answer() {
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child failed";
   return answer;
 }
 
@@ -266,9 +268,10 @@ TEST_F(MemoTest, AFileAnotherProcessTurnsToWalBetweenChecksIsNotAnsweredFromTheM
     sqlite3 *conn = nullptr;
     char result = 'x';
     if (sqlite3_open(db::paths::kStaticDb, &conn) == SQLITE_OK &&
-        sqlite3_exec(conn, "PRAGMA wal_autocheckpoint=0; PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_exec(conn, "UPDATE mof SET fabadmin='M' WHERE Class='Zone';", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(conn, "PRAGMA wal_autocheckpoint=0; PRAGMA journal_mode=WAL;", nullptr, nullptr,
+                     nullptr) == SQLITE_OK &&
+        sqlite3_exec(conn, "UPDATE mof SET fabadmin='M' WHERE Class='Zone';", nullptr, nullptr, nullptr) ==
+            SQLITE_OK)
       result = 'w';
     if (write(ready[1], &result, 1) != 1) _exit(1);
     char go;
@@ -282,7 +285,8 @@ TEST_F(MemoTest, AFileAnotherProcessTurnsToWalBetweenChecksIsNotAnsweredFromTheM
   ASSERT_EQ(read(ready[0], &result, 1), 1);
   EXPECT_EQ(result, 'w');
   struct stat wal;
-  EXPECT_EQ(stat((std::string(db::paths::kStaticDb) + "-wal").c_str(), &wal), 0) << "the update is in the -wal file";
+  EXPECT_EQ(stat((std::string(db::paths::kStaticDb) + "-wal").c_str(), &wal), 0)
+      << "the update is in the -wal file";
 
   unsigned long long hits = db::memo::hits();
   std::string fresh = fresh_answer();
@@ -428,7 +432,8 @@ const FamilyCase kFamilies[] = {
     {"any_option", "fabadmin", [] { return rbac_cli_any_opt_check("zoneshow"); }, 1},
     {"user_defined_command", "udr_first", [] { return rbac_cli_cmd_check("zoneshow"); }, 2},
     {"user_defined_any_option", "udr_first", [] { return rbac_cli_any_opt_check("zoneshow"); }, 2},
-    {"user_defined_check", "udr_first", [] { return rbac_udrole_check_permission(701, "zoneshow", nullptr); }, 2},
+    {"user_defined_check", "udr_first", [] { return rbac_udrole_check_permission(701, "zoneshow", nullptr); },
+     2},
     {"snmp", "fabadmin", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }, 1},
     {"snmp_user_defined", "udr_first", [] { return rbac_snmp_check("zoneEntry", 1, 1, 0); }, 2},
     {"class", "fabadmin", [] { return rbac_class_check("Zone", nullptr, 1, nullptr); }, 1},
