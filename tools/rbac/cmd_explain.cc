@@ -40,8 +40,7 @@ void print_explanation(std::FILE *out, const Question &q, const Explanation &e,
 
 namespace {
 
-void print_json_document(std::FILE *out, const Question &q, const Explanation &e,
-                         const LibraryAnswer &library) {
+Json json_document(const Question &q, const Explanation &e, const LibraryAnswer &library) {
   Json steps = Json::array();
   for (const ExplainedStep &s : e.steps) {
     Json facts = Json::array();
@@ -70,13 +69,12 @@ void print_json_document(std::FILE *out, const Question &q, const Explanation &e
                      {"elevation", s.elevation},
                      {"printed", s.printed}});
   }
-  print_json(
-      out, {{"question", question_json(q)},
-            {"caller", e.caller_kind},
-            {"steps", steps},
-            {"answer", verdict_name(e.verdict)},
-            {"reason", e.reason},
-            {"library", {{"steps", answer_steps_json(library)}, {"answer", verdict_name(library.verdict)}}}});
+  return {{"question", question_json(q)},
+          {"caller", e.caller_kind},
+          {"steps", steps},
+          {"answer", verdict_name(e.verdict)},
+          {"reason", e.reason},
+          {"library", {{"steps", answer_steps_json(library)}, {"answer", verdict_name(library.verdict)}}}};
 }
 
 int run_explain(const Args &args, Io &io) {
@@ -86,11 +84,34 @@ int run_explain(const Args &args, Io &io) {
   warn_unknown_question(q, io);
   LibraryAnswer library = ask_library(q);
   Explanation e = explain(q, library);
-  if (args.json())
-    print_json_document(io.out, q, e, library);
-  else
-    print_explanation(io.out, q, e, library);
+  if (!args.has("suggest")) {
+    if (args.json())
+      print_json(io.out, json_document(q, e, library));
+    else
+      print_explanation(io.out, q, e, library);
+    return exit_status(e.verdict);
+  }
+  std::optional<Suggestion> suggestion = suggest(q, e, library, &error);
+  if (args.json()) {
+    if (!suggestion) return fail(io, error, {{"explanation", json_document(q, e, library)}});
+    Json doc = json_document(q, e, library);
+    doc["suggestion"] = suggestion_json(*suggestion);
+    print_json(io.out, doc);
+    return exit_status(e.verdict);
+  }
+  print_explanation(io.out, q, e, library);
+  if (!suggestion) return fail(io, error);
+  print_suggestion(io.out, *suggestion);
   return exit_status(e.verdict);
+}
+
+std::vector<Option> explain_options() {
+  std::vector<Option> options = question_options();
+  options.push_back({"suggest", nullptr,
+                     "for a refusal, the smallest change of one stored cell that would permit it,\n"
+                     "checked against a changed copy of the databases, and everything else that\n"
+                     "reads the same cell, asked before and after as each role of its column"});
+  return options;
 }
 
 const Registration kExplain({
@@ -105,8 +126,17 @@ const Registration kExplain({
     "context-refused, ag-refused, service-execution, ...; see rbac(1)).\n"
     "\n"
     "The library is asked once, as 'rbac check' asks it, with its trace on: every fact\n"
-    "shown is a step the library reported, and the answer is the one it returned.",
-    question_options(),
+    "shown is a step the library reported, and the answer is the one it returned.\n"
+    "\n"
+    "With --suggest, a refusal by a role's access cell (mof for a built-in role,\n"
+    "udrole for a user-defined one) is followed by the smallest change of that cell\n"
+    "that would permit it, checked by asking the library again against a changed\n"
+    "copy of the databases (the files given are never written), and by its blast\n"
+    "radius: every command, option and SNMP object that reads the same cell, asked\n"
+    "as every role the column serves, before and after.  A refusal that no cell\n"
+    "causes (context, admin domain, access gateway, lock, an unknown command) is\n"
+    "said to be one, and no change is suggested.",
+    explain_options(),
     kPrintsData | kAsksLibrary,
     1,
     2,
