@@ -622,4 +622,25 @@ std::vector<ComparedCell> compared_cells(const KeptTrace &kept) {
   return out;
 }
 
+std::vector<ComparedCell> role_rows(const KeptTrace &kept) {
+  std::vector<ComparedCell> out;
+  for (const trace::Record &r : kept.records) {
+    const auto *row = std::get_if<trace::RowStep>(&r);
+    if (row == nullptr || (row->table != trace::Table::kMof && row->table != trace::Table::kUdrole)) continue;
+    for (int i = 0; i < row->nvalues; ++i) {
+      if (row->values[i].column != Column::kRole) continue;
+      ComparedCell cell;
+      cell.column = std::string(trace::table_name(row->table)) + "." + row->values[i].column_name();
+      cell.database = trace::database_name(row->database);
+      cell.table = trace::table_name(row->table);
+      if (row->has_rowid) cell.rowid = row->rowid;
+      cell.class_name = field(row->values, row->nvalues, Column::kClass);
+      cell.property = field(row->values, row->nvalues, Column::kProperty);
+      cell.cell = cell_of(row->values[i].value);
+      out.push_back(std::move(cell));
+    }
+  }
+  return out;
+}
+
 }  // namespace rbac_tool

@@ -305,9 +305,71 @@ std::string answer_words(const CellAnswer &a) {
   return verdict_name(a.verdict);
 }
 
+// "ZoneDatabase.Defined", or "PortStats (the class as a whole)" for a row of empty property.
 std::string key_words(const Cell &class_name, const Cell &property) {
-  return printable(class_name.value_or("")) + "." + printable(property.value_or(""));
+  std::string property_text = property.value_or("");
+  return printable(class_name.value_or("")) +
+         (property_text.empty() ? std::string(" (the class as a whole)") : "." + printable(property_text));
 }
+
+// The rest of a suggestion once its change is known: the changed copy, the question asked again
+// against it (ask_again fills in what it answered), and the blast radius.
+std::optional<Suggestion> with_change(Suggestion s, const CellChange &change, const std::string &column_key,
+                                      const std::function<void(Suggestion &)> &ask_again, std::string *error) {
+  s.kind = Suggestion::Kind::kNone;
+  if (!plain_identifier(change.column)) {
+    s.why = "the role's column " + quote(change.column) + " is not a plain name: no change is suggested";
+    return s;
+  }
+
+  // The changed copy, and the question asked again against it.
+  Scratch scratch;
+  if (!scratch.make(error)) return std::nullopt;
+  std::string static_copy = scratch.file("static.db"), dynamic_copy = scratch.file("dynamic.db");
+  std::string lock = scratch.file("lock");
+  if (!copy_database(db::paths::static_db(), static_copy, error) ||
+      !copy_database(db::paths::dynamic_db(), dynamic_copy, error) ||
+      !change_cell(change.database == "static" ? static_copy : dynamic_copy, change, error))
+    return std::nullopt;
+
+  Readers readers;
+  if (!readers_of(change, &readers, error)) return std::nullopt;
+  std::vector<CallerRole> roles = roles_of(column_key);
+  Answers before = ask_readers(roles, readers), later;
+  {
+    PointedAt copy(static_copy, dynamic_copy, lock);
+    ask_again(s);
+    later = ask_readers(roles, readers);
+  }
+  s.kind = Suggestion::Kind::kChange;
+  s.change = change;
+  for (std::size_t r = 0; r < roles.size(); ++r) {
+    s.roles.push_back(roles[r].name);
+    for (std::size_t i = 0; i < readers.commands.size(); ++i) {
+      BlastEntry b;
+      b.role = roles[r].name;
+      b.question = readers.commands[i];
+      b.before = before.commands[r][i];
+      b.after = later.commands[r][i];
+      s.blast.push_back(std::move(b));
+    }
+    for (std::size_t i = 0; i < readers.objects.size(); ++i)
+      for (int mode = 1; mode <= 2; ++mode) {
+        BlastEntry b;
+        b.role = roles[r].name;
+        b.snmp = true;
+        b.family = readers.objects[i].family;
+        b.nominator = readers.objects[i].nominator;
+        b.family_row = readers.objects[i].family_row;
+        b.mode = mode;
+        b.before = before.objects[r][i * 2 + static_cast<std::size_t>(mode - 1)];
+        b.after = later.objects[r][i * 2 + static_cast<std::size_t>(mode - 1)];
+        s.blast.push_back(std::move(b));
+      }
+  }
+  return s;
+}
+
 
 }  // namespace
 
@@ -357,61 +419,92 @@ std::optional<Suggestion> suggest(const Question &q, const Explanation &e, const
   }
   CellChange change{refusing->database, refusing->table, *refusing->rowid, refusing->class_name,
                     refusing->property, refusing->column.substr(dot + 1), refusing->cell, *after};
-  if (!plain_identifier(change.column)) {
-    s.why = "the role's column " + quote(change.column) + " is not a plain name: no change is suggested";
+  return with_change(std::move(s), change, refusing->column, [&q](Suggestion &checked) {
+    LibraryAnswer again = ask_library(q);
+    checked.checked = again.verdict;
+    checked.checked_reason = explain(q, again).reason;
+    checked.checked_elevates = elevates(again);
+  }, error);
+}
+
+std::string SnmpQuestion::describe() const {
+  return "SNMP object " + quote(family) + ", " + std::to_string(nominator);
+}
+
+SnmpAnswer ask_snmp(const SnmpQuestion &q) {
+  SnmpAnswer a;
+  const char *fam = q.family.c_str();
+  std::string object = quote(q.family) + ", " + std::to_string(q.nominator);
+  auto call = [&a](StepKind kind, const char *function, const std::function<int()> &ask) {
+    a.calls.push_back(ask_step(kind, function, ask));
+    const StepAnswer &s = a.calls.back();
+    if (a.verdict == Verdict::kYes && s.verdict != Verdict::kYes) {
+      a.verdict = s.verdict;
+      a.reason = trace::reason_name(s.reason);
+    }
+  };
+  // The access check's refusals (no row, no role) are answers, as rbac snmp reads them; the
+  // handlers' are errors but for RBAC_EDENIED.
+  call(StepKind::kPermission, "rbac_snmp_check",
+       [&] { return rbac_snmp_check(fam, q.nominator, q.mode, q.shortcut); });
+  call(StepKind::kContext, "rbac_snmp_context_handler",
+       [&] { return rbac_snmp_context_handler(fam, q.nominator, q.chassis, q.chassis_objects); });
+  call(StepKind::kContext, "rbac_snmp_ad_type_handler",
+       [&] { return rbac_snmp_ad_type_handler(fam, q.nominator, q.mode); });
+  if (a.verdict == Verdict::kYes) a.reason = trace::reason_name(a.calls.front().reason);
+  return a;
+}
+
+std::optional<Suggestion> suggest_snmp(const SnmpQuestion &q, const SnmpAnswer &answer, std::string *error) {
+  Suggestion s;
+  s.reason = answer.reason;
+  const StepAnswer *decider = nullptr;
+  for (const StepAnswer &c : answer.calls)
+    if (decider == nullptr && c.verdict != Verdict::kYes) decider = &c;
+  if (decider == nullptr) {
+    s.kind = Suggestion::Kind::kPermitted;
+    s.why = "the caller may access it already: there is nothing to change";
     return s;
   }
-
-  // The changed copy, and the question asked again against it.
-  Scratch scratch;
-  if (!scratch.make(error)) return std::nullopt;
-  std::string static_copy = scratch.file("static.db"), dynamic_copy = scratch.file("dynamic.db");
-  std::string lock = scratch.file("lock");
-  if (!copy_database(db::paths::static_db(), static_copy, error) ||
-      !copy_database(db::paths::dynamic_db(), dynamic_copy, error) ||
-      !change_cell(change.database == "static" ? static_copy : dynamic_copy, change, error))
-    return std::nullopt;
-
-  Readers readers;
-  if (!readers_of(change, &readers, error)) return std::nullopt;
-  std::vector<CallerRole> roles = roles_of(refusing->column);
-  Answers before = ask_readers(roles, readers), later;
-  {
-    PointedAt copy(static_copy, dynamic_copy, lock);
-    LibraryAnswer again = ask_library(q);
-    Explanation told = explain(q, again);
-    s.checked = again.verdict;
-    s.checked_reason = told.reason;
-    s.checked_elevates = elevates(again);
-    later = ask_readers(roles, readers);
+  s.kind = Suggestion::Kind::kNotACell;
+  if (decider->verdict == Verdict::kError) {
+    s.why = "the question could not be answered (" + answer.reason + "): no cell change is suggested";
+    return s;
   }
-  s.kind = Suggestion::Kind::kChange;
-  s.change = change;
-  for (std::size_t r = 0; r < roles.size(); ++r) {
-    s.roles.push_back(roles[r].name);
-    for (std::size_t i = 0; i < readers.commands.size(); ++i) {
-      BlastEntry b;
-      b.role = roles[r].name;
-      b.question = readers.commands[i];
-      b.before = before.commands[r][i];
-      b.after = later.commands[r][i];
-      s.blast.push_back(std::move(b));
-    }
-    for (std::size_t i = 0; i < readers.objects.size(); ++i)
-      for (int mode = 1; mode <= 2; ++mode) {
-        BlastEntry b;
-        b.role = roles[r].name;
-        b.snmp = true;
-        b.family = readers.objects[i].family;
-        b.nominator = readers.objects[i].nominator;
-        b.family_row = readers.objects[i].family_row;
-        b.mode = mode;
-        b.before = before.objects[r][i * 2 + static_cast<std::size_t>(mode - 1)];
-        b.after = later.objects[r][i * 2 + static_cast<std::size_t>(mode - 1)];
-        s.blast.push_back(std::move(b));
-      }
+  if (decider != &answer.calls.front()) {
+    s.why = decider->call + " refuses (" + answer.reason + ": " + trace::reason_meaning(decider->reason) +
+            "), not a role's cell: no cell change would permit it";
+    return s;
   }
-  return s;
+  if (decider->reason != Reason::kCellRefuses || !decider->trace) {
+    s.why = "the access is refused by no role's cell (" + answer.reason + ": " +
+            trace::reason_meaning(decider->reason) + "): no cell change is suggested";
+    return s;
+  }
+  // The check reads one role's row; its cell refused.
+  std::vector<ComparedCell> cells = role_rows(*decider->trace);
+  s.kind = Suggestion::Kind::kNone;
+  const ComparedCell *refusing = cells.empty() ? nullptr : &cells.back();
+  std::size_t dot = refusing != nullptr ? refusing->column.find('.') : std::string::npos;
+  if (refusing == nullptr || !refusing->rowid || !refusing->class_name || !refusing->property ||
+      dot == std::string::npos) {
+    s.why = "the library's trace names no stored cell it refused with";
+    return s;
+  }
+  Cell requested = mode_letters(q.mode);
+  std::optional<std::string> after = widened(refusing->cell, requested);
+  if (!after) {
+    s.why = "the mode " + std::to_string(q.mode) + " asks for no access a cell can grant";
+    return s;
+  }
+  CellChange change{refusing->database, refusing->table, *refusing->rowid, refusing->class_name,
+                    refusing->property, refusing->column.substr(dot + 1), refusing->cell, *after};
+  return with_change(std::move(s), change, refusing->column, [&q](Suggestion &checked) {
+    SnmpAnswer again = ask_snmp(q);
+    checked.checked = again.verdict;
+    checked.checked_reason = again.reason;
+    checked.checked_elevates = false;
+  }, error);
 }
 
 namespace {

@@ -701,6 +701,9 @@ struct ComparedCell {
 };
 // The access cells compared in one call's records, in the order the library compared them.
 std::vector<ComparedCell> compared_cells(const KeptTrace &kept);
+// The role's cells of the mof and udrole rows among one call's records, as an SNMP check reads
+// them (it reports the row, not a comparison): requested, privileged and reason left empty.
+std::vector<ComparedCell> role_rows(const KeptTrace &kept);
 
 // ---- Suggestions: explain --suggest ----------------------------------------------------------
 // The smallest change of stored cells that would turn a refusal into a permit, checked by asking
@@ -745,6 +748,24 @@ struct Suggestion {
 // explanation); none with *error set when the copy of the databases cannot be made or read.
 std::optional<Suggestion> suggest(const Question &q, const Explanation &e, const LibraryAnswer &answer,
                                   std::string *error);
+
+// An SNMP question as the agent asks it and `rbac snmp` shows it: the three calls, each with its
+// result, verdict, reason and trace; the answer is yes when all three permit.
+struct SnmpQuestion {
+  std::string family;
+  unsigned nominator = 0;
+  int mode = 1;  // 1 read, 2 write
+  int chassis = 0, chassis_objects = 0, shortcut = 0;
+  // "SNMP object "ksPortEntry", 5"
+  std::string describe() const;
+};
+struct SnmpAnswer {
+  std::vector<StepAnswer> calls;  // kind is unused; call is the call as C, reason its trace's
+  Verdict verdict = Verdict::kYes;
+  std::string reason;             // the first refusing call's reason, else rbac_snmp_check's
+};
+SnmpAnswer ask_snmp(const SnmpQuestion &q);
+std::optional<Suggestion> suggest_snmp(const SnmpQuestion &q, const SnmpAnswer &answer, std::string *error);
 void print_suggestion(std::FILE *out, const Suggestion &s);
 Json suggestion_json(const Suggestion &s);
 
