@@ -112,10 +112,10 @@ struct TempDir {
 
 struct SuggestCase {
   const char *name;
-  const char *databases;          // the directory of db and dynamic
-  std::vector<std::string> ask;   // explain's question and settings
-  int status;                     // explain's exit status
-  const char *kind;               // the suggestion's kind
+  const char *databases;         // the directory of db and dynamic
+  std::vector<std::string> ask;  // explain's question and settings
+  int status;                    // explain's exit status
+  const char *kind;              // the suggestion's kind
   const char *table = "", *column = "", *before = "", *after = "";
   std::set<std::string> newly = {};  // "ROLE QUESTION" of each newly allowed blast entry
 };
@@ -189,10 +189,22 @@ std::vector<SuggestCase> cases() {
        "N",
        "O",
        {"zoneadmin adomain-select"}},
-      {"context_refusal_is_no_cell", kSample, {"--role", "fabadmin", "--vf", "1", "--current-vf", "255", "zone-define"}, 1, "not-a-cell"},
-      {"access_gateway_refusal_is_no_cell", kSample, {"--role", "zoneadmin", "--ag", "1", "zone-define"}, 1, "not-a-cell"},
+      {"context_refusal_is_no_cell",
+       kSample,
+       {"--role", "fabadmin", "--vf", "1", "--current-vf", "255", "zone-define"},
+       1,
+       "not-a-cell"},
+      {"access_gateway_refusal_is_no_cell",
+       kSample,
+       {"--role", "zoneadmin", "--ag", "1", "zone-define"},
+       1,
+       "not-a-cell"},
       {"unknown_command_is_no_cell", kSample, {"--role", "auditor", "no-such-command"}, 1, "not-a-cell"},
-      {"lock_not_obtained_is_no_cell", kSample, {"--role", "helpdesk", "--seclock", "-1", "zone-list"}, 2, "not-a-cell"},
+      {"lock_not_obtained_is_no_cell",
+       kSample,
+       {"--role", "helpdesk", "--seclock", "-1", "zone-list"},
+       2,
+       "not-a-cell"},
       {"permitted_needs_nothing", kSample, {"--role", "zoneadmin", "zone-define"}, 0, "permitted"},
   };
 }
@@ -228,8 +240,8 @@ std::string entry_words(const Json &b) {
   std::string words = b["role"].get<std::string>() + " ";
   if (b.contains("snmp")) {
     const Json &o = b["snmp"];
-    return words + "snmp " + o["family"].get<std::string>() + " " + std::to_string(o["nominator"].get<unsigned>()) +
-           " " + o["mode"].get<std::string>();
+    return words + "snmp " + o["family"].get<std::string>() + " " +
+           std::to_string(o["nominator"].get<unsigned>()) + " " + o["mode"].get<std::string>();
   }
   const Json &q = b["question"];
   words += q["command"].get<std::string>();
@@ -239,8 +251,9 @@ std::string entry_words(const Json &b) {
 std::vector<std::string> entry_question(const Json &b) {
   if (b.contains("snmp")) {
     const Json &o = b["snmp"];
-    return {"snmp", "--json", "--role", b["role"], o["family"], std::to_string(o["nominator"].get<unsigned>()),
-            "--mode", o["mode"]};
+    return {"snmp",    "--json",    "--role",
+            b["role"], o["family"], std::to_string(o["nominator"].get<unsigned>()),
+            "--mode",  o["mode"]};
   }
   const Json &q = b["question"];
   std::vector<std::string> args = {"check", "--role", b["role"], q["command"]};
@@ -325,6 +338,8 @@ TEST_P(Suggest, HoldsWhatItClaims) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, Suggest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<SuggestCase> &p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<SuggestCase> &p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace

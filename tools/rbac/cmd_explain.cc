@@ -131,10 +131,11 @@ int run_explain_snmp(const Args &args, Io &io) {
                        {"steps", lines},
                        {"printed", c.printed}});
     }
-    Json doc = {{"question", {{"snmp", {{"family", q.family}, {"nominator", q.nominator}, {"mode", access}}}}},
-                {"calls", calls},
-                {"answer", verdict_name(answer.verdict)},
-                {"reason", answer.reason}};
+    Json doc = {
+        {"question", {{"snmp", {{"family", q.family}, {"nominator", q.nominator}, {"mode", access}}}}},
+        {"calls", calls},
+        {"answer", verdict_name(answer.verdict)},
+        {"reason", answer.reason}};
     if (args.has("suggest")) {
       if (!suggestion) return fail(io, error, {{"explanation", doc}});
       doc["suggestion"] = suggestion_json(*suggestion);
@@ -148,7 +149,8 @@ int run_explain_snmp(const Args &args, Io &io) {
                  trace::reason_name(c.reason));
     if (c.trace)
       for (const std::string &line : step_lines(*c.trace)) std::fprintf(io.out, "%s\n", line.c_str());
-    for (const std::string &line : c.printed) std::fprintf(io.out, "  %-10s  %s\n", "prints", quote(line).c_str());
+    for (const std::string &line : c.printed)
+      std::fprintf(io.out, "  %-10s  %s\n", "prints", quote(line).c_str());
   }
   std::fprintf(io.out, "\nanswer: %s (%s)\n", verdict_name(answer.verdict), answer.reason.c_str());
   if (args.has("suggest")) {
@@ -204,8 +206,10 @@ std::vector<Option> explain_options() {
                      "ask about the SNMP object FAMILY NOMINATOR (the two operands) as the\n"
                      "agent asks: rbac_snmp_check, then its context and admin-domain handlers"});
   options.push_back({"mode", "MODE", "with --snmp: read (the default) or write"});
-  options.push_back({"shortcut", nullptr, "with --snmp: grant reads at once to role ids 0 and 600 (shortcut 1)"});
-  options.push_back({"chassis", nullptr, "with --snmp: the request is served in chassis context (chassis 1)"});
+  options.push_back(
+      {"shortcut", nullptr, "with --snmp: grant reads at once to role ids 0 and 600 (shortcut 1)"});
+  options.push_back(
+      {"chassis", nullptr, "with --snmp: the request is served in chassis context (chassis 1)"});
   options.push_back({"chassis-objects", nullptr,
                      "with --snmp: let CHASSIS_CONTEXT objects through outside chassis context"});
   return options;

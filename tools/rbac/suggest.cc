@@ -92,9 +92,9 @@ bool copy_database(const std::string &from, const std::string &to, std::string *
   Connection source, target;
   int rc = db::embedded::open_read_only(from.c_str(), &source.conn);
   if (rc == SQLITE_OK)
-    rc = sqlite3_open_v2(to.c_str(), &target.conn,
-                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOFOLLOW,
-                         nullptr);
+    rc = sqlite3_open_v2(
+        to.c_str(), &target.conn,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_backup *backup = sqlite3_backup_init(target.conn, "main", source.conn, "main");
     if (backup == nullptr) {
@@ -136,11 +136,13 @@ bool change_cell(const std::string &path, const CellChange &change, std::string 
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_OK) {
-    *error = "cannot change the copy: " + std::string(copy.conn ? sqlite3_errmsg(copy.conn) : sqlite3_errstr(rc));
+    *error =
+        "cannot change the copy: " + std::string(copy.conn ? sqlite3_errmsg(copy.conn) : sqlite3_errstr(rc));
     return false;
   }
   if (sqlite3_changes(copy.conn) != 1) {
-    *error = "the copy has no " + change.table + " row " + std::to_string(change.rowid) + " for the class and property read";
+    *error = "the copy has no " + change.table + " row " + std::to_string(change.rowid) +
+             " for the class and property read";
     return false;
   }
   return true;
@@ -272,9 +274,10 @@ std::vector<std::vector<CellAnswer>> ask_snmp_as_each(const std::vector<CallerRo
           CellAnswer a;
           std::shared_ptr<const KeptTrace> kept =
               record_trace([&] { a.result = rbac_snmp_check(o.family.c_str(), o.nominator, mode, 0); });
-          a.verdict = a.result == RBAC_OK                                                   ? Verdict::kYes
-                      : a.result == RBAC_EDENIED || a.result == RBAC_ENOENT || a.result == RBAC_ENOROLE ? Verdict::kNo
-                                                                                            : Verdict::kError;
+          a.verdict = a.result == RBAC_OK ? Verdict::kYes
+                      : a.result == RBAC_EDENIED || a.result == RBAC_ENOENT || a.result == RBAC_ENOROLE
+                          ? Verdict::kNo
+                          : Verdict::kError;
           a.reason = traced_reason(*kept, "rbac_snmp_check");
           row.push_back(a);
         }
@@ -315,7 +318,8 @@ std::string key_words(const Cell &class_name, const Cell &property) {
 // The rest of a suggestion once its change is known: the changed copy, the question asked again
 // against it (ask_again fills in what it answered), and the blast radius.
 std::optional<Suggestion> with_change(Suggestion s, const CellChange &change, const std::string &column_key,
-                                      const std::function<void(Suggestion &)> &ask_again, std::string *error) {
+                                      const std::function<void(Suggestion &)> &ask_again,
+                                      std::string *error) {
   s.kind = Suggestion::Kind::kNone;
   if (!plain_identifier(change.column)) {
     s.why = "the role's column " + quote(change.column) + " is not a plain name: no change is suggested";
@@ -335,6 +339,8 @@ std::optional<Suggestion> with_change(Suggestion s, const CellChange &change, co
   Readers readers;
   if (!readers_of(change, &readers, error)) return std::nullopt;
   std::vector<CallerRole> roles = roles_of(column_key);
+  // A switch build cannot pose as another caller: it asks as the caller it runs for.
+  if (!simulated_platform()) roles = {CallerRole{"the caller", "", column_key, std::nullopt, std::nullopt}};
   Answers before = ask_readers(roles, readers), later;
   {
     PointedAt copy(static_copy, dynamic_copy, lock);
@@ -369,7 +375,6 @@ std::optional<Suggestion> with_change(Suggestion s, const CellChange &change, co
   }
   return s;
 }
-
 
 }  // namespace
 
@@ -417,14 +422,19 @@ std::optional<Suggestion> suggest(const Question &q, const Explanation &e, const
             " is none of \"O\", \"M\" and \"OM\": no role's cell can be read as granting it";
     return s;
   }
-  CellChange change{refusing->database, refusing->table, *refusing->rowid, refusing->class_name,
-                    refusing->property, refusing->column.substr(dot + 1), refusing->cell, *after};
-  return with_change(std::move(s), change, refusing->column, [&q](Suggestion &checked) {
-    LibraryAnswer again = ask_library(q);
-    checked.checked = again.verdict;
-    checked.checked_reason = explain(q, again).reason;
-    checked.checked_elevates = elevates(again);
-  }, error);
+  CellChange change{refusing->database, refusing->table,
+                    *refusing->rowid,   refusing->class_name,
+                    refusing->property, refusing->column.substr(dot + 1),
+                    refusing->cell,     *after};
+  return with_change(
+      std::move(s), change, refusing->column,
+      [&q](Suggestion &checked) {
+        LibraryAnswer again = ask_library(q);
+        checked.checked = again.verdict;
+        checked.checked_reason = explain(q, again).reason;
+        checked.checked_elevates = elevates(again);
+      },
+      error);
 }
 
 std::string SnmpQuestion::describe() const {
@@ -497,26 +507,32 @@ std::optional<Suggestion> suggest_snmp(const SnmpQuestion &q, const SnmpAnswer &
     s.why = "the mode " + std::to_string(q.mode) + " asks for no access a cell can grant";
     return s;
   }
-  CellChange change{refusing->database, refusing->table, *refusing->rowid, refusing->class_name,
-                    refusing->property, refusing->column.substr(dot + 1), refusing->cell, *after};
-  return with_change(std::move(s), change, refusing->column, [&q](Suggestion &checked) {
-    SnmpAnswer again = ask_snmp(q);
-    checked.checked = again.verdict;
-    checked.checked_reason = again.reason;
-    checked.checked_elevates = false;
-  }, error);
+  CellChange change{refusing->database, refusing->table,
+                    *refusing->rowid,   refusing->class_name,
+                    refusing->property, refusing->column.substr(dot + 1),
+                    refusing->cell,     *after};
+  return with_change(
+      std::move(s), change, refusing->column,
+      [&q](Suggestion &checked) {
+        SnmpAnswer again = ask_snmp(q);
+        checked.checked = again.verdict;
+        checked.checked_reason = again.reason;
+        checked.checked_elevates = false;
+      },
+      error);
 }
 
 namespace {
 
 std::string blast_question(const BlastEntry &b) {
   if (!b.snmp) return b.question.describe();
-  return "SNMP " + quote(b.family) + " " + std::to_string(b.nominator) + (b.family_row ? " (family row)" : "") +
-         (b.mode == 1 ? " read" : " write");
+  return "SNMP " + quote(b.family) + " " + std::to_string(b.nominator) +
+         (b.family_row ? " (family row)" : "") + (b.mode == 1 ? " read" : " write");
 }
 
 bool newly(const BlastEntry &b) {
-  return b.after.verdict == Verdict::kYes && (b.before.verdict != Verdict::kYes || b.after.elevated != b.before.elevated);
+  return b.after.verdict == Verdict::kYes &&
+         (b.before.verdict != Verdict::kYes || b.after.elevated != b.before.elevated);
 }
 
 }  // namespace
@@ -528,15 +544,15 @@ void print_suggestion(std::FILE *out, const Suggestion &s) {
   }
   const CellChange &c = *s.change;
   std::fprintf(out, "\nsuggestion: change one cell\n");
-  std::fprintf(out, "  %-11s  %s:%s:%lld %s, column %s: %s -> %s\n", "cell", c.database.c_str(), c.table.c_str(),
-               static_cast<long long>(c.rowid), key_words(c.class_name, c.property).c_str(),
+  std::fprintf(out, "  %-11s  %s:%s:%lld %s, column %s: %s -> %s\n", "cell", c.database.c_str(),
+               c.table.c_str(), static_cast<long long>(c.rowid), key_words(c.class_name, c.property).c_str(),
                printable(c.column).c_str(), quote_cell(c.before).c_str(), quote(c.after).c_str());
   std::fprintf(out, "  %-11s  asked again against a changed copy of the databases: %s (%s)%s\n", "checked",
                verdict_name(s.checked), s.checked_reason.c_str(),
                s.checked == Verdict::kYes ? (s.checked_elevates ? ", with privilege" : "")
                                           : "; the change alone does not permit it");
-  std::fprintf(out, "\nblast radius: every question that reads %s %s, asked as ",
-               c.table.c_str(), (key_words(c.class_name, c.property) + " column " + printable(c.column)).c_str());
+  std::fprintf(out, "\nblast radius: every question that reads %s %s, asked as ", c.table.c_str(),
+               (key_words(c.class_name, c.property) + " column " + printable(c.column)).c_str());
   if (s.roles.empty()) {
     std::fprintf(out, "no role: no group serves the column\n");
     return;
@@ -547,7 +563,9 @@ void print_suggestion(std::FILE *out, const Suggestion &s) {
   TextTable table({"role", "question", "before", "after", "change"});
   for (const BlastEntry &b : s.blast)
     table.add({b.role, blast_question(b), answer_words(b.before), answer_words(b.after),
-               newly(b) ? "newly allowed" : b.after.verdict != b.before.verdict ? "changed" : ""});
+               newly(b)                              ? "newly allowed"
+               : b.after.verdict != b.before.verdict ? "changed"
+                                                     : ""});
   table.print(out);
 }
 
@@ -559,19 +577,29 @@ Json suggestion_json(const Suggestion &s) {
     return doc;
   }
   const CellChange &c = *s.change;
-  doc["change"] = {{"database", c.database}, {"table", c.table},       {"rowid", c.rowid},
-                   {"class", json_cell(c.class_name)},                 {"property", json_cell(c.property)},
-                   {"column", c.column},     {"before", json_cell(c.before)}, {"after", c.after}};
-  doc["checked"] = {{"answer", verdict_name(s.checked)}, {"reason", s.checked_reason}, {"elevation", s.checked_elevates}};
+  doc["change"] = {{"database", c.database},
+                   {"table", c.table},
+                   {"rowid", c.rowid},
+                   {"class", json_cell(c.class_name)},
+                   {"property", json_cell(c.property)},
+                   {"column", c.column},
+                   {"before", json_cell(c.before)},
+                   {"after", c.after}};
+  doc["checked"] = {
+      {"answer", verdict_name(s.checked)}, {"reason", s.checked_reason}, {"elevation", s.checked_elevates}};
   doc["roles"] = s.roles;
   Json blast = Json::array();
   auto answer = [](const CellAnswer &a) {
-    return Json{{"answer", verdict_name(a.verdict)}, {"elevation", a.elevated}, {"reason", trace::reason_name(a.reason)}};
+    return Json{{"answer", verdict_name(a.verdict)},
+                {"elevation", a.elevated},
+                {"reason", trace::reason_name(a.reason)}};
   };
   for (const BlastEntry &b : s.blast) {
     Json entry = {{"role", b.role}};
     if (b.snmp)
-      entry["snmp"] = {{"family", b.family}, {"nominator", b.nominator}, {"family_row", b.family_row},
+      entry["snmp"] = {{"family", b.family},
+                       {"nominator", b.nominator},
+                       {"family_row", b.family_row},
                        {"mode", b.mode == 1 ? "read" : "write"}};
     else
       entry["question"] = question_json(b.question);

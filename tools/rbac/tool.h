@@ -722,11 +722,11 @@ struct CellChange {
 struct BlastEntry {
   std::string role;
   bool snmp = false;
-  Question question;                   // !snmp: the command and option
-  std::string family;                  // snmp: the object (its family row: the nominator asked)
+  Question question;   // !snmp: the command and option
+  std::string family;  // snmp: the object (its family row: the nominator asked)
   unsigned nominator = 0;
-  bool family_row = false;             // snmp: the object stands for its family's row (empty Nominator)
-  int mode = 1;                        // snmp: 1 read, 2 write
+  bool family_row = false;  // snmp: the object stands for its family's row (empty Nominator)
+  int mode = 1;             // snmp: 1 read, 2 write
   CellAnswer before, after;
 };
 struct Suggestion {
@@ -762,7 +762,7 @@ struct SnmpQuestion {
 struct SnmpAnswer {
   std::vector<StepAnswer> calls;  // kind is unused; call is the call as C, reason its trace's
   Verdict verdict = Verdict::kYes;
-  std::string reason;             // the first refusing call's reason, else rbac_snmp_check's
+  std::string reason;  // the first refusing call's reason, else rbac_snmp_check's
 };
 SnmpAnswer ask_snmp(const SnmpQuestion &q);
 std::optional<Suggestion> suggest_snmp(const SnmpQuestion &q, const SnmpAnswer &answer, std::string *error);
