@@ -591,4 +591,56 @@ Explanation explain(const Question &q, const LibraryAnswer &answer) {
   return e;
 }
 
+std::vector<ComparedCell> compared_cells(const KeptTrace &kept) {
+  std::vector<ComparedCell> out;
+  std::optional<trace::RowStep> cli_row, role_row;
+  for (const trace::Record &r : kept.records) {
+    if (const auto *row = std::get_if<trace::RowStep>(&r)) {
+      (row->table == trace::Table::kCli ? cli_row : role_row) = *row;
+      continue;
+    }
+    const auto *c = std::get_if<trace::CellStep>(&r);
+    if (c == nullptr) continue;
+    ComparedCell cell;
+    cell.column = c->column != nullptr ? c->column : "";
+    cell.cell = cell_of(c->cell);
+    cell.requested = cell_of(c->requested);
+    cell.privileged = cell_of(c->privileged);
+    cell.reason = c->decision.reason;
+    if (cli_row && cli_row->has_rowid) cell.cli_rowid = cli_row->rowid;
+    if (role_row) {
+      cell.database = trace::database_name(role_row->database);
+      cell.table = trace::table_name(role_row->table);
+      if (role_row->has_rowid) cell.rowid = role_row->rowid;
+      cell.class_name = field(role_row->values, role_row->nvalues, Column::kClass);
+      cell.property = field(role_row->values, role_row->nvalues, Column::kProperty);
+    }
+    out.push_back(std::move(cell));
+    cli_row.reset();
+    role_row.reset();
+  }
+  return out;
+}
+
+std::vector<ComparedCell> role_rows(const KeptTrace &kept) {
+  std::vector<ComparedCell> out;
+  for (const trace::Record &r : kept.records) {
+    const auto *row = std::get_if<trace::RowStep>(&r);
+    if (row == nullptr || (row->table != trace::Table::kMof && row->table != trace::Table::kUdrole)) continue;
+    for (int i = 0; i < row->nvalues; ++i) {
+      if (row->values[i].column != Column::kRole) continue;
+      ComparedCell cell;
+      cell.column = std::string(trace::table_name(row->table)) + "." + row->values[i].column_name();
+      cell.database = trace::database_name(row->database);
+      cell.table = trace::table_name(row->table);
+      if (row->has_rowid) cell.rowid = row->rowid;
+      cell.class_name = field(row->values, row->nvalues, Column::kClass);
+      cell.property = field(row->values, row->nvalues, Column::kProperty);
+      cell.cell = cell_of(row->values[i].value);
+      out.push_back(std::move(cell));
+    }
+  }
+  return out;
+}
+
 }  // namespace rbac_tool

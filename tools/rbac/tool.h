@@ -687,6 +687,88 @@ struct CellAnswer {
 std::vector<std::vector<CellAnswer>> ask_cells_as_each(const std::vector<CallerRole> &callers,
                                                        const std::vector<Question> &questions);
 
+// One access cell the library compared, as its trace tells: the role's column ("mof.auditor",
+// "udrole.Role1"), the role's row it was read from (database, table, ROWID, class and property),
+// the cli row that asked (its ROWID), the requested access and privilege, and the decision's reason.
+struct ComparedCell {
+  std::string column;
+  std::string database, table;  // of the role's row: "static" and "mof", or "dynamic" and "udrole"
+  std::optional<int64_t> rowid;
+  Cell class_name, property;
+  Cell cell, requested, privileged;
+  std::optional<int64_t> cli_rowid;
+  trace::Reason reason = trace::Reason::kNone;
+};
+// The access cells compared in one call's records, in the order the library compared them.
+std::vector<ComparedCell> compared_cells(const KeptTrace &kept);
+// The role's cells of the mof and udrole rows among one call's records, as an SNMP check reads
+// them (it reports the row, not a comparison): requested, privileged and reason left empty.
+std::vector<ComparedCell> role_rows(const KeptTrace &kept);
+
+// ---- Suggestions: explain --suggest ----------------------------------------------------------
+// The smallest change of stored cells that would turn a refusal into a permit, checked by asking
+// the library again against a changed copy of the databases, and what else the change would
+// permit: every command, option and SNMP object that reads the same cell, asked before and after
+// as every role the cell's column serves.
+struct CellChange {
+  std::string database, table;  // "static" "mof" or "dynamic" "udrole"
+  int64_t rowid = 0;
+  Cell class_name, property;
+  std::string column;  // the role's column, as the table names it ("auditor", "Role1")
+  Cell before;
+  std::string after;
+};
+// One question that reads the changed cell, asked as one role before and after the change.
+struct BlastEntry {
+  std::string role;
+  bool snmp = false;
+  Question question;   // !snmp: the command and option
+  std::string family;  // snmp: the object (its family row: the nominator asked)
+  unsigned nominator = 0;
+  bool family_row = false;  // snmp: the object stands for its family's row (empty Nominator)
+  int mode = 1;             // snmp: 1 read, 2 write
+  CellAnswer before, after;
+};
+struct Suggestion {
+  // kPermitted: nothing to suggest; kNotACell: the refusal is not caused by a role's cell;
+  // kChange: one cell changed (checked below); kNone: a cell refuses, but no change is found.
+  enum class Kind { kPermitted, kNotACell, kChange, kNone };
+  Kind kind = Kind::kPermitted;
+  std::string reason;  // the refusal's reason, as explain named it
+  std::string why;     // in words, for kPermitted, kNotACell and kNone
+  std::optional<CellChange> change;
+  // The question asked again against the changed copy: its verdict, reason and elevation.
+  Verdict checked = Verdict::kNo;
+  std::string checked_reason;
+  bool checked_elevates = false;
+  std::vector<std::string> roles;  // the roles the column serves, asked below
+  std::vector<BlastEntry> blast;   // every question reading the cell, per role
+};
+// The suggestion for the question the library answered with `answer` (and `e`, its
+// explanation); none with *error set when the copy of the databases cannot be made or read.
+std::optional<Suggestion> suggest(const Question &q, const Explanation &e, const LibraryAnswer &answer,
+                                  std::string *error);
+
+// An SNMP question as the agent asks it and `rbac snmp` shows it: the three calls, each with its
+// result, verdict, reason and trace; the answer is yes when all three permit.
+struct SnmpQuestion {
+  std::string family;
+  unsigned nominator = 0;
+  int mode = 1;  // 1 read, 2 write
+  int chassis = 0, chassis_objects = 0, shortcut = 0;
+  // "SNMP object "ksPortEntry", 5"
+  std::string describe() const;
+};
+struct SnmpAnswer {
+  std::vector<StepAnswer> calls;  // kind is unused; call is the call as C, reason its trace's
+  Verdict verdict = Verdict::kYes;
+  std::string reason;  // the first refusing call's reason, else rbac_snmp_check's
+};
+SnmpAnswer ask_snmp(const SnmpQuestion &q);
+std::optional<Suggestion> suggest_snmp(const SnmpQuestion &q, const SnmpAnswer &answer, std::string *error);
+void print_suggestion(std::FILE *out, const Suggestion &s);
+Json suggestion_json(const Suggestion &s);
+
 // ---- Failed statements --------------------------------------------------------------------------
 // A statement the library reported failing through its trace.  Every subcommand that asks the
 // library is run watching for them (run_watching_statements): an answer that rests on a failed

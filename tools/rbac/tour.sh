@@ -58,6 +58,8 @@ ask "A permitted command: may a zone administrator add members to a zone?" \
   check --role zoneadmin zone-define --option --add-member
 ask "A refused command and its reason: may an auditor define a zone?" \
   explain --role auditor zone-define
+ask "What one cell change would let the auditor define a zone, and what else it would let it do" \
+  explain --suggest --role auditor zone-define
 ask "A context refusal: a fabric administrator in chassis context, on a switch with virtual fabrics" \
   check --role fabadmin --vf 1 --current-vf 255 zone-define
 ask "The help listing a zone administrator sees for zoning" \
