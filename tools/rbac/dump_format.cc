@@ -204,6 +204,17 @@ bool read_integer_pragma(sqlite3 *conn, const char *name, int64_t *out, std::str
   return true;
 }
 
+// The ROWID under a name no column has taken ("rowid", "_rowid_" or "oid"), empty when every one is.
+std::string rowid_name(const std::vector<std::string> &columns) {
+  for (const char *name : {"rowid", "_rowid_", "oid"}) {
+    bool taken = false;
+    for (const std::string &c : columns)
+      if (sqlite3_stricmp(c.c_str(), name) == 0) taken = true;
+    if (!taken) return name;
+  }
+  return std::string();
+}
+
 bool read_table(sqlite3 *conn, DumpObject *table, std::string *error) {
   {
     Stmt info(conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid;");
@@ -222,17 +233,8 @@ bool read_table(sqlite3 *conn, DumpObject *table, std::string *error) {
   std::string list;
   for (const std::string &c : table->columns) list += ", " + identifier(c);
   std::string from = " FROM main." + identifier(table->name);
-  // The ROWID under a name no column has taken; a table without one is read in key order.
-  std::string rowid;
-  for (const char *name : {"rowid", "_rowid_", "oid"}) {
-    bool taken = false;
-    for (const std::string &c : table->columns)
-      if (sqlite3_stricmp(c.c_str(), name) == 0) taken = true;
-    if (!taken) {
-      rowid = name;
-      break;
-    }
-  }
+  // A table without ROWIDs is read in key order.
+  std::string rowid = rowid_name(table->columns);
   std::unique_ptr<Stmt> stmt;
   if (!rowid.empty()) {
     stmt = std::make_unique<Stmt>(conn, "SELECT " + rowid + list + from + " ORDER BY " + rowid + ";");
@@ -551,8 +553,12 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error) {
   bool with_rowid = table.rows.front().rowid.has_value();
   std::string names, marks;
   if (with_rowid) {
-    names = "rowid";
+    names = rowid_name(table.columns);
     marks = "?";
+    if (names.empty()) {
+      *error = "table " + quote(table.name) + " has columns named rowid, _rowid_ and oid: its ROWIDs cannot be set";
+      return false;
+    }
   }
   for (const std::string &c : table.columns) {
     names += (names.empty() ? "" : ", ") + identifier(c);
