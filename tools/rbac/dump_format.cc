@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -866,6 +867,17 @@ bool build_database(const std::string &path, const DumpDatabase &database, std::
   Dump wanted, got;
   wanted.databases = {database};
   got.databases = {built};
+  // The file is read in ROWID order (in key order without ROWIDs), whatever order the text has.
+  auto row_key = [](const DumpRow &r) {
+    std::string key;
+    for (const DumpValue &v : r.values) key += value_text(v) + " ";
+    return key;
+  };
+  for (Dump *side : {&wanted, &got})
+    for (DumpObject &o : side->databases[0].objects)
+      std::stable_sort(o.rows.begin(), o.rows.end(), [&](const DumpRow &a, const DumpRow &b) {
+        return a.rowid && b.rowid ? *a.rowid < *b.rowid : row_key(a) < row_key(b);
+      });
   std::string a = render_dump(wanted), b = render_dump(got);
   if (a != b) {
     std::size_t at = 0;
