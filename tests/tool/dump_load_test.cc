@@ -200,8 +200,10 @@ TEST_P(LoadRefuses, TheTextWithItsReason) {
   bool ok = rbac_tool::parse_dump(body, "t.dump", &dump, &error);
   for (std::size_t i = 0; ok && i < dump.databases.size(); ++i) {
     std::string path = dir.path(dump.databases[i].name);
-    ok = rbac_tool::build_database(path, dump.databases[i], &error);
+    int line = 0;
+    ok = rbac_tool::build_database(path, dump.databases[i], &error, &line);
     if (!ok) unlink(path.c_str());
+    if (!ok && line) error = "t.dump:" + std::to_string(line) + ": " + error;
   }
   EXPECT_FALSE(ok);
   EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
@@ -248,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "must begin CREATE INDEX or CREATE UNIQUE INDEX"},
         RefusedCase{"attach_after_a_table",
                     one_table("sql \"CREATE TABLE t (a); ATTACH DATABASE '@DIR@attached' AS a\"\n"),
-                    "line 3: the statement of table \"t\" must be one CREATE statement alone"},
+                    "t.dump:3: the statement of table \"t\" must be one CREATE statement alone"},
         RefusedCase{"trigger_after_a_table",
                     one_table("sql \"CREATE TABLE t (a);\"\nsql \"CREATE TRIGGER x AFTER INSERT ON t BEGIN DELETE "
                               "FROM t; END\"\n"),
@@ -270,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"statement_stored_otherwise", one_table("sql \"CREATE TABLE t (a);\"\n"),
                     "would not hold the text exactly"},
         RefusedCase{"duplicate_rowid", one_table("sql \"CREATE TABLE t (a)\"\n", "row 1 1\nrow 1 2\n"),
-                    "line 7: the row cannot be stored in table \"t\": UNIQUE constraint failed"}),
+                    "t.dump:7: the row cannot be stored in table \"t\": UNIQUE constraint failed"}),
     rbac_test::case_name<RefusedCase>);
 
 // What dump refuses to write: what the text cannot carry, named, rather than left out.

@@ -43,12 +43,15 @@ int run_load(const Args &args, Io &io) {
 
   std::string dir = *output;
   struct stat st{};
+  bool made = false;
   if (::stat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(dir.c_str(), 0755) != 0)
       return fail(io, "cannot make the directory " + quote(dir) + ": " + std::strerror(errno));
+    made = true;
   } else if (!S_ISDIR(st.st_mode)) {
     return fail(io, quote(dir) + " is not a directory");
   }
+  std::string made_dir = dir;
   if (dir.back() != '/') dir += '/';
 
   // Each database is built whole under a new name of its own beside its place, then renamed onto
@@ -60,15 +63,17 @@ int run_load(const Args &args, Io &io) {
   std::vector<Built> built;
   auto remove_temps = [&] {
     for (const Built &b : built) ::unlink(b.temp.c_str());
+    if (made) ::rmdir(made_dir.c_str());  // only when nothing else was put there meanwhile
   };
   for (const DumpDatabase &d : dump.databases) {
     std::string file = d.name == "static" ? "db" : "dynamic";
     Built b{dir + "." + file + "." + std::to_string(getpid()) + ".tmp", dir + file};
     ::unlink(b.temp.c_str());  // a leftover of a process of the same number, never a file of another name
     built.push_back(b);
-    if (!build_database(b.temp, d, &error)) {
+    int line = 0;
+    if (!build_database(b.temp, d, &error, &line)) {
       remove_temps();
-      return fail(io, source + ": " + error);
+      return fail(io, source + ":" + (line ? std::to_string(line) + ":" : std::string()) + " " + error);
     }
   }
   for (std::size_t i = 0; i < built.size(); ++i) {

@@ -537,7 +537,7 @@ bool create_object(sqlite3 *conn, const DumpObject &object, std::string *error) 
   return true;
 }
 
-bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error) {
+bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error, int *row_line) {
   DumpObject made;
   made.name = table.name;
   std::string ignored;
@@ -589,8 +589,8 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error) {
       ++p;
     }
     if (sqlite3_step(s) != SQLITE_DONE) {
-      *error = "line " + std::to_string(row.line) + ": the row cannot be stored in table " + quote(table.name) +
-               ": " + sqlite3_errmsg(conn);
+      *error = "the row cannot be stored in table " + quote(table.name) + ": " + sqlite3_errmsg(conn);
+      *row_line = row.line;
       return false;
     }
   }
@@ -823,7 +823,8 @@ bool parse_dump(std::string_view text, const std::string &source, Dump *out, std
   return true;
 }
 
-bool build_database(const std::string &path, const DumpDatabase &database, std::string *error) {
+bool build_database(const std::string &path, const DumpDatabase &database, std::string *error, int *error_line) {
+  if (error_line) *error_line = 0;
   // The file is made here, new (never through a link), then opened by SQLite, which never follows
   // a link either; nothing else is made beside it (the journal is kept in memory).
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -852,8 +853,9 @@ bool build_database(const std::string &path, const DumpDatabase &database, std::
                   error))
       return false;
     for (const DumpObject &o : database.objects) {
-      if (!create_object(c.conn, o, error) || (o.type == "table" && !insert_rows(c.conn, o, error))) {
-        if (error->rfind("line ", 0) != 0) *error = "line " + std::to_string(o.line) + ": " + *error;
+      int row_line = 0;
+      if (!create_object(c.conn, o, error) || (o.type == "table" && !insert_rows(c.conn, o, error, &row_line))) {
+        if (error_line) *error_line = row_line ? row_line : o.line;
         return false;
       }
     }

@@ -759,8 +759,10 @@ std::optional<std::string> schema_statement_problem(std::string_view type, std::
 // Builds a new database file at `path`, which must not exist (created O_EXCL|O_NOFOLLOW): the
 // schema statements run under an authorizer that admits creating tables and indexes and nothing
 // else, the rows go in through bound values, and the file is read back and must hold `database`
-// exactly.  False with *error set; the caller removes the file.
-bool build_database(const std::string &path, const DumpDatabase &database, std::string *error);
+// exactly.  False with *error set, and *error_line (when given) the line of the text whose object
+// or row was refused (0 when none is to blame); the caller removes the file.
+bool build_database(const std::string &path, const DumpDatabase &database, std::string *error,
+                    int *error_line = nullptr);
 
 }  // namespace rbac_tool
 
