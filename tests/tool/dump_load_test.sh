@@ -65,6 +65,10 @@ done
 cmp -s "$tmp/links/db" "$tmp/db.before" || fail "a refused load changed the database there"
 ls -A "$tmp/links" | cmp -s - "$tmp/names.before" || fail "a refused load left a file behind"
 [ ! -e "$odd_dir/elsewhere" ] && [ ! -e elsewhere ] || fail "a text's ATTACH made a database"
+# A directory where one database goes: refused before either file is put in place.
+mkdir -p "$tmp/blocked/dynamic"
+"$tool" load "$tmp/sql.first" --output "$tmp/blocked" 2>/dev/null
+[ $? -eq 2 ] && [ ! -e "$tmp/blocked/db" ] || fail "load with a directory at dynamic put the static database in place"
 
 [ $failures -eq 0 ] || exit 1
 echo "dump and load: all checks passed"

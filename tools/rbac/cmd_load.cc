@@ -65,6 +65,12 @@ int run_load(const Args &args, Io &io) {
     for (const Built &b : built) ::unlink(b.temp.c_str());
     if (made) ::rmdir(made_dir.c_str());  // only when nothing else was put there meanwhile
   };
+  // A directory in a database's place would refuse its rename after the other one's was made.
+  for (const char *file : {"db", "dynamic"}) {
+    struct stat there{};
+    if (::lstat((dir + file).c_str(), &there) == 0 && S_ISDIR(there.st_mode))
+      return fail(io, quote(dir + file) + " is a directory, not a database file");
+  }
   for (const DumpDatabase &d : dump.databases) {
     std::string file = d.name == "static" ? "db" : "dynamic";
     Built b{dir + "." + file + "." + std::to_string(getpid()) + ".tmp", dir + file};
