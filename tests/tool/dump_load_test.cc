@@ -23,7 +23,7 @@ std::string read_file(const std::string &path) {
 }
 
 bool exists(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -51,8 +51,7 @@ std::vector<std::string> contents(const std::string &path) {
   for (const char *pragma : {"PRAGMA user_version", "PRAGMA application_id", "PRAGMA encoding"})
     out.push_back(pragma + std::string(" = ") + rows(pragma)[0][0]);
   std::vector<std::string> tables;
-  for (const auto &row :
-       rows("SELECT type, name, tbl_name, quote(sql) FROM sqlite_master ORDER BY rowid")) {
+  for (const auto &row : rows("SELECT type, name, tbl_name, quote(sql) FROM sqlite_master ORDER BY rowid")) {
     out.push_back(row[0] + " " + row[1] + " on " + row[2] + ": " + row[3]);
     if (row[0] == "table") tables.push_back(row[1]);
   }
@@ -66,8 +65,9 @@ std::vector<std::string> contents(const std::string &path) {
       for (char c : col[0]) q += c == '"' ? std::string("\"\"") : std::string(1, c);
       select += ", typeof(\"" + q + "\") || ':' || hex(\"" + q + "\")";
     }
-    bool without_rowid = rows("SELECT count(*) FROM sqlite_master WHERE name = " + rbac_tool::sql_text(table) +
-                              " AND sql LIKE '%WITHOUT ROWID%'")[0][0] == "1";
+    bool without_rowid =
+        rows("SELECT count(*) FROM sqlite_master WHERE name = " + rbac_tool::sql_text(table) +
+             " AND sql LIKE '%WITHOUT ROWID%'")[0][0] == "1";
     std::string sql = without_rowid ? "SELECT 'key'" + select + " FROM " + name
                                     : "SELECT _rowid_" + select + " FROM " + name + " ORDER BY _rowid_";
     for (const auto &row : rows(sql)) {
@@ -153,25 +153,26 @@ TEST_P(DumpValueText, IsWrittenSoAndBuildsTheSameValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DumpValueText,
-    ::testing::Values(
-        ValueCase{"null", "NULL", "NULL"}, ValueCase{"empty_text", "''", "\"\""},
-        ValueCase{"blanks_kept", "'  a b  '", "\"  a b  \""},
-        ValueCase{"integer_looking_text", "'42'", "\"42\""}, ValueCase{"integer", "-42", "-42"},
-        ValueCase{"largest_integer", "9223372036854775807", "9223372036854775807"},
-        ValueCase{"whole_real", "2.0", "2.0"}, ValueCase{"real_needing_17_digits", "0.1 + 0.2", "0.30000000000000004"},
-        ValueCase{"large_real", "-1.5e300", "-1.5e+300"}, ValueCase{"infinity", "-9e999", "-Inf"},
-        ValueCase{"zero_byte", "'a' || char(0) || 'b'", "\"a\\x00b\""},
-        ValueCase{"quote_and_backslash", "'say \"x\" \\ y'", "\"say \\\"x\\\" \\\\ y\""},
-        ValueCase{"newline_tab_return", "char(10, 9, 13)", "\"\\n\\t\\r\""},
-        ValueCase{"escape_and_delete", "char(27, 127)", "\"\\x1b\\x7f\""},
-        ValueCase{"invalid_utf8_byte", "CAST(x'41ff42' AS TEXT)", "\"A\\xffB\""},
-        ValueCase{"overlong_utf8", "CAST(x'c0af' AS TEXT)", "\"\\xc0\\xaf\""},
-        ValueCase{"encoded_surrogate", "CAST(x'eda080' AS TEXT)", "\"\\xed\\xa0\\x80\""},
-        ValueCase{"cut_utf8_sequence", "CAST(x'e282' AS TEXT)", "\"\\xe2\\x82\""},
-        ValueCase{"readable_utf8", "'zoné 日本'", "\"zoné 日本\""},
-        ValueCase{"bidi_override", "'a' || char(0x202E) || 'b'", "\"a\\u{202E}b\""},
-        ValueCase{"line_separator_and_c1", "char(0x2028, 0x85)", "\"\\u{2028}\\u{0085}\""},
-        ValueCase{"blob", "x'00ff7f'", "x\"00ff7f\""}, ValueCase{"empty_blob", "x''", "x\"\""}),
+    ::testing::Values(ValueCase{"null", "NULL", "NULL"}, ValueCase{"empty_text", "''", "\"\""},
+                      ValueCase{"blanks_kept", "'  a b  '", "\"  a b  \""},
+                      ValueCase{"integer_looking_text", "'42'", "\"42\""}, ValueCase{"integer", "-42", "-42"},
+                      ValueCase{"largest_integer", "9223372036854775807", "9223372036854775807"},
+                      ValueCase{"whole_real", "2.0", "2.0"},
+                      ValueCase{"real_needing_17_digits", "0.1 + 0.2", "0.30000000000000004"},
+                      ValueCase{"large_real", "-1.5e300", "-1.5e+300"},
+                      ValueCase{"infinity", "-9e999", "-Inf"},
+                      ValueCase{"zero_byte", "'a' || char(0) || 'b'", "\"a\\x00b\""},
+                      ValueCase{"quote_and_backslash", "'say \"x\" \\ y'", "\"say \\\"x\\\" \\\\ y\""},
+                      ValueCase{"newline_tab_return", "char(10, 9, 13)", "\"\\n\\t\\r\""},
+                      ValueCase{"escape_and_delete", "char(27, 127)", "\"\\x1b\\x7f\""},
+                      ValueCase{"invalid_utf8_byte", "CAST(x'41ff42' AS TEXT)", "\"A\\xffB\""},
+                      ValueCase{"overlong_utf8", "CAST(x'c0af' AS TEXT)", "\"\\xc0\\xaf\""},
+                      ValueCase{"encoded_surrogate", "CAST(x'eda080' AS TEXT)", "\"\\xed\\xa0\\x80\""},
+                      ValueCase{"cut_utf8_sequence", "CAST(x'e282' AS TEXT)", "\"\\xe2\\x82\""},
+                      ValueCase{"readable_utf8", "'zoné 日本'", "\"zoné 日本\""},
+                      ValueCase{"bidi_override", "'a' || char(0x202E) || 'b'", "\"a\\u{202E}b\""},
+                      ValueCase{"line_separator_and_c1", "char(0x2028, 0x85)", "\"\\u{2028}\\u{0085}\""},
+                      ValueCase{"blob", "x'00ff7f'", "x\"00ff7f\""}, ValueCase{"empty_blob", "x''", "x\"\""}),
     rbac_test::case_name<ValueCase>);
 
 // A text that load refuses, with where and why.
@@ -213,11 +214,15 @@ TEST_P(LoadRefuses, TheTextWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LoadRefuses,
     ::testing::Values(
-        RefusedCase{"no_header", "database static\n", "t.dump:1: the text must begin with the line \"rbac-dump 1\""},
+        RefusedCase{"no_header", "database static\n",
+                    "t.dump:1: the text must begin with the line \"rbac-dump 1\""},
         RefusedCase{"other_version", "rbac-dump 2\n", "t.dump:1: the text must begin"},
-        RefusedCase{"no_dynamic_database", kHeader + "database static\n", "t.dump:3: the text has no dynamic database"},
-        RefusedCase{"unknown_keyword", kHeader + "database static\nview \"v\"\n", "t.dump:3: unknown keyword \"view\""},
-        RefusedCase{"no_final_newline", kHeader + "database static", "t.dump:2: the last line has no newline"},
+        RefusedCase{"no_dynamic_database", kHeader + "database static\n",
+                    "t.dump:3: the text has no dynamic database"},
+        RefusedCase{"unknown_keyword", kHeader + "database static\nview \"v\"\n",
+                    "t.dump:3: unknown keyword \"view\""},
+        RefusedCase{"no_final_newline", kHeader + "database static",
+                    "t.dump:2: the last line has no newline"},
         RefusedCase{"too_few_values", one_table("sql \"CREATE TABLE t (a)\"\n", "row 1\n"),
                     "t.dump:6: the row has 0 values for 1 columns"},
         RefusedCase{"bare_word_value", one_table("sql \"CREATE TABLE t (a)\"\n", "row 1 OM\n"),
@@ -234,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "t.dump:6: a blob is x\"HEX\""},
         RefusedCase{"rowid_mixed", one_table("sql \"CREATE TABLE t (a)\"\n", "row 1 1\nrow - 2\n"),
                     "t.dump:7: every row of a table has a ROWID, or none has"},
-        RefusedCase{"row_before_columns", kHeader + "database static\ntable \"t\"\nsql \"CREATE TABLE t (a)\"\nrow 1 1\n",
+        RefusedCase{"row_before_columns",
+                    kHeader + "database static\ntable \"t\"\nsql \"CREATE TABLE t (a)\"\nrow 1 1\n",
                     "t.dump:5: the table above has no columns line"},
         RefusedCase{"table_without_statement", kHeader + "database static\ntable \"t\"\ncolumns \"a\"\n",
                     "t.dump:4: the table above has no sql line"},
@@ -244,22 +250,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"attach", one_table("sql \"ATTACH DATABASE '@DIR@attached' AS a\"\n"),
                     "t.dump:3: the statement of table must begin CREATE TABLE"},
         RefusedCase{"pragma", one_table("sql \"PRAGMA writable_schema = 1\"\n"), "must begin CREATE TABLE"},
-        RefusedCase{"trigger_as_index",
-                    kHeader + "database static\nindex \"tr\" \"t\"\nsql \"CREATE TRIGGER tr AFTER INSERT ON t BEGIN "
-                              "SELECT 1; END\"\n" + kDynamic,
-                    "must begin CREATE INDEX or CREATE UNIQUE INDEX"},
+        RefusedCase{
+            "trigger_as_index",
+            kHeader +
+                "database static\nindex \"tr\" \"t\"\nsql \"CREATE TRIGGER tr AFTER INSERT ON t BEGIN "
+                "SELECT 1; END\"\n" +
+                kDynamic,
+            "must begin CREATE INDEX or CREATE UNIQUE INDEX"},
         RefusedCase{"attach_after_a_table",
                     one_table("sql \"CREATE TABLE t (a); ATTACH DATABASE '@DIR@attached' AS a\"\n"),
                     "t.dump:3: the statement of table \"t\" must be one CREATE statement alone"},
-        RefusedCase{"trigger_after_a_table",
-                    one_table("sql \"CREATE TABLE t (a);\"\nsql \"CREATE TRIGGER x AFTER INSERT ON t BEGIN DELETE "
-                              "FROM t; END\"\n"),
-                    "must be one CREATE statement alone"},
+        RefusedCase{
+            "trigger_after_a_table",
+            one_table("sql \"CREATE TABLE t (a);\"\nsql \"CREATE TRIGGER x AFTER INSERT ON t BEGIN DELETE "
+                      "FROM t; END\"\n"),
+            "must be one CREATE statement alone"},
         RefusedCase{"table_from_a_query", one_table("sql \"CREATE TABLE t AS SELECT 1 AS a\"\n"),
                     "the statement of table \"t\" fails: not authorized"},
         RefusedCase{"table_in_an_attached_database", one_table("sql \"CREATE TABLE temp.t (a)\"\n"),
                     "the statement of table \"t\" fails: not authorized"},
-        RefusedCase{"temporary_table", one_table("sql \"CREATE TEMP TABLE t (a)\"\n"), "must begin CREATE TABLE"},
+        RefusedCase{"temporary_table", one_table("sql \"CREATE TEMP TABLE t (a)\"\n"),
+                    "must begin CREATE TABLE"},
         RefusedCase{"virtual_table", one_table("sql \"CREATE VIRTUAL TABLE t USING fts5(a)\"\n"),
                     "must begin CREATE TABLE"},
         RefusedCase{"statement_makes_another_table", one_table("sql \"CREATE TABLE other (a)\"\n"),
@@ -267,8 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"columns_line_disagrees", one_table("sql \"CREATE TABLE t (b)\"\n"),
                     "the columns line of table \"t\" does not name the columns its statement creates"},
         // A value the column's type would turn into another is refused, not stored changed.
-        RefusedCase{"value_changed_by_the_column_type", one_table("sql \"CREATE TABLE t (a INTEGER)\"\n", "row 1 \"42\"\n"),
-                    "the static database would not hold the text exactly: row 1 \"42\" is stored as row 1 42"},
+        RefusedCase{
+            "value_changed_by_the_column_type",
+            one_table("sql \"CREATE TABLE t (a INTEGER)\"\n", "row 1 \"42\"\n"),
+            "the static database would not hold the text exactly: row 1 \"42\" is stored as row 1 42"},
         RefusedCase{"statement_stored_otherwise", one_table("sql \"CREATE TABLE t (a);\"\n"),
                     "would not hold the text exactly"},
         RefusedCase{"duplicate_rowid", one_table("sql \"CREATE TABLE t (a)\"\n", "row 1 1\nrow 1 2\n"),
@@ -294,8 +307,10 @@ TEST_P(DumpRefuses, WhatTheTextCannotCarry) {
 INSTANTIATE_TEST_SUITE_P(
     Databases, DumpRefuses,
     ::testing::Values(
-        UncarriedCase{"view", "CREATE TABLE t (a); CREATE VIEW v AS SELECT a FROM t;", "holds the view \"v\""},
-        UncarriedCase{"trigger", "CREATE TABLE t (a); CREATE TRIGGER tr AFTER INSERT ON t BEGIN DELETE FROM t; END;",
+        UncarriedCase{"view", "CREATE TABLE t (a); CREATE VIEW v AS SELECT a FROM t;",
+                      "holds the view \"v\""},
+        UncarriedCase{"trigger",
+                      "CREATE TABLE t (a); CREATE TRIGGER tr AFTER INSERT ON t BEGIN DELETE FROM t; END;",
                       "holds the trigger \"tr\""},
         UncarriedCase{"autoincrement", "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT);",
                       "holds SQLite's own table \"sqlite_sequence\""},
@@ -332,7 +347,8 @@ TEST(DumpBuild, NeverWritesThroughAnExistingPath) {
   ASSERT_EQ(symlink(victim.c_str(), dir.path("link").c_str()), 0);
   Dump dump;
   std::string error;
-  ASSERT_TRUE(rbac_tool::parse_dump(one_table("sql \"CREATE TABLE t (a)\"\n", "row 1 1\n"), "t", &dump, &error));
+  ASSERT_TRUE(
+      rbac_tool::parse_dump(one_table("sql \"CREATE TABLE t (a)\"\n", "row 1 1\n"), "t", &dump, &error));
   EXPECT_FALSE(rbac_tool::build_database(dir.path("link"), dump.databases[0], &error));
   EXPECT_FALSE(rbac_tool::build_database(victim, dump.databases[0], &error));
   EXPECT_EQ(read_file(victim), "keep");

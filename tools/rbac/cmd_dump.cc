@@ -30,7 +30,7 @@ int run_dump(const Args &args, Io &io) {
     return kExitYes;
   }
   std::string path = *output;
-  struct stat st{};
+  struct stat st {};
   if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     path += (path.back() == '/' ? "" : "/") + std::string(kDumpFileName);
   if (!write_file_atomically(path, text, &error)) return fail(io, error);

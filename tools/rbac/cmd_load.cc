@@ -42,7 +42,7 @@ int run_load(const Args &args, Io &io) {
   if (!parse_dump(text, source, &dump, &error)) return fail(io, error);
 
   std::string dir = *output;
-  struct stat st{};
+  struct stat st {};
   bool made = false;
   if (::stat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT || ::mkdir(dir.c_str(), 0755) != 0)
@@ -67,7 +67,7 @@ int run_load(const Args &args, Io &io) {
   };
   // A directory in a database's place would refuse its rename after the other one's was made.
   for (const char *file : {"db", "dynamic"}) {
-    struct stat there{};
+    struct stat there {};
     if (::lstat((dir + file).c_str(), &there) == 0 && S_ISDIR(there.st_mode))
       return fail(io, quote(dir + file) + " is a directory, not a database file");
   }

@@ -130,7 +130,8 @@ void write_sql(std::string &out, const std::string &sql) {
   std::size_t start = 0;
   while (true) {
     std::size_t nl = sql.find('\n', start);
-    out += "sql " + dump_quoted(std::string_view(sql).substr(start, nl == std::string::npos ? nl : nl - start)) + "\n";
+    out += "sql " +
+           dump_quoted(std::string_view(sql).substr(start, nl == std::string::npos ? nl : nl - start)) + "\n";
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
@@ -140,7 +141,9 @@ void write_sql(std::string &out, const std::string &sql) {
 
 class Stmt {
  public:
-  Stmt(sqlite3 *conn, const std::string &sql) { rc_ = sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt_, nullptr); }
+  Stmt(sqlite3 *conn, const std::string &sql) {
+    rc_ = sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt_, nullptr);
+  }
   ~Stmt() { sqlite3_finalize(stmt_); }
   Stmt(const Stmt &) = delete;
   Stmt &operator=(const Stmt &) = delete;
@@ -159,10 +162,11 @@ std::string identifier(std::string_view name) {
 }
 
 std::string column_bytes(sqlite3_stmt *stmt, int col) {
-  const void *data =
-      sqlite3_column_type(stmt, col) == SQLITE_BLOB ? sqlite3_column_blob(stmt, col) : sqlite3_column_text(stmt, col);
+  const void *data = sqlite3_column_type(stmt, col) == SQLITE_BLOB ? sqlite3_column_blob(stmt, col)
+                                                                   : sqlite3_column_text(stmt, col);
   int n = sqlite3_column_bytes(stmt, col);
-  return data && n > 0 ? std::string(static_cast<const char *>(data), static_cast<std::size_t>(n)) : std::string();
+  return data && n > 0 ? std::string(static_cast<const char *>(data), static_cast<std::size_t>(n))
+                       : std::string();
 }
 
 DumpValue value_of(sqlite3_stmt *stmt, int col) {
@@ -191,7 +195,8 @@ DumpValue value_of(sqlite3_stmt *stmt, int col) {
 }
 
 std::string step_error(sqlite3 *conn, int rc) {
-  return rc == SQLITE_INTERRUPT && statement_limit_reached() ? statement_limit_message() : sqlite3_errmsg(conn);
+  return rc == SQLITE_INTERRUPT && statement_limit_reached() ? statement_limit_message()
+                                                             : sqlite3_errmsg(conn);
 }
 
 bool read_integer_pragma(sqlite3 *conn, const char *name, int64_t *out, std::string *error) {
@@ -223,9 +228,11 @@ bool read_table(sqlite3 *conn, DumpObject *table, std::string *error) {
       *error = sqlite3_errmsg(conn);
       return false;
     }
-    sqlite3_bind_text(info.get(), 1, table->name.data(), static_cast<int>(table->name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(info.get(), 1, table->name.data(), static_cast<int>(table->name.size()),
+                      SQLITE_TRANSIENT);
     int rc;
-    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) table->columns.push_back(column_bytes(info.get(), 0));
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
+      table->columns.push_back(column_bytes(info.get(), 0));
     if (rc != SQLITE_DONE) {
       *error = step_error(conn, rc);
       return false;
@@ -246,7 +253,8 @@ bool read_table(sqlite3 *conn, DumpObject *table, std::string *error) {
   if (!table->has_rowid) {
     // Only a WITHOUT ROWID table may lack one: every column named rowid, _rowid_ and oid is refused.
     if (rowid.empty()) {
-      *error = "table " + quote(table->name) + " has columns named rowid, _rowid_ and oid: its ROWIDs cannot be read";
+      *error = "table " + quote(table->name) +
+               " has columns named rowid, _rowid_ and oid: its ROWIDs cannot be read";
       return false;
     }
     stmt = std::make_unique<Stmt>(conn, "SELECT " + list.substr(2) + from + ";");
@@ -333,10 +341,19 @@ bool tokenize(std::string_view line, std::vector<Token> *tokens, std::string *er
         if (i >= line.size()) break;
         char e = line[i++];
         switch (e) {
-          case '\\': case '"': t.text += e; break;
-          case 'n': t.text += '\n'; break;
-          case 't': t.text += '\t'; break;
-          case 'r': t.text += '\r'; break;
+          case '\\':
+          case '"':
+            t.text += e;
+            break;
+          case 'n':
+            t.text += '\n';
+            break;
+          case 't':
+            t.text += '\t';
+            break;
+          case 'r':
+            t.text += '\r';
+            break;
           case 'x': {
             int hi = i < line.size() ? hex_digit(line[i]) : -1;
             int lo = i + 1 < line.size() ? hex_digit(line[i + 1]) : -1;
@@ -449,7 +466,8 @@ bool parse_value(const Token &t, DumpValue *v) {
   }
   // A real: digits with a point or an exponent, nothing else (no hexadecimal, no "nan").
   if (t.text.find_first_not_of("0123456789.eE+-") != std::string::npos ||
-      t.text.find_first_of(".eE") == std::string::npos || t.text.find_first_of("0123456789") == std::string::npos)
+      t.text.find_first_of(".eE") == std::string::npos ||
+      t.text.find_first_of("0123456789") == std::string::npos)
     return false;
   char *end = nullptr;
   errno = 0;
@@ -474,7 +492,8 @@ bool schema_problem_or_ok(const DumpObject &object, std::string *error) {
 // and nothing else.
 int schema_authorizer(void *, int action, const char *a, const char *, const char *database, const char *) {
   bool main_db = database == nullptr || std::strcmp(database, "main") == 0;
-  bool master = a != nullptr && (std::strcmp(a, "sqlite_master") == 0 || std::strcmp(a, "sqlite_schema") == 0);
+  bool master =
+      a != nullptr && (std::strcmp(a, "sqlite_master") == 0 || std::strcmp(a, "sqlite_schema") == 0);
   switch (action) {
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_INDEX:
@@ -518,7 +537,8 @@ bool create_object(sqlite3 *conn, const DumpObject &object, std::string *error) 
   sqlite3_finalize(stmt);
   sqlite3_set_authorizer(conn, nullptr, nullptr);
   if (rc == SQLITE_OK && !one) {
-    *error = "the statement of " + object.type + " " + quote(object.name) + " must be one CREATE statement alone";
+    *error =
+        "the statement of " + object.type + " " + quote(object.name) + " must be one CREATE statement alone";
     return false;
   }
   if (rc != SQLITE_DONE) {
@@ -528,10 +548,12 @@ bool create_object(sqlite3 *conn, const DumpObject &object, std::string *error) 
   // The statement made exactly the object the text names.
   Stmt check(conn, "SELECT tbl_name FROM main.sqlite_master WHERE type = ?1 AND name = ?2;");
   sqlite3_bind_text(check.get(), 1, object.type.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(check.get(), 2, object.name.data(), static_cast<int>(object.name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(check.get(), 2, object.name.data(), static_cast<int>(object.name.size()),
+                    SQLITE_TRANSIENT);
   if (!check.ok() || sqlite3_step(check.get()) != SQLITE_ROW ||
       (object.type == "index" && column_bytes(check.get(), 0) != object.table)) {
-    *error = "the statement of " + object.type + " " + quote(object.name) + " creates another object than it names";
+    *error = "the statement of " + object.type + " " + quote(object.name) +
+             " creates another object than it names";
     return false;
   }
   return true;
@@ -543,11 +565,14 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error, int
   std::string ignored;
   {
     Stmt info(conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid;");
-    sqlite3_bind_text(info.get(), 1, table.name.data(), static_cast<int>(table.name.size()), SQLITE_TRANSIENT);
-    while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) made.columns.push_back(column_bytes(info.get(), 0));
+    sqlite3_bind_text(info.get(), 1, table.name.data(), static_cast<int>(table.name.size()),
+                      SQLITE_TRANSIENT);
+    while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW)
+      made.columns.push_back(column_bytes(info.get(), 0));
   }
   if (made.columns != table.columns) {
-    *error = "the columns line of table " + quote(table.name) + " does not name the columns its statement creates";
+    *error =
+        "the columns line of table " + quote(table.name) + " does not name the columns its statement creates";
     return false;
   }
   if (table.rows.empty()) return true;
@@ -557,7 +582,8 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error, int
     names = rowid_name(table.columns);
     marks = "?";
     if (names.empty()) {
-      *error = "table " + quote(table.name) + " has columns named rowid, _rowid_ and oid: its ROWIDs cannot be set";
+      *error = "table " + quote(table.name) +
+               " has columns named rowid, _rowid_ and oid: its ROWIDs cannot be set";
       return false;
     }
   }
@@ -565,7 +591,8 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error, int
     names += (names.empty() ? "" : ", ") + identifier(c);
     marks += marks.empty() ? "?" : ", ?";
   }
-  Stmt insert(conn, "INSERT INTO main." + identifier(table.name) + " (" + names + ") VALUES (" + marks + ");");
+  Stmt insert(conn,
+              "INSERT INTO main." + identifier(table.name) + " (" + names + ") VALUES (" + marks + ");");
   if (!insert.ok()) {
     *error = "cannot fill table " + quote(table.name) + ": " + sqlite3_errmsg(conn);
     return false;
@@ -578,13 +605,21 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error, int
     if (with_rowid) sqlite3_bind_int64(s, p++, *row.rowid);
     for (const DumpValue &v : row.values) {
       switch (v.kind) {
-        case DumpValue::kNull: sqlite3_bind_null(s, p); break;
-        case DumpValue::kInteger: sqlite3_bind_int64(s, p, v.integer); break;
-        case DumpValue::kReal: sqlite3_bind_double(s, p, v.real); break;
+        case DumpValue::kNull:
+          sqlite3_bind_null(s, p);
+          break;
+        case DumpValue::kInteger:
+          sqlite3_bind_int64(s, p, v.integer);
+          break;
+        case DumpValue::kReal:
+          sqlite3_bind_double(s, p, v.real);
+          break;
         case DumpValue::kText:
           sqlite3_bind_text64(s, p, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
           break;
-        case DumpValue::kBlob: sqlite3_bind_blob64(s, p, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT); break;
+        case DumpValue::kBlob:
+          sqlite3_bind_blob64(s, p, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
+          break;
       }
       ++p;
     }
@@ -600,7 +635,8 @@ bool insert_rows(sqlite3 *conn, const DumpObject &table, std::string *error, int
 }  // namespace
 
 std::optional<std::string> schema_statement_problem(std::string_view type, std::string_view sql) {
-  static const std::string_view kTable = "CREATE TABLE ", kIndex = "CREATE INDEX ", kUnique = "CREATE UNIQUE INDEX ";
+  static const std::string_view kTable = "CREATE TABLE ", kIndex = "CREATE INDEX ",
+                                kUnique = "CREATE UNIQUE INDEX ";
   auto begins = [&](std::string_view prefix) { return sql.substr(0, prefix.size()) == prefix; };
   if (type == "table" && begins(kTable)) return std::nullopt;
   if (type == "index" && (begins(kIndex) || begins(kUnique))) return std::nullopt;
@@ -629,7 +665,8 @@ bool read_database(const std::string &path, DumpDatabase *out, std::string *erro
     rc = enc.ok() ? sqlite3_step(enc.get()) : SQLITE_ERROR;
     if (rc != SQLITE_ROW) return fail_with(step_error(c.conn, rc));
     if (column_bytes(enc.get(), 0) != "UTF-8")
-      return fail_with("is encoded in " + column_bytes(enc.get(), 0) + "; the text form carries UTF-8 databases only");
+      return fail_with("is encoded in " + column_bytes(enc.get(), 0) +
+                       "; the text form carries UTF-8 databases only");
   }
   if (!read_integer_pragma(c.conn, "user_version", &out->user_version, error) ||
       !read_integer_pragma(c.conn, "application_id", &out->application_id, error))
@@ -649,7 +686,8 @@ bool read_database(const std::string &path, DumpDatabase *out, std::string *erro
       return fail_with("holds the " + o.type + " " + quote(o.name) + ", which the text form does not carry");
     if (sqlite3_strnicmp(o.name.c_str(), "sqlite_", 7) == 0)
       return fail_with("holds SQLite's own table " + quote(o.name) + ", which the text form does not carry");
-    if (std::optional<std::string> problem = schema_statement_problem(o.type, o.sql)) return fail_with(*problem);
+    if (std::optional<std::string> problem = schema_statement_problem(o.type, o.sql))
+      return fail_with(*problem);
     objects.push_back(std::move(o));
   }
   if (rc != SQLITE_DONE) return fail_with(step_error(c.conn, rc));
@@ -729,7 +767,8 @@ bool parse_dump(std::string_view text, const std::string &source, Dump *out, std
       object = nullptr;
     }
     if (word == "database") {
-      if (args != 1 || tokens[1].kind != Token::kWord || (tokens[1].text != "static" && tokens[1].text != "dynamic"))
+      if (args != 1 || tokens[1].kind != Token::kWord ||
+          (tokens[1].text != "static" && tokens[1].text != "dynamic"))
         return fail_at("a database line is \"database static\" or \"database dynamic\"");
       for (const DumpDatabase &d : out->databases)
         if (d.name == tokens[1].text) return fail_at("the " + d.name + " database comes twice");
@@ -738,15 +777,17 @@ bool parse_dump(std::string_view text, const std::string &source, Dump *out, std
       int64_t v = 0;
       if (out->databases.empty() || !out->databases.back().objects.empty())
         return fail_at(word + " belongs after its database line, before the first object");
-      if (args != 1 || tokens[1].kind != Token::kWord || !parse_integer(tokens[1].text, &v) || v < INT32_MIN ||
-          v > INT32_MAX)
+      if (args != 1 || tokens[1].kind != Token::kWord || !parse_integer(tokens[1].text, &v) ||
+          v < INT32_MIN || v > INT32_MAX)
         return fail_at(word + " takes one 32-bit integer");
-      (word == "user_version" ? out->databases.back().user_version : out->databases.back().application_id) = v;
+      (word == "user_version" ? out->databases.back().user_version : out->databases.back().application_id) =
+          v;
     } else if (word == "table" || word == "index") {
       if (out->databases.empty()) return fail_at("a " + word + " before the first database line");
       std::size_t wanted = word == "table" ? 1 : 2;
       if (args != wanted || tokens[1].kind != Token::kText || (wanted == 2 && tokens[2].kind != Token::kText))
-        return fail_at(word == "table" ? "a table line is: table \"NAME\"" : "an index line is: index \"NAME\" \"TABLE\"");
+        return fail_at(word == "table" ? "a table line is: table \"NAME\""
+                                       : "an index line is: index \"NAME\" \"TABLE\"");
       DumpDatabase &d = out->databases.back();
       for (const DumpObject &o : d.objects)
         if (sqlite3_stricmp(o.name.c_str(), tokens[1].text.c_str()) == 0)
@@ -792,7 +833,8 @@ bool parse_dump(std::string_view text, const std::string &source, Dump *out, std
       for (std::size_t k = 2; k < tokens.size(); ++k) {
         DumpValue v;
         if (!parse_value(tokens[k], &v))
-          return fail_at("value " + std::to_string(k - 1) + " is none of NULL, an integer, a real, \"text\", x\"blob\"");
+          return fail_at("value " + std::to_string(k - 1) +
+                         " is none of NULL, an integer, a real, \"text\", x\"blob\"");
         row.values.push_back(std::move(v));
       }
       object->rows.push_back(std::move(row));
@@ -805,7 +847,8 @@ bool parse_dump(std::string_view text, const std::string &source, Dump *out, std
   ++number;
   if (!header) return fail_at("the text must begin with the line \"rbac-dump 1\"");
   if (object && stage == kObjectLine) return fail_at("the " + object->type + " at the end has no sql line");
-  if (object && object->type == "table" && stage == kSql) return fail_at("the table at the end has no columns line");
+  if (object && object->type == "table" && stage == kSql)
+    return fail_at("the table at the end has no columns line");
   for (const char *wanted : {"static", "dynamic"}) {
     bool found = false;
     for (const DumpDatabase &d : out->databases) found = found || d.name == wanted;
@@ -823,7 +866,8 @@ bool parse_dump(std::string_view text, const std::string &source, Dump *out, std
   return true;
 }
 
-bool build_database(const std::string &path, const DumpDatabase &database, std::string *error, int *error_line) {
+bool build_database(const std::string &path, const DumpDatabase &database, std::string *error,
+                    int *error_line) {
   if (error_line) *error_line = 0;
   // The file is made here, new (never through a link), then opened by SQLite, which never follows
   // a link either; nothing else is made beside it (the journal is kept in memory).
@@ -854,7 +898,8 @@ bool build_database(const std::string &path, const DumpDatabase &database, std::
       return false;
     for (const DumpObject &o : database.objects) {
       int row_line = 0;
-      if (!create_object(c.conn, o, error) || (o.type == "table" && !insert_rows(c.conn, o, error, &row_line))) {
+      if (!create_object(c.conn, o, error) ||
+          (o.type == "table" && !insert_rows(c.conn, o, error, &row_line))) {
         if (error_line) *error_line = row_line ? row_line : o.line;
         return false;
       }
