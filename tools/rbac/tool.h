@@ -795,6 +795,57 @@ void print_explanation(std::FILE *out, const Question &q, const Explanation &e, 
 // with *error set, and `call` not run, when a value is malformed.
 bool with_sim_settings(const Args &settings, const std::function<void()> &call, std::string *error);
 
+// ---- The text form of the databases (dump, load) ------------------------------------------
+// One value exactly as SQLite stores it: its storage class and its bytes.
+struct DumpValue {
+  enum Kind { kNull, kInteger, kReal, kText, kBlob } kind = kNull;
+  int64_t integer = 0;
+  double real = 0;
+  std::string bytes;  // a text's or a blob's bytes, zero bytes and invalid UTF-8 included
+};
+struct DumpRow {
+  std::optional<int64_t> rowid;  // none in a table without ROWIDs
+  std::vector<DumpValue> values;
+  int line = 0;  // where the text holds it (0 when read from a database)
+};
+// A table or an index: its name, the table it belongs to, its CREATE statement as SQLite stores
+// it, and for a table its columns and rows in ROWID order (key order without ROWIDs).
+struct DumpObject {
+  std::string type;  // "table" or "index"
+  std::string name, table, sql;
+  std::vector<std::string> columns;
+  std::vector<DumpRow> rows;
+  bool has_rowid = true;
+  int line = 0;
+};
+struct DumpDatabase {
+  std::string name;  // "static" or "dynamic"
+  int64_t user_version = 0, application_id = 0;
+  std::vector<DumpObject> objects;  // in the order of sqlite_master's ROWIDs
+};
+struct Dump {
+  std::vector<DumpDatabase> databases;
+};
+// Reads a database file (opened as DatabaseFile opens it: read-only, immutable, under the step
+// limit) whole.  False with *error when it cannot be read, is not UTF-8, or holds what the text
+// form does not carry (a view, a trigger, a virtual table, SQLite's own tables).
+bool read_database(const std::string &path, DumpDatabase *out, std::string *error);
+// The text form: the same databases always give the same text, byte for byte.
+std::string render_dump(const Dump &dump);
+// Reads the text form; false with *error "SOURCE:LINE: what is wrong".  Every schema statement is
+// checked with schema_statement_problem before anything is built.
+bool parse_dump(std::string_view text, const std::string &source, Dump *out, std::string *error);
+// Why `sql` cannot be the statement of an object of `type` ("table", "index"), or none: it must
+// begin as SQLite stores such a statement ("CREATE TABLE ", "CREATE INDEX ", "CREATE UNIQUE INDEX ").
+std::optional<std::string> schema_statement_problem(std::string_view type, std::string_view sql);
+// Builds a new database file at `path`, which must not exist (created O_EXCL|O_NOFOLLOW): the
+// schema statements run under an authorizer that admits creating tables and indexes and nothing
+// else, the rows go in through bound values, and the file is read back and must hold `database`
+// exactly.  False with *error set, and *error_line (when given) the line of the text whose object
+// or row was refused (0 when none is to blame); the caller removes the file.
+bool build_database(const std::string &path, const DumpDatabase &database, std::string *error,
+                    int *error_line = nullptr);
+
 }  // namespace rbac_tool
 
 #endif  // RBAC_TOOL_TOOL_H
