@@ -15,7 +15,10 @@
 namespace authz::group_file {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+// The first read asks for one page (most group files are smaller: a fresh process then touches
+// one new page of heap); a read that fills the room doubles it, up to kChunkMax.
+constexpr std::size_t kChunkFirst = 4096;
+constexpr std::size_t kChunkMax = 64 * 1024;
 constexpr unsigned long long kGidMax = 0xffffffffULL;
 
 // What one line holds for a lookup.
@@ -148,12 +151,12 @@ template <class Match>
 GroupLookup scan(const char *path, std::size_t size, Match match) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOMEM ? GroupLookup::kNoMemory : GroupLookup::kMissing;
-  std::size_t cap = kChunk;
+  std::size_t cap = kChunkFirst;
   char *buf = static_cast<char *>(std::malloc(cap));
   bool no_memory = buf == nullptr;
   GroupLookup out = GroupLookup::kMissing;
   std::size_t len = 0;
-  bool eof = false;
+  bool eof = false, filled = false;
   while (!no_memory) {
     std::size_t start = 0;
     Step step = Step::kNext;
@@ -171,7 +174,7 @@ GroupLookup scan(const char *path, std::size_t size, Match match) {
     len -= start;
     // A line already too long for the buffer: glibc stops there, whatever follows.
     if (size < 3 || len > size - 2) break;
-    if (len == cap) {
+    if (len == cap || (filled && cap < kChunkMax)) {
       char *grown = static_cast<char *>(std::realloc(buf, cap * 2));
       if (grown == nullptr) {
         no_memory = true;
@@ -184,6 +187,7 @@ GroupLookup scan(const char *path, std::size_t size, Match match) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) break;
     if (got == 0) eof = true;
+    filled = static_cast<std::size_t>(got) == cap - len;
     len += static_cast<std::size_t>(got);
   }
   std::free(buf);

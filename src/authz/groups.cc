@@ -70,14 +70,29 @@ bool unsettled(const FileId &id) {
 bool groups_from_files_only(const char *path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char *text = static_cast<char *>(std::malloc(kNsswitchMax + 1));
+  // Room for a page first (nsswitch.conf is smaller), doubled while a read fills it.
+  std::size_t cap = 4096;
+  char *text = static_cast<char *>(std::malloc(cap + 1));
   std::size_t len = 0;
   ssize_t n = 0;
-  while (text != nullptr && len < kNsswitchMax &&
-         ((n = read(fd, text + len, kNsswitchMax - len)) > 0 || (n < 0 && errno == EINTR)))
-    if (n > 0) len += static_cast<std::size_t>(n);
+  while (text != nullptr && len < kNsswitchMax) {
+    if (len == cap) {
+      char *grown = static_cast<char *>(std::realloc(text, 2 * cap + 1));
+      if (grown == nullptr) {
+        std::free(text);
+        text = nullptr;
+        break;
+      }
+      text = grown;
+      cap *= 2;
+    }
+    n = read(fd, text + len, cap - len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    len += static_cast<std::size_t>(n);
+  }
   close(fd);
-  if (text == nullptr || n < 0 || len == kNsswitchMax) {
+  if (text == nullptr || n < 0 || len >= kNsswitchMax) {
     std::free(text);
     return false;
   }
