@@ -23,8 +23,8 @@ constexpr unsigned long long kGidMax = 0xffffffffULL;
 
 // What one line holds for a lookup.
 struct Entry {
-  bool valid;           // false: a line glibc's parser rejects (skipped)
-  const char *name;     // not terminated
+  bool valid;        // false: a line glibc's parser rejects (skipped)
+  const char *name;  // not terminated
   std::size_t name_len;
   gid_t gid;
   std::size_t members;  // the members glibc stores pointers for
@@ -129,7 +129,8 @@ Step one_line(const char *p, std::size_t n, std::size_t size, bool *no_memory, M
     text = moved;
   }
   const void *newline = std::memchr(text, '\n', z);
-  std::size_t len = newline != nullptr ? static_cast<std::size_t>(static_cast<const char *>(newline) - text) : z;
+  std::size_t len =
+      newline != nullptr ? static_cast<std::size_t>(static_cast<const char *>(newline) - text) : z;
   Entry e = parse_line(text, len);
   Step step = Step::kNext;
   if (e.valid) {
@@ -167,7 +168,8 @@ GroupLookup scan(const char *path, std::size_t size, Match match) {
       step = one_line(buf + start, n, size, &no_memory, match);
       start += n;
     }
-    if (step == Step::kNext && eof && start < len) step = one_line(buf + start, len - start, size, &no_memory, match);
+    if (step == Step::kNext && eof && start < len)
+      step = one_line(buf + start, len - start, size, &no_memory, match);
     if (step == Step::kFound) out = GroupLookup::kFound;
     if (step != Step::kNext || eof) break;
     std::memmove(buf, buf + start, len - start);

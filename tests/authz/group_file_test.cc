@@ -6,6 +6,8 @@
 //     generated file is /etc/group (tests/authz/group_probe.cc; needs the right to mount);
 //   - nss_wrapper, which this binary's C library lookups go to, for files it can read (it
 //     refuses a whole file over one comment or blank line).
+#include "authz/group_file.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -23,7 +25,6 @@
 #include <vector>
 
 #include "authz/authz.h"
-#include "authz/group_file.h"
 #include "fixture.h"
 
 namespace {
@@ -61,7 +62,9 @@ void set_sources(const char *nsswitch) {
 }
 
 std::string name_answer(GroupLookup g, gid_t gid) {
-  return g == GroupLookup::kFound ? std::to_string(static_cast<int>(gid)) : g == GroupLookup::kMissing ? "-1" : "<no memory>";
+  return g == GroupLookup::kFound     ? std::to_string(static_cast<int>(gid))
+         : g == GroupLookup::kMissing ? "-1"
+                                      : "<no memory>";
 }
 std::string gid_answer(GroupLookup g, char *name) {
   std::string out = g == GroupLookup::kFound ? name : g == GroupLookup::kMissing ? "<none>" : "<no memory>";
@@ -97,7 +100,8 @@ Questions questions_of(const std::string &text) {
     if (lead != std::string::npos) names.insert(name.substr(lead, 200));
     std::size_t c1 = line.find(':');
     std::size_t c2 = c1 == std::string::npos ? c1 : line.find(':', c1 + 1);
-    if (c2 != std::string::npos) gids.insert(static_cast<gid_t>(std::strtoul(line.c_str() + c2 + 1, nullptr, 10)));
+    if (c2 != std::string::npos)
+      gids.insert(static_cast<gid_t>(std::strtoul(line.c_str() + c2 + 1, nullptr, 10)));
   }
   for (auto it = names.begin(); it != names.end();)
     it = it->find('\0') != std::string::npos ? names.erase(it) : std::next(it);
@@ -147,7 +151,8 @@ void expect_as_glibc_parses(const std::string &path, const std::string &text, st
   for (const std::string &name : q.names) {
     gid_t gid = 0;
     GroupLookup g = authz::group_file::find_by_name(path.c_str(), name.c_str(), size, &gid);
-    EXPECT_EQ(name_answer(g, gid), glibc_by_name(path, name, size)) << "name '" << name << "', buffer " << size;
+    EXPECT_EQ(name_answer(g, gid), glibc_by_name(path, name, size))
+        << "name '" << name << "', buffer " << size;
   }
   for (gid_t gid : q.gids) {
     char *name = nullptr;
@@ -177,7 +182,8 @@ std::vector<FileCase> odd_files() {
       {"last_line_without_newline", "a:x:1:\nb:x:2:m"},
       {"gids_glibc_refuses_or_reads_oddly",
        "neg:x:-1:\nnegzero:x:-0:\nbig:x:4294967296:\nmax:x:4294967295:\nhex:x:0x10:\nsp:x: 9:\n"
-       "tab:x:\t12:\nplus:x:+5:\ntrail:x:7z:\nempty:x::\nhuge:x:99999999999999999999999:\nzeros:x:0000007:\n"},
+       "tab:x:\t12:\nplus:x:+5:\ntrail:x:7z:\nempty:x::\nhuge:x:99999999999999999999999:\nzeros:x:0000007:"
+       "\n"},
       {"carriage_returns", "cr:x:10\r\ncrm:x:11:\r\na:x:1:\r\n"},
       {"missing_fields", "justname\nnopw:x\nnogid:x:\nshort:x:7\n::8:\nnopass::9:\n"},
       {"compat_entries", "+:::\n+plus:x:3:\n-minus\n+nis\n+q:x\n+p:x::\nplus:x:4:\nminus:x:5:\n"},
@@ -204,8 +210,8 @@ std::vector<FileCase> odd_files() {
 // every run).
 std::string random_file(unsigned seed) {
   static const char *const kFragments[] = {
-      "g", "grp", "adm", "x", "", ":", ":", ":", ":", "1", "12", "-1", "+", "-", "#", " ", "\t", ",", ",",
-      "u", "0", "4294967295", "4294967296", "\r", "z", "  ", "99",
+      "g", "grp", "adm", "x", "",  ":", ":", ":",          ":",          "1",  "12", "-1", "+",  "-",
+      "#", " ",   "\t",  ",", ",", "u", "0", "4294967295", "4294967296", "\r", "z",  "  ", "99",
   };
   std::mt19937 rng(seed);
   std::string out;
@@ -213,7 +219,8 @@ std::string random_file(unsigned seed) {
   for (int i = 0; i < lines; ++i) {
     int parts = static_cast<int>(rng() % 12);
     for (int p = 0; p < parts; ++p) out += kFragments[rng() % (sizeof kFragments / sizeof kFragments[0])];
-    if (rng() % 10 == 0) out += "grp:x:" + std::to_string(rng() % 20) + ":" + members(static_cast<int>(rng() % 40), "m");
+    if (rng() % 10 == 0)
+      out += "grp:x:" + std::to_string(rng() % 20) + ":" + members(static_cast<int>(rng() % 40), "m");
     if (i + 1 < lines || rng() % 2 == 0) out += "\n";
   }
   return out;
@@ -252,8 +259,8 @@ TEST_F(GroupFileTest, RandomFilesReadAsGlibcReadsThem) {
 // At every buffer size around the lines' own, the line that no longer fits (its text, its
 // terminator, glibc's marker, the members' pointers) ends the lookup exactly where glibc's does.
 TEST_F(GroupFileTest, TheBufferLimitFallsWhereGlibcsDoes) {
-  const std::string text = "a:x:1:\n  lead:x:2:m1,m2,m3\nmany:x:3:" + members(9, "m") +
-                           "\n#" + std::string(40, 'c') + "\nwide:x:4:" + std::string(50, 'w') +
+  const std::string text = "a:x:1:\n  lead:x:2:m1,m2,m3\nmany:x:3:" + members(9, "m") + "\n#" +
+                           std::string(40, 'c') + "\nwide:x:4:" + std::string(50, 'w') +
                            "\nnone:x:5:\n   tail:x:6:a,b";
   write_file(db::paths::kGroupFile, text);
   for (std::size_t size = 1; size <= 160; ++size) expect_as_glibc_parses(db::paths::kGroupFile, text, size);
@@ -263,8 +270,10 @@ TEST_F(GroupFileTest, AFileThatCannotBeReadHasNoGroups) {
   gid_t gid = 0;
   char *name = nullptr;
   std::string missing = std::string(db::paths::kGroupFile) + ".absent";
-  EXPECT_EQ(authz::group_file::find_by_name(missing.c_str(), "adm", library_buffer(), &gid), GroupLookup::kMissing);
-  EXPECT_EQ(authz::group_file::find_by_gid(missing.c_str(), 4, library_buffer(), &name), GroupLookup::kMissing);
+  EXPECT_EQ(authz::group_file::find_by_name(missing.c_str(), "adm", library_buffer(), &gid),
+            GroupLookup::kMissing);
+  EXPECT_EQ(authz::group_file::find_by_gid(missing.c_str(), 4, library_buffer(), &name),
+            GroupLookup::kMissing);
   EXPECT_EQ(name, nullptr);
 }
 
@@ -272,7 +281,8 @@ TEST_F(GroupFileTest, AFileThatCannotBeReadHasNoGroups) {
 // (this binary's C library lookups; nsswitch.conf naming another source too sends them there),
 // on files nss_wrapper can read.
 TEST_F(GroupFileTest, WellFormedFilesAnswerAsTheCLibrarysLookups) {
-  ASSERT_STREQ(getenv("NSS_WRAPPER_GROUP"), db::paths::kGroupFile) << "nss_wrapper reads the file the library reads";
+  ASSERT_STREQ(getenv("NSS_WRAPPER_GROUP"), db::paths::kGroupFile)
+      << "nss_wrapper reads the file the library reads";
   std::vector<FileCase> files = {
       {"plain", "root:x:0:\nfabadmin:x:600:alice,bob\nudr_first:x:701:\nudr_second:x:702:carol\n"},
       {"duplicates", "dup:x:7:\ndup:x:8:\nother:x:7:\n"},
