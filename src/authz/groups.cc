@@ -1,14 +1,20 @@
 // Group lookups by name (a role's group id) and by id (a user-defined role's name in listings),
 // with a per-process cache when the groups come from the group file alone.
 //
-// Without the cache, each lookup has the C library read nsswitch.conf's state and open, read and
-// close the group file.  The cache keeps successful lookups only, and answers from them only
-// while nsswitch.conf names files as the one source of groups and the group file is the same file
-// with the same size and modification time (to the nanosecond) as when they were read; any
-// change empties it.  A file modified within the last few seconds is read afresh every time: two
-// writes within one tick of the file system's clock could leave size and time alike.  The group
-// file is looked at on every use; nsswitch.conf at most once a second, so a change of the source
-// of groups takes effect within a second.
+// When nsswitch.conf names files as the one source of groups, the group file is read here
+// directly (authz/group_file.h), with the answers the C library's files service gives for it:
+// the C library's first lookup in a process sets up its name services, which costs a fresh
+// process more than the rest of its first check.  Any other source of groups is asked through
+// the C library.
+//
+// The cache keeps successful lookups only, and answers from them only while nsswitch.conf names
+// files as the one source of groups and the group file is the same file with the same size and
+// modification and change times (to the nanosecond) as when they were read; any change empties
+// it.  A file modified within the last few seconds is read afresh every time: two writes within
+// one tick of the file system's clock could leave size and time alike.  The group file is looked
+// at on every use.  nsswitch.conf is looked at (one stat) at most once a second, so a change of
+// the source of groups takes effect within a second, and read again only when that look finds
+// another file or another version of it.
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
@@ -22,6 +28,7 @@
 #include <ctime>
 
 #include "authz/authz.h"
+#include "authz/group_file.h"
 
 namespace {
 
@@ -37,17 +44,17 @@ struct FileId {
   dev_t dev;
   ino_t ino;
   off_t size;
-  timespec mtime;
+  timespec mtime, ctime;
   bool operator==(const FileId &o) const {
     return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-           mtime.tv_nsec == o.mtime.tv_nsec;
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
   }
 };
 
 bool file_id(const char *path, FileId *id) {
   struct stat st;
   if (stat(path, &st) != 0) return false;
-  *id = FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  *id = FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
   return true;
 }
 
@@ -63,14 +70,29 @@ bool unsettled(const FileId &id) {
 bool groups_from_files_only(const char *path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char *text = static_cast<char *>(std::malloc(kNsswitchMax + 1));
+  // Room for a page first (nsswitch.conf is smaller), doubled while a read fills it.
+  std::size_t cap = 4096;
+  char *text = static_cast<char *>(std::malloc(cap + 1));
   std::size_t len = 0;
   ssize_t n = 0;
-  while (text != nullptr && len < kNsswitchMax &&
-         ((n = read(fd, text + len, kNsswitchMax - len)) > 0 || (n < 0 && errno == EINTR)))
-    if (n > 0) len += static_cast<std::size_t>(n);
+  while (text != nullptr && len < kNsswitchMax) {
+    if (len == cap) {
+      char *grown = static_cast<char *>(std::realloc(text, 2 * cap + 1));
+      if (grown == nullptr) {
+        std::free(text);
+        text = nullptr;
+        break;
+      }
+      text = grown;
+      cap *= 2;
+    }
+    n = read(fd, text + len, cap - len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    len += static_cast<std::size_t>(n);
+  }
   close(fd);
-  if (text == nullptr || n < 0 || len == kNsswitchMax) {
+  if (text == nullptr || n < 0 || len >= kNsswitchMax) {
     std::free(text);
     return false;
   }
@@ -166,20 +188,15 @@ bool groups_from_files_now() {
   return g_cache.files_only;
 }
 
-// Under the lock: whether the entries may answer for the group file `group` now.  Brings the
-// cache up to date with both files first.
-bool usable(const FileId &group) {
-  if (!groups_from_files_now()) return false;
+// Under the lock, groups coming from the group file alone: empties the entries unless they were
+// read from the group file `group`.
+void entries_for(const FileId &group) {
   if (!g_cache.group_known || !(g_cache.group == group)) {
     forget_entries();
     g_cache.group = group;
     g_cache.group_known = true;
   }
-  return true;
 }
-
-// The group file's version when the cache may be used for this lookup at all.
-bool current_group_file(FileId *group) { return file_id(db::paths::kGroupFile, group) && !unsettled(*group); }
 
 Entry *find(bool by_name, const char *name, gid_t gid) {
   for (Entry &e : g_cache.entries)
@@ -209,6 +226,15 @@ void remember(const FileId &group, bool by_name, const char *name, gid_t gid) {
   *slot = Entry{by_name, gid, copy};
 }
 
+// The largest buffer lookup_group offers the C library: the group file read directly gives up on
+// a line where the C library would answer ERANGE to that buffer.
+std::size_t largest_group_buffer() {
+  long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
+  while (size < kGroupBufferMax) size *= 2;
+  return size;
+}
+
 // The C library's reentrant lookups (checks run on several threads at once, and getgrnam's one
 // static record could hand one thread another thread's group), with a buffer that grows for large
 // groups.  `visit` sees the group found; the result is the lookup's.
@@ -235,18 +261,23 @@ authz::GroupLookup lookup_group(Lookup lookup, Visit visit) {
   }
 }
 
+// Where one lookup's answer comes from.
+struct Source {
+  bool files_only;  // nsswitch.conf names files alone: the group file is read directly
+  bool keep;        // the answer may be kept: made while the group file was `group`, settled
+  FileId group;
+};
+
 // Asks the cache.  On a hit, `use` sees the entry (under the lock) and the result is true.  On a
-// miss, *keep says whether the lookup that follows may be kept, made while the group file was
-// *group.
+// miss, *src says how to look the group up and whether the answer may be kept.
 template <class Use>
-bool ask_cache(bool by_name, const char *name, gid_t gid, FileId *group, bool *keep, Use use) {
-  *keep = current_group_file(group);
-  if (!*keep) return false;
+bool ask_cache(bool by_name, const char *name, gid_t gid, Source *src, Use use) {
+  bool have_group = file_id(db::paths::kGroupFile, &src->group);
   Locked lock;
-  if (!usable(*group)) {
-    *keep = false;
-    return false;
-  }
+  src->files_only = groups_from_files_now();
+  src->keep = src->files_only && have_group && !unsettled(src->group);
+  if (!src->keep) return false;
+  entries_for(src->group);
   const Entry *e = find(by_name, name, gid);
   if (e == nullptr) return false;
   ++g_cache.hits;
@@ -261,35 +292,42 @@ namespace authz {
 int rbac_role_gid(const char *role) {
   if (role == nullptr) return -1;
   int gid = -1;
-  FileId group;
-  bool keep = false;
-  if (ask_cache(true, role, 0, &group, &keep, [&gid](const Entry &e) { gid = static_cast<int>(e.gid); }))
-    return gid;
-  authz::GroupLookup g = lookup_group(
-      [role](struct group *gr, char *buf, std::size_t size, struct group **found) {
-        return getgrnam_r(role, gr, buf, size, found);
-      },
-      [&gid](const struct group &found) {
-        gid = static_cast<int>(found.gr_gid);
-        return authz::GroupLookup::kFound;
-      });
-  if (g == authz::GroupLookup::kNoMemory) return kRoleGidNoMemory;
-  if (keep && gid >= 0) remember(group, true, role, static_cast<gid_t>(gid));
+  Source src;
+  if (ask_cache(true, role, 0, &src, [&gid](const Entry &e) { gid = static_cast<int>(e.gid); })) return gid;
+  GroupLookup g;
+  if (src.files_only) {
+    gid_t found = 0;
+    g = group_file::find_by_name(db::paths::kGroupFile, role, largest_group_buffer(), &found);
+    if (g == GroupLookup::kFound) gid = static_cast<int>(found);
+  } else {
+    g = lookup_group(
+        [role](struct group *gr, char *buf, std::size_t size, struct group **found) {
+          return getgrnam_r(role, gr, buf, size, found);
+        },
+        [&gid](const struct group &found) {
+          gid = static_cast<int>(found.gr_gid);
+          return GroupLookup::kFound;
+        });
+  }
+  if (g == GroupLookup::kNoMemory) return kRoleGidNoMemory;
+  if (src.keep && gid >= 0) remember(src.group, true, role, static_cast<gid_t>(gid));
   return gid;
 }
 
 GroupLookup group_name(gid_t gid, char **name) {
-  FileId group;
-  bool keep = false;
-  if (ask_cache(false, nullptr, gid, &group, &keep, [name](const Entry &e) { *name = strdup(e.name); }))
+  Source src;
+  if (ask_cache(false, nullptr, gid, &src, [name](const Entry &e) { *name = strdup(e.name); }))
     return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
-  GroupLookup g = lookup_group([gid](struct group *gr, char *buf, std::size_t size,
+  GroupLookup g =
+      src.files_only
+          ? group_file::find_by_gid(db::paths::kGroupFile, gid, largest_group_buffer(), name)
+          : lookup_group([gid](struct group *gr, char *buf, std::size_t size,
                                struct group **found) { return getgrgid_r(gid, gr, buf, size, found); },
                          [name](const struct group &found) {
                            *name = strdup(found.gr_name);
                            return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
                          });
-  if (keep && g == GroupLookup::kFound) remember(group, false, *name, gid);
+  if (src.keep && g == GroupLookup::kFound) remember(src.group, false, *name, gid);
   return g;
 }
 

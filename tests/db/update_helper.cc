@@ -2,7 +2,8 @@
 //   update_helper ask <fd>            asks the questions as a fresh process; writes the answers to <fd>
 //   update_helper hold                holds the lock file (a whole-file write lock) until stdin ends
 //   update_helper change <way> <v>    changes both databases to version <v> the way an administrator
-//                                     would (see kWays); exits 0 when done
+//                                     would, or for a way "group_...", the group file to version
+//                                     <v> (update_test::group_text); exits 0 when done
 // What the library prints goes to /dev/null; failures are reported on standard error, exit 1.
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -85,7 +86,56 @@ void rewrite_same_size(const std::string &path, const std::string &sql) {
   close(fd);
 }
 
+void write_all_at(int fd, const std::string &text, const std::string &path) {
+  if (pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) fail("short write to " + path);
+}
+
+// The group file to version `v`: in place (same inode), renamed over, in place keeping its size
+// and its times (within the same second: only the change time moves), or in place just now.  All
+// but the last date the file long ago, so that the group cache trusts it at once.
+void change_group_file(const std::string &way, int v) {
+  const std::string path = db::paths::kGroupFile, text = update_test::group_text(v);
+  const struct timespec past[2] = {{time(nullptr) - 1000, 0}, {time(nullptr) - 1000, 0}};
+  if (way == "group_in_place" || way == "group_now") {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) fail("cannot write " + path);
+    write_all_at(fd, text, path);
+    if (way == "group_in_place" && futimens(fd, past) != 0) fail("cannot date " + path);
+    close(fd);
+  } else if (way == "group_rename") {
+    std::string tmp = path + ".new";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) fail("cannot write " + tmp);
+    write_all_at(fd, text, tmp);
+    if (futimens(fd, past) != 0) fail("cannot date " + tmp);
+    close(fd);
+    if (rename(tmp.c_str(), path.c_str()) != 0) fail("cannot rename over " + path);
+  } else if (way == "group_same_size") {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) fail("cannot stat " + path);
+    if (static_cast<std::size_t>(st.st_size) != text.size()) fail("the group file's new version's size differs");
+    // One tick of the file system's clock past the last change, as for the databases.
+    for (;;) {
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME_COARSE, &now);
+      if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) break;
+    }
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) fail("cannot open " + path + " for writing");
+    write_all_at(fd, text, path);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (futimens(fd, times) != 0) fail("cannot restore the time of " + path);
+    close(fd);
+  } else {
+    fail("unknown way " + way);
+  }
+}
+
 void change(const std::string &way, int v) {
+  if (way.rfind("group_", 0) == 0) {
+    change_group_file(way, v);
+    return;
+  }
   if (way == "delete") {
     for (const char *path : {db::paths::kStaticDb, db::paths::kDynamicDb})
       if (unlink(path) != 0) fail(std::string("cannot delete ") + path);

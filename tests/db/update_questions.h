@@ -15,10 +15,18 @@ std::string dynamic_sql(int v);
 std::string static_update_sql(int v);
 std::string dynamic_update_sql(int v);
 
-// Asks the fixed set of questions on the calling thread, as a built-in and as a user-defined
-// role: built-in command and option checks, the user-defined-role check, SNMP, the class check,
-// the listings and a whole help walk.  One line per answer ("family role result ...").  Never
-// closes the thread's connections.
+// The group file in version `g`: bit 0 swaps the group ids of udr_first and udr_second (701 and
+// 702), bit 1 changes fabadmin's members for others of the same length, bit 2 gives fabadmin a
+// members' line over 64 KiB.  Versions differing in bit 0 or 1 alone have the same size.
+std::string group_text(int g);
+
+// Asks the fixed set of questions on the calling thread, as a built-in role and as two
+// user-defined roles (their columns follow their group ids: Role1 for 701, Role2 for 702;
+// udr_first's elevations fail, so that its grants print): each role's group id, built-in command
+// and option checks, the user-defined-role check, SNMP, the class check, the listings and a
+// whole help walk.  One
+// line per answer ("family role result ..."), each followed by what the question printed and the
+// platform calls it made.  Never closes the thread's connections.
 std::string ask_questions();
 
 }  // namespace update_test

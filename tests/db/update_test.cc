@@ -12,6 +12,7 @@
 
 #include <ctime>
 
+#include "authz/authz.h"
 #include "db/memo.h"
 #include "fixture.h"
 #include "update_questions.h"
@@ -153,22 +154,35 @@ class UpdateTest : public rbac_test::RbacTest {
     remove_database_files();
     write_static(update_test::static_sql(0));
     write_dynamic(update_test::dynamic_sql(0));
+    // Groups from the group file alone, which both processes then read directly.
+    FILE *nss = std::fopen(db::paths::kNsswitch, "w");
+    ASSERT_NE(nss, nullptr);
+    ASSERT_GT(std::fputs("passwd: files\ngroup: files\n", nss), 0);
+    ASSERT_EQ(std::fclose(nss), 0);
+    authz::group_sources_changed();
+    ASSERT_TRUE(run_helper({"change", "group_in_place", "0"}));
   }
   void TearDown() override {
     db::memo::set_settle_ns(2'000'000'000);
     db::memo::clear();
     RbacTest::TearDown();
     remove_database_files();
+    rbac_test::remove_file(db::paths::kGroupFile);
+    rbac_test::remove_file(db::paths::kNsswitch);
+    authz::group_sources_changed();
   }
 };
 
-// One change by another process: the way, and the version both databases hold after it (-1: none).
+// One change by another process: the way, and the version both databases (or for a way
+// "group_...", the group file) hold after it (-1: none); whether it changes the answers at all.
 struct Change {
   const char *way;
   int version;
+  bool changes_answers = true;
 };
 
-// In this order: each one changes every family's answers, and leaves what the next one needs.
+// In this order: each one changes the answers (all but the members-only changes of the group
+// file), and leaves what the next one needs.
 const Change kChanges[] = {
     {"in_place_under_lock", 1},  // SQLite's own update, seen by SQLite's own checks
     {"rename", 2},               // a new file renamed over the path
@@ -178,6 +192,14 @@ const Change kChanges[] = {
     {"wal_in_place", 6},         // updated in place in WAL mode
     {"delete", -1},              // deleted: the calls cannot open it
     {"delete_and_recreate", 7},  // there again
+    // The group file (udr_first and udr_second trade group ids, hence columns, with bit 0).
+    {"group_in_place", 1},                 // the ids traded, in place
+    {"group_same_size", 3, false},         // fabadmin's members only, same size and times
+    {"group_same_size", 2},                // the ids back, same size and times: only ctime moves
+    {"group_rename", 1},                   // a new file renamed over the path
+    {"group_in_place", 5, false},          // fabadmin's members over 64 KiB
+    {"group_now", 4},                      // just written: read afresh on every call
+    {"in_place_under_lock", 8},            // the databases again, beside a long group line
 };
 
 // With the memo on: right after each change (the files unsettled, the memo holding the answers
@@ -199,7 +221,10 @@ TEST_F(UpdateTest, LongLivedThreadAnswersAsAFreshProcessAfterEveryChange) {
     std::string before = fresh;
     fresh.clear();
     ASSERT_TRUE(run_helper({"ask"}, &fresh));
-    ASSERT_NE(fresh, before) << "the change must change the answers";
+    if (c.changes_answers)
+      ASSERT_NE(fresh, before) << "the change must change the answers";
+    else
+      ASSERT_EQ(fresh, before) << "a change of members alone changes no answer";
     EXPECT_EQ(asker.ask(), fresh) << "right after the change";
     wait_until_settled();
     EXPECT_EQ(asker.ask(), fresh) << "settled";
