@@ -48,8 +48,9 @@ tr.changed td { background: #fff8c5; }
 // Opens a cell's commands on a click (or Enter or Space), one cell at a time.  For the browser
 // test, a fragment #test-click=AREA/ROLE clicks that cell once the page is loaded and writes what
 // the browser then shows into a list #test-result: the number of heat-map cells, the clicked
-// cell's class, computed background colour and label, and the commands of the rows actually laid
-// out on the page.
+// cell's class, computed background colour and label, the page's script and image elements and
+// title (a database text that became markup would add to them), and the commands of the rows
+// actually laid out on the page.
 inline constexpr char kScript[] = R"js(
 (function () {
   'use strict';
@@ -89,6 +90,9 @@ inline constexpr char kScript[] = R"js(
     out.appendChild(li);
   }
   put('cells', cells.length);
+  put('scripts', document.scripts.length);
+  put('images', document.images.length);
+  put('title', document.title);
   put('found', target !== null);
   if (target !== null) {
     target.dispatchEvent(new MouseEvent('click', { bubbles: true }));
