@@ -44,6 +44,9 @@ grep -q '&lt;script&gt;alert(&quot;role&quot;)&lt;/script&gt;</th>' "$h" || fail
 grep -q '<td>&lt;script&gt;document.title=&quot;injected&quot;&lt;/script&gt;</td>' "$h" ||
   fail "the help text is not shown escaped"
 grep -q 'area-name</td><td>[^<]*&lt;img src=x onerror=' "$h" || fail "lint's finding on the area is not shown escaped"
+replacement=$(printf '\357\277\275')  # U+FFFD in UTF-8
+grep -q "<td>List zones $replacement and\\\\x1b\\[2J more</td>" "$h" ||
+  fail "the help text with a byte that is not UTF-8 and an escape character is not shown replaced and escaped"
 # Self-contained: nothing is loaded from anywhere, and the policy says so.
 grep -Eq '(src|href)=' "$dir/sample.html" && fail "the page refers to another file"
 grep -q "Content-Security-Policy\" content=\"default-src 'none'; style-src 'sha256-" "$dir/sample.html" ||
