@@ -57,12 +57,23 @@ std::string valid_utf8(std::string_view text) {
 std::string html(std::string_view text) {
   std::string out;
   for (char c : valid_utf8(printable(text))) switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   return out;
 }
@@ -186,9 +197,8 @@ std::vector<std::string> areas_of(const Json &rows) {
       if (strcasecmp(known[i], a.c_str()) == 0) return i;
     return known.size();
   };
-  std::stable_sort(seen.begin(), seen.end(), [&](const std::string &x, const std::string &y) {
-    return rank(x) < rank(y);
-  });
+  std::stable_sort(seen.begin(), seen.end(),
+                   [&](const std::string &x, const std::string &y) { return rank(x) < rank(y); });
   return seen;
 }
 
@@ -225,7 +235,8 @@ void files_section(std::string &p, const Sources &s) {
 }
 
 void heat_map_section(std::string &p, const Json &matrix, const std::vector<std::string> &areas,
-                      const std::vector<std::vector<HeatCell>> &cells, const std::set<std::string> &added_roles,
+                      const std::vector<std::vector<HeatCell>> &cells,
+                      const std::set<std::string> &added_roles,
                       const std::map<std::string, std::string> &help, const std::optional<Json> &diff) {
   const Json &roles = matrix["roles"], &rows = matrix["rows"];
   p += "<h2 id=\"matrix\">Rights by functional area and role</h2>\n";
@@ -249,11 +260,12 @@ void heat_map_section(std::string &p, const Json &matrix, const std::vector<std:
       const HeatCell &h = cells[a][c];
       std::string id = "d-" + std::to_string(a) + "-" + std::to_string(c);
       p += std::string("<td class=\"cell ") + h.kind() + " " + h.shade() + (h.changed ? " changed" : "") +
-           "\" tabindex=\"0\" role=\"button\" aria-pressed=\"false\" data-detail=\"" + id + "\" data-area=\"" +
-           html(areas[a]) + "\" data-role=\"" + html_value(roles[c]["role"]) + "\" title=\"" + html_value(roles[c]["role"]) +
-           ", " + html(areas[a]) + ": " + std::to_string(h.yes) + " yes, " + std::to_string(h.privileged) +
-           " with privilege, " + std::to_string(h.no) + " no" +
-           (h.errors ? ", " + std::to_string(h.errors) + " error" : "") + "\">" + h.label() + "</td>";
+           "\" tabindex=\"0\" role=\"button\" aria-pressed=\"false\" data-detail=\"" + id +
+           "\" data-area=\"" + html(areas[a]) + "\" data-role=\"" + html_value(roles[c]["role"]) +
+           "\" title=\"" + html_value(roles[c]["role"]) + ", " + html(areas[a]) + ": " +
+           std::to_string(h.yes) + " yes, " + std::to_string(h.privileged) + " with privilege, " +
+           std::to_string(h.no) + " no" + (h.errors ? ", " + std::to_string(h.errors) + " error" : "") +
+           "\">" + h.label() + "</td>";
     }
     p += "</tr>\n";
   }
@@ -270,16 +282,16 @@ void heat_map_section(std::string &p, const Json &matrix, const std::vector<std:
         const Json &row = rows[e.row];
         std::string command = row["command"].get<std::string>();
         auto found = help.find(command);
-        p += "<tr class=\"a-" + html(e.answer) + (e.changes.empty() ? "" : " changed") + "\" data-command=\"" +
-             html(command) + "\"><td class=\"mono\">" + html(command) + "</td><td class=\"answer\">" +
-             html(e.answer) + "</td><td class=\"mono\" title=\"" +
+        p += "<tr class=\"a-" + html(e.answer) + (e.changes.empty() ? "" : " changed") +
+             "\" data-command=\"" + html(command) + "\"><td class=\"mono\">" + html(command) +
+             "</td><td class=\"answer\">" + html(e.answer) + "</td><td class=\"mono\" title=\"" +
              html(matrix["reasons"].value(e.reason, std::string())) + "\">" + html(e.reason) + "</td><td>" +
              (found == help.end() ? std::string() : html(found->second)) + "</td>";
         if (diff) {
           p += "<td>";
           for (const Json *ch : e.changes)
-            p += "<div class=\"change-" + html_value((*ch)["change"]) + "\">" + html_value((*ch)["subject"]) + ": " +
-                 html_value((*ch)["old"]) + " \xE2\x86\x92 " + html_value((*ch)["new"]) + "</div>";
+            p += "<div class=\"change-" + html_value((*ch)["change"]) + "\">" + html_value((*ch)["subject"]) +
+                 ": " + html_value((*ch)["old"]) + " \xE2\x86\x92 " + html_value((*ch)["new"]) + "</div>";
           p += "</td>";
         }
         p += "</tr>\n";
@@ -307,8 +319,8 @@ void lint_section(std::string &p, const Json &lint) {
   for (const Json &f : problems) {
     std::string where = f["database"].get<std::string>() + ":" + f["table"].get<std::string>() +
                         (f["rowid"].is_null() ? "" : ":" + std::to_string(f["rowid"].get<int64_t>()));
-    p += "<tr><td class=\"mono\">" + html(where) + "</td><td class=\"mono\">" + html_value(f["kind"]) + "</td><td>" +
-         html_value(f["message"]) + "</td></tr>\n";
+    p += "<tr><td class=\"mono\">" + html(where) + "</td><td class=\"mono\">" + html_value(f["kind"]) +
+         "</td><td>" + html_value(f["message"]) + "</td></tr>\n";
   }
   p += "</table>\n";
 }
@@ -323,14 +335,15 @@ void changes_section(std::string &p, const Json &diff) {
   p += "<table id=\"diff\"><tr><th>section</th><th>who</th><th>change</th><th>subject</th><th>old</th>"
        "<th>new</th></tr>\n";
   for (const Json &c : changes) {
-    p += "<tr class=\"change-" + html_value(c["change"]) + "\"><td>" + html_value(c["section"]) + "</td><td>" +
-         html_value(c["who"]) + "</td><td>" + html_value(c["change"]) + "</td><td class=\"mono\">" + html_value(c["subject"]) +
-         "</td>";
+    p += "<tr class=\"change-" + html_value(c["change"]) + "\"><td>" + html_value(c["section"]) +
+         "</td><td>" + html_value(c["who"]) + "</td><td>" + html_value(c["change"]) +
+         "</td><td class=\"mono\">" + html_value(c["subject"]) + "</td>";
     if (c.contains("lines")) {
       std::string lines;
       for (const Json &l : c["lines"]) lines += (lines.empty() ? "" : "<br>") + html_value(l);
       bool removed = c["change"] == "removed";
-      p += "<td>" + (removed ? lines : std::string()) + "</td><td>" + (removed ? std::string() : lines) + "</td>";
+      p += "<td>" + (removed ? lines : std::string()) + "</td><td>" + (removed ? std::string() : lines) +
+           "</td>";
     } else {
       p += "<td>" + html_value(c["old"]) + "</td><td>" + html_value(c["new"]) + "</td>";
     }
@@ -339,7 +352,8 @@ void changes_section(std::string &p, const Json &diff) {
   p += "</table>\n";
 }
 
-std::string page(const Sources &sources, const Json &matrix, const Json &lint, const std::optional<Json> &diff) {
+std::string page(const Sources &sources, const Json &matrix, const Json &lint,
+                 const std::optional<Json> &diff) {
   const Json &roles = matrix["roles"], &rows = matrix["rows"];
   std::vector<std::string> areas = areas_of(rows);
   std::vector<std::vector<HeatCell>> cells(areas.size(), std::vector<HeatCell>(roles.size()));
@@ -348,8 +362,10 @@ std::string page(const Sources &sources, const Json &matrix, const Json &lint, c
         std::find(areas.begin(), areas.end(), rows[q]["area"].get<std::string>()) - areas.begin());
     for (std::size_t c = 0; c < roles.size(); ++c) {
       std::string role = roles[c]["role"].get<std::string>();
-      CellEntry e{q, rows[q]["cells"].value(role, std::string("error")), rows[q]["reasons"].value(role, std::string()),
-              {}};
+      CellEntry e{q,
+                  rows[q]["cells"].value(role, std::string("error")),
+                  rows[q]["reasons"].value(role, std::string()),
+                  {}};
       HeatCell &h = cells[a][c];
       if (e.answer == "yes")
         ++h.yes;
@@ -366,7 +382,8 @@ std::string page(const Sources &sources, const Json &matrix, const Json &lint, c
   std::set<std::string> added_roles;
   if (diff)
     for (const Json &ch : (*diff)["changes"]) {
-      if (ch["section"] == "role" && ch["change"] == "added") added_roles.insert(ch["subject"].get<std::string>());
+      if (ch["section"] == "role" && ch["change"] == "added")
+        added_roles.insert(ch["subject"].get<std::string>());
       if (ch["section"] != "answer") continue;
       std::optional<std::string> command = command_of_subject(ch["subject"].get<std::string>());
       if (!command) continue;
@@ -412,11 +429,15 @@ int run_report(const Args &args, Io &io) {
   if (args.has("old-static") != args.has("old-dynamic"))
     return usage_error(io, "give both --old-static and --old-dynamic, or neither");
   if (args.has("old-group") && !args.has("old-static"))
-    return usage_error(io, "--old-group names the old databases' groups: give --old-static and --old-dynamic");
+    return usage_error(io,
+                       "--old-group names the old databases' groups: give --old-static and --old-dynamic");
 
-  Sources sources{db::paths::static_db(), db::paths::dynamic_db(),
-                  args.value("group") ? *args.value("group") : std::string("system"), std::nullopt,
-                  std::nullopt, std::nullopt};
+  Sources sources{db::paths::static_db(),
+                  db::paths::dynamic_db(),
+                  args.value("group") ? *args.value("group") : std::string("system"),
+                  std::nullopt,
+                  std::nullopt,
+                  std::nullopt};
   int status = kExitYes;
   // The changes first: diff asks each side in processes of its own, started before this process
   // opens a connection of the embedded library.
