@@ -315,6 +315,7 @@ TEST_F(FrameworkTest, ProgramHelpVersionAndNoArguments) {
                         "  matrix    show what every caller may run, command by command\n"
                         "  perms     list what a role may do, or what every role may do on a class\n"
                         "  probe     a subcommand for the tests\n"
+                        "  report    write one HTML page: the rights as a heat map, the lint findings, the changes\n"
                         "  roles     list the roles, built-in and user-defined\n"
                         "  snmp      ask whether the caller's role may read or write an SNMP object here\n"
                         "  test      run a decision table: expected answers, with the rows no case read\n"
