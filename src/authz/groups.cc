@@ -263,7 +263,8 @@ authz::GroupLookup lookup_group(Lookup lookup, Visit visit) {
 
 // Where one lookup's answer comes from.
 struct Source {
-  bool files_only;  // nsswitch.conf names files alone: the group file is read directly
+  bool files_only;  // nsswitch.conf names files alone
+  bool direct;      // ... and this copy of the library reads the group file itself
   bool keep;        // the answer may be kept: made while the group file was `group`, settled
   FileId group;
 };
@@ -275,6 +276,7 @@ bool ask_cache(bool by_name, const char *name, gid_t gid, Source *src, Use use) 
   bool have_group = file_id(db::paths::kGroupFile, &src->group);
   Locked lock;
   src->files_only = groups_from_files_now();
+  src->direct = src->files_only && db::paths::group_file_read_directly();
   src->keep = src->files_only && have_group && !unsettled(src->group);
   if (!src->keep) return false;
   entries_for(src->group);
@@ -295,7 +297,7 @@ int rbac_role_gid(const char *role) {
   Source src;
   if (ask_cache(true, role, 0, &src, [&gid](const Entry &e) { gid = static_cast<int>(e.gid); })) return gid;
   GroupLookup g;
-  if (src.files_only) {
+  if (src.direct) {
     gid_t found = 0;
     g = group_file::find_by_name(db::paths::kGroupFile, role, largest_group_buffer(), &found);
     if (g == GroupLookup::kFound) gid = static_cast<int>(found);
@@ -319,7 +321,7 @@ GroupLookup group_name(gid_t gid, char **name) {
   if (ask_cache(false, nullptr, gid, &src, [name](const Entry &e) { *name = strdup(e.name); }))
     return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
   GroupLookup g =
-      src.files_only
+      src.direct
           ? group_file::find_by_gid(db::paths::kGroupFile, gid, largest_group_buffer(), name)
           : lookup_group([gid](struct group *gr, char *buf, std::size_t size,
                                struct group **found) { return getgrgid_r(gid, gr, buf, size, found); },

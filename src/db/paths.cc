@@ -19,6 +19,7 @@ const char *static_db() { return kStaticDb; }
 const char *dynamic_db() { return kDynamicDb; }
 const char *lock_file() { return kLockFile; }
 bool redirected() { return false; }
+bool group_file_read_directly() { return true; }
 int open_database(const char *path, sqlite3 **conn) {
   return sqlite3_open_v2(path, conn, SQLITE_OPEN_READWRITE, nullptr);
 }
@@ -139,6 +140,7 @@ const char *static_db() { return g_static.c_str(); }
 const char *dynamic_db() { return g_dynamic.c_str(); }
 const char *lock_file() { return g_lock.c_str(); }
 bool redirected() { return g_static != kStaticDb || g_dynamic != kDynamicDb; }
+bool group_file_read_directly() { return false; }
 int open_database(const char *path, sqlite3 **conn) { return embedded::open_read_only(path, conn); }
 }  // namespace paths
 

@@ -35,6 +35,11 @@ const char *lock_file();
 // True when this copy reads other databases than the fixed ones: a grant then reports its
 // elevation to the trace instead of performing it.  Always false in librbac.
 bool redirected();
+// Whether the library may read the group file itself where nsswitch.conf names files alone as the
+// source of groups (authz/groups.cc).  True in librbac.  False in the copy embedded in the rbac
+// tool: it always asks getgrnam_r and getgrgid_r, which the tool defines so that a group file it
+// is given (--group) stands in for the system's groups.
+bool group_file_read_directly();
 // The fixed paths as this copy was built with them, for code compiled apart from the library
 // (the rbac tool) that must not bake a prefix of its own into itself.
 const char *fixed_static_db();

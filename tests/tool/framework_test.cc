@@ -82,6 +82,10 @@ class FrameworkTest : public ::testing::Test {
   void SetUp() override {
     for (const char *v : kVariables) unsetenv(v);
     rbac_test::make_path_dirs();
+    // The probe asks the library, so a run warns about each role column of the databases at the
+    // fixed paths that has no group; what other tests left there must not reach these outputs.
+    rbac_test::remove_file(db::paths::fixed_static_db());
+    rbac_test::remove_file(db::paths::fixed_dynamic_db());
   }
   void TearDown() override {
     for (const char *v : kVariables) unsetenv(v);
