@@ -597,9 +597,8 @@ Answer answer_from(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_con
   State now;
   if (!current_state(q, static_conn, dynamic_conn, &now)) return Answer{};
   Listing *l = find(q, now);
-  if (l != nullptr) {
-    g_hits.fetch_add(1, std::memory_order_relaxed);
-  } else {
+  if (l != nullptr && !l->too_large) g_hits.fetch_add(1, std::memory_order_relaxed);
+  if (l == nullptr) {
     if (!settled(now.static_file) || (q.walk == Walk::kUdrole && !settled(now.dynamic_file))) return Answer{};
     Builder b(q.columns);
     if (b.failed() || build(q, static_conn, dynamic_conn, b) != SQLITE_OK || b.failed()) return Answer{};
