@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -105,6 +106,7 @@ const Caller kCallers[] = {
     {"user_defined_by_role", "udr_first", nullptr, 13},
     {"user_defined_by_column", nullptr, "Role5", 13},
 };
+void PrintTo(const Caller &c, std::ostream *os) { *os << c.name; }
 const unsigned kAreas[] = {0, 2, 8, 9, 11};
 
 // Everything a call leaves: its result, the position, every cursor field and the table's cells,
@@ -282,6 +284,8 @@ struct ChangeCase {
   void (*change)(ListingTest &);
 };
 
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
+
 // Another writer's connection, one statement.
 void write_in_place(const char *path, const char *sql) {
   sqlite3 *writer = nullptr;
@@ -383,6 +387,7 @@ struct WalCase {
   const char *path;
   Caller caller;
 };
+void PrintTo(const WalCase &w, std::ostream *os) { *os << w.name; }
 const WalCase kWal[] = {
     {"static_database", db::paths::kStaticDb, kCallers[0]},
     {"static_database_user_defined", db::paths::kStaticDb, kCallers[4]},
