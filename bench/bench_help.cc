@@ -137,7 +137,6 @@ void BM_HelpListedRatio(benchmark::State &state) {
       warm_ns += ns(t2 - t1);
       ++rounds;
     }
-    state.PauseTiming();
     constexpr int kFirstWalks = 3;
     double first_select_ns = 0;
     for (int i = 0; i < kFirstWalks; ++i) {
@@ -151,7 +150,6 @@ void BM_HelpListedRatio(benchmark::State &state) {
       first_ns += ns(t2 - t1);
     }
     first_ns /= first_select_ns;
-    state.ResumeTiming();
   }
   rbac_close();
   sqlite3_close(conn);

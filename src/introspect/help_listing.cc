@@ -368,8 +368,16 @@ Listing *make_listing(const Question &q, const State &state, Builder &b) {
       to->trim();
     }
   }
-  l->bytes = sizeof(Listing) + kAllocOverhead + std::strlen(l->column) + 1 + kAllocOverhead + l->texts.counted() +
-             l->tuples.counted() + l->entries.counted() + l->runs.counted();
+  auto count = [](const Listing &k) {
+    return sizeof(Listing) + kAllocOverhead + std::strlen(k.column) + 1 + kAllocOverhead + k.texts.counted() +
+           k.tuples.counted() + k.entries.counted() + k.runs.counted();
+  };
+  l->bytes = count(*l);
+  if (l->bytes > kBudgetBytes) {  // its blocks could not be trimmed: only the marker is kept
+    for (Buf *block : {&l->texts, &l->tuples, &l->entries, &l->runs}) block->release();
+    l->too_large = true;
+    l->bytes = count(*l);
+  }
   return l;
 }
 
@@ -547,8 +555,10 @@ void Builder::leaves(int next_pos) {
 
 bool Builder::too_large() const {
   if (parts_ == nullptr) return false;
-  return parts_->texts.counted() + parts_->tuples.counted() + parts_->entries.counted() + parts_->runs.counted() >
-         kBudgetBytes;
+  // As the kept listing will count once its blocks are trimmed to what they hold.
+  std::size_t kept = sizeof(Listing) + 5 * kAllocOverhead;
+  for (const Buf *b : {&parts_->texts, &parts_->tuples, &parts_->entries, &parts_->runs}) kept += b->len;
+  return kept > kBudgetBytes;
 }
 
 bool Builder::lookup(const db::Value &cls, const db::Value &prop, Cell *out) {
