@@ -199,6 +199,7 @@ int build_builtin(const listing::Question &q, sqlite3 *conn, sqlite3 * /*dynamic
   bool remote = q.walk == listing::Walk::kRemote;
   db::Statement rows(conn, remote ? db::Query{kRemoteRows} : db::Query{kBuiltinRows, q.column}, {INT_MIN});
   for (bool first = true;; first = false) {
+    if (b.failed()) return SQLITE_OK;  // nothing will be kept: the walk runs instead
     int rc = rows.step();
     if (rc == SQLITE_DONE) return SQLITE_OK;
     if (rc != SQLITE_ROW) return rc;
@@ -318,6 +319,7 @@ int udrole_admits(sqlite3 *dyn, const char *column, db::Value cls, db::Value pro
 int build_udrole(const listing::Question &q, sqlite3 *conn, sqlite3 *dyn, listing::Builder &b) {
   db::Statement rows(conn, {kUdroleRows}, {INT_MIN});
   for (bool first = true;; first = false) {
+    if (b.failed()) return SQLITE_OK;  // nothing will be kept: the walk runs instead
     int rc = rows.step();
     if (rc == SQLITE_DONE) return SQLITE_OK;
     if (rc != SQLITE_ROW) return rc;
