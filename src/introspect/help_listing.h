@@ -17,10 +17,14 @@
 // `mof` row, ends a run).  Never a platform answer: the role lookup, the locks, the trace and the
 // elevation happen around the lookup on every call, as around the walk.
 //
-// Memory: the listings of the whole process hold at most kBudgetBytes (counted as the bytes their
-// blocks ask for plus a per-allocation overhead), in at most kSlots listings; storing one drops the
-// oldest first.  A listing that would not fit is not kept: a small marker of its walk and files is
-// kept instead, so that the calls run the walk as without listings rather than building again.
+// Memory: the listings of the whole process hold at most kBudgetBytes, 2 MiB beside the statement
+// memo's own 2 MiB (counted as the bytes their blocks ask for plus a per-allocation overhead), in
+// at most kSlots listings; storing one drops the oldest first.  A listing costs 16 bytes per row
+// the walk can hand back, plus each distinct text once (a 100,000-row `cli` of the benchmarks'
+// kind: about 1.75 MB).  A pass stops as soon as its listing would not fit, and only a small
+// marker of its walk and files is kept, so that the calls run the walk as without listings rather
+// than building again.  While a pass runs, its growing blocks and lookup tables may take about
+// twice what the listing keeps.
 //
 // Threads: one read-write lock, taken for reading by lookups (readers never wait on each other;
 // each takes a reference to the listing and answers outside the lock) and for writing by stores.
