@@ -119,7 +119,9 @@ BENCHMARK(BM_HelpWalkListedFirst)
 // warm/select and first/select, and are printed as a line of their own.
 void BM_HelpListedRatio(benchmark::State &state) {
   using Clock = std::chrono::steady_clock;
-  auto ns = [](Clock::duration d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
+  auto ns = [](Clock::duration d) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
+  };
   sqlite3 *conn = bench::open_raw(db::paths::kStaticDb);
   bench::set_role("fabadmin");
   double select_ns = 0, warm_ns = 0, first_ns = 0;
@@ -157,9 +159,10 @@ void BM_HelpListedRatio(benchmark::State &state) {
   state.counters["rows"] = static_cast<double>(state.range(0));
   state.counters["warm/select"] = warm;
   state.counters["first/select"] = first_ns;
-  std::printf("help walk from its listing / one ROWID-ordered SELECT, %lld rows: warm %.2f [goal <= 1.50: %s], "
-              "first walk %.2f\n",
-              static_cast<long long>(state.range(0)), warm, warm <= 1.5 ? "met" : "NOT MET", first_ns);
+  std::printf(
+      "help walk from its listing / one ROWID-ordered SELECT, %lld rows: warm %.2f [goal <= 1.50: %s], "
+      "first walk %.2f\n",
+      static_cast<long long>(state.range(0)), warm, warm <= 1.5 ? "met" : "NOT MET", first_ns);
 }
 BENCHMARK(BM_HelpListedRatio)
     ->ArgName("rows")

@@ -175,7 +175,8 @@ int skip_later(rbac_cli_help_t *help, int *pos, sqlite3 *conn, db::Value command
 
 // A listing's answer applied as the walk would leave the cursor and position; the kind of answer
 // (kWalk: nothing done, the walk runs).
-listing::Answer::Kind from_listing(rbac_cli_help_t *help, int *pos, const listing::Answer &a, const Layout &l) {
+listing::Answer::Kind from_listing(rbac_cli_help_t *help, int *pos, const listing::Answer &a,
+                                   const Layout &l) {
   if (a.kind == listing::Answer::kCommand) {
     free_cursor(help);
     help->table = a.table;
@@ -236,7 +237,8 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
   // naming no column would.
   if (!remote && !schema::is_plain_identifier(role)) return SQLITE_ERROR;
   if (*pos == INT_MAX) return RBAC_OK;  // no ROWID left to read
-  listing::Question question{remote ? listing::Walk::kRemote : listing::Walk::kBuiltin, role, area, kBColumns};
+  listing::Question question{remote ? listing::Walk::kRemote : listing::Walk::kBuiltin, role, area,
+                             kBColumns};
   switch (from_listing(help, pos, listing::answer_from(question, conn, nullptr, *pos, build_builtin),
                        kBuiltinLayout)) {
     case listing::Answer::kCommand:

@@ -277,8 +277,10 @@ bool settled(const db::FileIdentity &file) {
   struct timespec now;
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
   const struct timespec &a = file.modified, &b = file.changed;
-  const struct timespec &last = (b.tv_sec > a.tv_sec || (b.tv_sec == a.tv_sec && b.tv_nsec > a.tv_nsec)) ? b : a;
-  long long age = (static_cast<long long>(now.tv_sec) - last.tv_sec) * 1'000'000'000LL + (now.tv_nsec - last.tv_nsec);
+  const struct timespec &last =
+      (b.tv_sec > a.tv_sec || (b.tv_sec == a.tv_sec && b.tv_nsec > a.tv_nsec)) ? b : a;
+  long long age =
+      (static_cast<long long>(now.tv_sec) - last.tv_sec) * 1'000'000'000LL + (now.tv_nsec - last.tv_nsec);
   return age >= g_settle_ns.load(std::memory_order_relaxed);
 }
 
@@ -381,7 +383,9 @@ Listing *make_listing(const Question &q, const State &state, Builder &b) {
   return l;
 }
 
-const char *text_at(const Listing &l, std::uint32_t offset) { return offset == kNull ? nullptr : l.texts.data + offset; }
+const char *text_at(const Listing &l, std::uint32_t offset) {
+  return offset == kNull ? nullptr : l.texts.data + offset;
+}
 
 // The cursor's table for one entry: the header and the row in one allocation that
 // sqlite3_free_table releases whole, as the walk's own single-row tables are made.
@@ -478,8 +482,8 @@ Builder::Builder(int ncols) {
 
 Builder::~Builder() {
   if (parts_ == nullptr) return;
-  for (Buf *b : {&parts_->texts, &parts_->tuples, &parts_->entries, &parts_->runs, &parts_->cell_keys,
-                 &parts_->cells})
+  for (Buf *b :
+       {&parts_->texts, &parts_->tuples, &parts_->entries, &parts_->runs, &parts_->cell_keys, &parts_->cells})
     b->release();
   parts_->text_ids.release();
   parts_->tuple_ids.release();
@@ -550,7 +554,8 @@ int Builder::accept(const db::Statement &stmt) {
 
 void Builder::leaves(int next_pos) {
   if (failed_ || parts_->entries.len == 0) return;
-  reinterpret_cast<Entry *>(parts_->entries.data)[parts_->entries.len / sizeof(Entry) - 1].next_pos = next_pos;
+  reinterpret_cast<Entry *>(parts_->entries.data)[parts_->entries.len / sizeof(Entry) - 1].next_pos =
+      next_pos;
 }
 
 bool Builder::too_large() const {
@@ -614,7 +619,8 @@ Answer answer_from(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_con
     if (b.failed() || build(q, static_conn, dynamic_conn, b) != SQLITE_OK || b.failed()) return Answer{};
     State after;
     // Kept only when the files are as they were before the pass.
-    if (!current_state(q, static_conn, dynamic_conn, &after) || !same_state(q.walk, now, after)) return Answer{};
+    if (!current_state(q, static_conn, dynamic_conn, &after) || !same_state(q.walk, now, after))
+      return Answer{};
     l = make_listing(q, now, b);
     if (l == nullptr) return Answer{};
     g_builds.fetch_add(1, std::memory_order_relaxed);

@@ -4,6 +4,8 @@
 // rename, deleted or recreated between calls is answered as a fresh process answers it; a file
 // just changed, a WAL-mode database and the trace all bypass the listing; the bound holds; threads
 // share listings; a fork child starts without them.
+#include "introspect/help_listing.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,7 +23,6 @@
 
 #include "db/memo.h"
 #include "fixture.h"
-#include "introspect/help_listing.h"
 #include "trace/trace.h"
 
 namespace {
@@ -40,17 +41,18 @@ rbac_test::Schema static_schema() {
 
 std::string cli(const std::string &rows) {
   return static_schema().sql("cli") +
-         static_schema().insert(
-             "cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property", "Requested_Access_Mode",
-                     "RBAC_Privileged_Mode", "Remote_Domain_Execution", "Hidden", "Functional_Area", "Help"}) +
+         static_schema().insert("cli", {"rowid", "Command_Name", "Option", "MOF_Class", "MOF_Property",
+                                        "Requested_Access_Mode", "RBAC_Privileged_Mode",
+                                        "Remote_Domain_Execution", "Hidden", "Functional_Area", "Help"}) +
          rows + ";";
 }
 
 // Rep is stored twice in mof (the built-in count of a command's later rows counts both).
-const std::string kMof = static_schema().sql("mof") + static_schema().insert("mof") +
-                         " ('Zone','','OM','OM','O'), ('Port','','OM','OM','O'), ('Policy','','OM','OM','OM'),"
-                         " ('Diag','','OM','O','O'), ('Rep','','OM','OM','O'), ('Rep','','OM','O','OM'),"
-                         " ('NullCell','','OM',NULL,NULL);";
+const std::string kMof =
+    static_schema().sql("mof") + static_schema().insert("mof") +
+    " ('Zone','','OM','OM','O'), ('Port','','OM','OM','O'), ('Policy','','OM','OM','OM'),"
+    " ('Diag','','OM','O','O'), ('Rep','','OM','OM','O'), ('Rep','','OM','O','OM'),"
+    " ('NullCell','','OM',NULL,NULL);";
 // Role1: udr_first (701); Role5: remotedomain_lab (705).
 const std::string kUdrole =
     rbac_test::Schema::dynamic_db().roles("udrole", {"Role1", "Role5"}).sql() +
@@ -62,27 +64,27 @@ const std::string kUdrole =
 // hidden, a command over rows of the twice-stored class, privileged rows, a hidden row, a request of
 // "N", a row without a `mof` row (9), a gap (after 14), rows on both sides of INT_MAX, NULLs.
 // rowid, command, option, class, property, requested, privileged, remote-domain, hidden, area, help
-const std::string kRows = cli(
-    "(-1,'neg','','Zone','','O','N','A','N','Zoning','below one'),"
-    "(0, 'zero','','Zone','','O','Y','A','N','Logging','at zero'),"
-    "(1, 'cfg','','Zone','','O','N','A','Y','Zoning','h1'),"
-    "(2, 'cfg','--a','Zone','','O','N','A','N','Zoning','h2'),"
-    "(3, 'cfg','--b','Zone','','O','N','A','N','Monitoring','h3'),"
-    "(4, 'rep','','Rep','','M','Y','xAx','N','Monitoring','twice'),"
-    "(5, 'rep','--x','Rep','','O','N','A','N','Monitoring',NULL),"
-    "(6, 'portdisable','','Port','','M','Y','NA','N','Accounts','p'),"
-    "(7, 'secpolicy','','Policy','','OM','Y','A','Y','Security','s'),"
-    "(8, 'nobody','','Zone','','N','N','A','N','Zoning','n'),"
-    "(9, 'orphan','','Ghost','','O','N','A','N','Zoning','o'),"
-    "(10,'diag','','Diag','','O','N','no','N','logging','d'),"
-    "(11,'nullcell','','NullCell','','O','N','A',NULL,NULL,'nc'),"
-    "(12,'last','','Zone','','O','Y','A','N','Monitoring','l'),"
-    "(13,'last','--y','Zone','','O','N','A','N','Monitoring','l2'),"
-    "(14,'tail','','Policy','','O','N','A','N','Zoning','t'),"
-    "(16,'aftergap','','Zone','','O','N','A','N','Zoning','g'),"
-    "(2147483646,'high','','Zone','','O','N','A','N','Zoning','h'),"
-    "(2147483647,'top','','Zone','','O','Y','A','N','Zoning','t'),"
-    "(2147483648,'beyond','','Zone','','O','N','A','N','Zoning','b')");
+const std::string kRows =
+    cli("(-1,'neg','','Zone','','O','N','A','N','Zoning','below one'),"
+        "(0, 'zero','','Zone','','O','Y','A','N','Logging','at zero'),"
+        "(1, 'cfg','','Zone','','O','N','A','Y','Zoning','h1'),"
+        "(2, 'cfg','--a','Zone','','O','N','A','N','Zoning','h2'),"
+        "(3, 'cfg','--b','Zone','','O','N','A','N','Monitoring','h3'),"
+        "(4, 'rep','','Rep','','M','Y','xAx','N','Monitoring','twice'),"
+        "(5, 'rep','--x','Rep','','O','N','A','N','Monitoring',NULL),"
+        "(6, 'portdisable','','Port','','M','Y','NA','N','Accounts','p'),"
+        "(7, 'secpolicy','','Policy','','OM','Y','A','Y','Security','s'),"
+        "(8, 'nobody','','Zone','','N','N','A','N','Zoning','n'),"
+        "(9, 'orphan','','Ghost','','O','N','A','N','Zoning','o'),"
+        "(10,'diag','','Diag','','O','N','no','N','logging','d'),"
+        "(11,'nullcell','','NullCell','','O','N','A',NULL,NULL,'nc'),"
+        "(12,'last','','Zone','','O','Y','A','N','Monitoring','l'),"
+        "(13,'last','--y','Zone','','O','N','A','N','Monitoring','l2'),"
+        "(14,'tail','','Policy','','O','N','A','N','Zoning','t'),"
+        "(16,'aftergap','','Zone','','O','N','A','N','Zoning','g'),"
+        "(2147483646,'high','','Zone','','O','N','A','N','Zoning','h'),"
+        "(2147483647,'top','','Zone','','O','Y','A','N','Zoning','t'),"
+        "(2147483648,'beyond','','Zone','','O','N','A','N','Zoning','b')");
 
 const std::vector<int> kPositions = [] {
   std::vector<int> p = {INT_MIN, -3, -2, -1};
@@ -100,10 +102,8 @@ struct Caller {
   int columns;
 };
 const Caller kCallers[] = {
-    {"built_in_om", "fabadmin", nullptr, 12},
-    {"built_in_o", "basicuser", nullptr, 12},
-    {"remote_domain", "remotedomain", nullptr, 12},
-    {"user_defined_by_role", "udr_first", nullptr, 13},
+    {"built_in_om", "fabadmin", nullptr, 12},         {"built_in_o", "basicuser", nullptr, 12},
+    {"remote_domain", "remotedomain", nullptr, 12},   {"user_defined_by_role", "udr_first", nullptr, 13},
     {"user_defined_by_column", nullptr, "Role5", 13},
 };
 void PrintTo(const Caller &c, std::ostream *os) { *os << c.name; }
@@ -302,27 +302,34 @@ void replace_by_rename(const std::string &rows) {
 }
 
 const std::string kOtherRows =
-    cli("(1,'other','','Zone','','O','N','A','N','Zoning','x'), (2,'cfg','--a','Zone','','O','Y','A','N','Zoning',"
+    cli("(1,'other','','Zone','','O','N','A','N','Zoning','x'), "
+        "(2,'cfg','--a','Zone','','O','Y','A','N','Zoning',"
         "'y'), (3,'cfg','--b','Diag','','O','N','A','N','Monitoring','z')");
 
 const ChangeCase kChanges[] = {
     // Same size in place: the times tell it.
     {"cli_changed_in_place",
      [](ListingTest &) {
-       write_in_place(db::paths::kStaticDb, "UPDATE cli SET Hidden='Y' WHERE rowid=2; UPDATE cli SET "
-                                            "Hidden='N' WHERE rowid=1;");
+       write_in_place(db::paths::kStaticDb,
+                      "UPDATE cli SET Hidden='Y' WHERE rowid=2; UPDATE cli SET "
+                      "Hidden='N' WHERE rowid=1;");
      }},
     {"mof_cell_changed_in_place",
-     [](ListingTest &) { write_in_place(db::paths::kStaticDb, "UPDATE mof SET fabadmin='O', basicuser='OM';"); }},
+     [](ListingTest &) {
+       write_in_place(db::paths::kStaticDb, "UPDATE mof SET fabadmin='O', basicuser='OM';");
+     }},
     {"rows_added_in_place",
      [](ListingTest &) {
-       write_in_place(db::paths::kStaticDb,
-                      "INSERT INTO cli (rowid,Command_Name,Option,MOF_Class,MOF_Property,Requested_Access_Mode,"
-                      "RBAC_Privileged_Mode,Remote_Domain_Execution,Hidden,Functional_Area,Help) VALUES "
-                      "(15,'filled','','Zone','','O','N','A','N','Zoning','f');");
+       write_in_place(
+           db::paths::kStaticDb,
+           "INSERT INTO cli (rowid,Command_Name,Option,MOF_Class,MOF_Property,Requested_Access_Mode,"
+           "RBAC_Privileged_Mode,Remote_Domain_Execution,Hidden,Functional_Area,Help) VALUES "
+           "(15,'filled','','Zone','','O','N','A','N','Zoning','f');");
      }},
     {"udrole_changed_in_place",
-     [](ListingTest &) { write_in_place(db::paths::kDynamicDb, "UPDATE udrole SET Role1='I', Role5='OM';"); }},
+     [](ListingTest &) {
+       write_in_place(db::paths::kDynamicDb, "UPDATE udrole SET Role1='I', Role5='OM';");
+     }},
     {"replaced_by_rename", [](ListingTest &) { replace_by_rename(kOtherRows); }},
     {"deleted", [](ListingTest &) { rbac_test::remove_file(db::paths::kStaticDb); }},
     {"deleted_and_recreated",
@@ -402,8 +409,9 @@ TEST_P(WalMode, ADatabaseWithItsWalFileBesideItIsNeverListed) {
   // Another connection keeps the database in WAL mode, so its -wal file stays beside it.
   sqlite3 *wal = nullptr;
   ASSERT_EQ(sqlite3_open(w.path, &wal), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(wal, "PRAGMA journal_mode=WAL; SELECT * FROM sqlite_master;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(wal, "PRAGMA journal_mode=WAL; SELECT * FROM sqlite_master;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   struct stat st;
   ASSERT_EQ(stat((std::string(w.path) + "-wal").c_str(), &st), 0);
   rbac_close();
@@ -444,14 +452,15 @@ TEST_F(ListingTest, TheTraceBypassesTheListingAndAnswersAlike) {
 
 TEST_F(ListingTest, AWalkTooLargeToKeepRunsAsWithoutAndIsNotBuiltAgain) {
   // Every row a command of its own with a help text of its own: far more than the bound.
-  std::string rows = static_schema().sql("cli") +
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) " +
-                     "INSERT INTO cli (rowid,Command_Name,Option,MOF_Class,MOF_Property,Requested_Access_Mode,"
-                     "RBAC_Privileged_Mode,Remote_Domain_Execution,Hidden,Functional_Area,Help) SELECT i, "
-                     "printf('command%06d', i), '', 'Zone', '', 'O', 'N', 'A', 'N', 'Zoning', "
-                     "printf('%0100d', i) FROM n;"
-                     // The shipped index, which the count of a command's later rows searches.
-                     "CREATE UNIQUE INDEX cli_command_option ON cli (Command_Name, Option);";
+  std::string rows =
+      static_schema().sql("cli") +
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) " +
+      "INSERT INTO cli (rowid,Command_Name,Option,MOF_Class,MOF_Property,Requested_Access_Mode,"
+      "RBAC_Privileged_Mode,Remote_Domain_Execution,Hidden,Functional_Area,Help) SELECT i, "
+      "printf('command%06d', i), '', 'Zone', '', 'O', 'N', 'A', 'N', 'Zoning', "
+      "printf('%0100d', i) FROM n;"
+      // The shipped index, which the count of a command's later rows searches.
+      "CREATE UNIQUE INDEX cli_command_option ON cli (Command_Name, Option);";
   write_fixture(rows);
   const Caller &c = kCallers[0];
   std::vector<int> positions = {0, 1, 15000, 29999, 30000};
