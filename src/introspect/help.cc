@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "authz/authz.h"
+#include "introspect/help_listing.h"
 #include "introspect/introspect.h"
 
 namespace {
+
+namespace listing = introspect::listing;
 
 constexpr unsigned kMaxArea = schema::kAreaCount - 1;
 
@@ -55,8 +58,11 @@ enum UdroleColumn {
 
 // The walks read `cli` in ROWID order from the position on, one pass per call: each row is judged
 // as it comes, and the call ends at the first row handed back, at a gap in the ROWIDs, or (built-in
-// and remote-domain walks) at a row without a `mof` row.  Nothing is kept between calls, so any
-// position gives the commands that follow it in the database as it is now.
+// and remote-domain walks) at a row without a `mof` row.  The caller's state is only its cursor and
+// position, so any position gives the commands that follow it in the database as it is now.  A
+// call is answered from the process's listing of the walk (introspect/help_listing.h) when one is
+// validated for the files as they are now: the same pass, made once from the lowest position, with
+// the same rules and statements, gives every answer a call could get.
 using introspect::kBuiltinRows;
 using introspect::kRemoteRows;
 constexpr char kBuiltinLater[] =
@@ -92,6 +98,15 @@ bool in_area(const char *functional_area, unsigned area) {
   if (area == 0) return true;
   const char *name = schema::area_name(static_cast<int>(area));
   return name != nullptr && strcasecmp(or_empty(functional_area), name) == 0;
+}
+
+// A built-in or remote-domain row the walk hands back: not hidden, admitted by the role's cell (for
+// a remote-domain caller, an "A" anywhere in Remote_Domain_Execution), in the area.
+bool builtin_accepts(const char *cell, const char *hidden, const char *requested, const char *functional_area,
+                     unsigned area, bool remote) {
+  return !schema::starts_with(hidden, 'Y') &&
+         (remote ? std::strchr(or_empty(cell), 'A') != nullptr : admits(cell, requested)) &&
+         in_area(functional_area, area);
 }
 
 // Points the cursor's texts into row 0 of the table it holds.
@@ -158,6 +173,63 @@ int skip_later(rbac_cli_help_t *help, int *pos, sqlite3 *conn, db::Value command
   return SQLITE_OK;
 }
 
+// A listing's answer applied as the walk would leave the cursor and position; the kind of answer
+// (kWalk: nothing done, the walk runs).
+listing::Answer::Kind from_listing(rbac_cli_help_t *help, int *pos, const listing::Answer &a,
+                                   const Layout &l) {
+  if (a.kind == listing::Answer::kCommand) {
+    free_cursor(help);
+    help->table = a.table;
+    point_texts(help, l);
+  }
+  if (a.kind != listing::Answer::kWalk) *pos = a.pos;
+  return a.kind;
+}
+
+// The position a call that hands back the row at `rowid` leaves, `later` rows of its command
+// counted after it.
+int leaves(long long rowid, long long later) {
+  int next = static_cast<int>(rowid - 1);
+  advance(&next, later);
+  return next;
+}
+
+// The listing of a built-in or remote-domain walk: its row statement once from the lowest
+// position, every row judged as the walk judges it, and each accepted row's count of later rows.
+int build_builtin(const listing::Question &q, sqlite3 *conn, sqlite3 * /*dynamic*/, listing::Builder &b) {
+  bool remote = q.walk == listing::Walk::kRemote;
+  db::Statement rows(conn, remote ? db::Query{kRemoteRows} : db::Query{kBuiltinRows, q.column}, {INT_MIN});
+  for (bool first = true;; first = false) {
+    if (b.failed()) return SQLITE_OK;  // nothing will be kept: the walk runs instead
+    int rc = rows.step();
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if (first) b.names(rows);
+    long long rowid = rows.number(kBRowid);
+    if (rowid > INT_MAX) return SQLITE_OK;  // never read: the position stops at INT_MAX
+    if (rows.number(kBJoined) == 0) {
+      b.stop();
+      continue;
+    }
+    b.row(rowid);
+    rc = SQLITE_OK;
+    const char *cell = rows.text(kBCell, &rc), *hidden = rows.text(kBHidden, &rc);
+    const char *requested = rows.text(kBRequested, &rc), *functional_area = rows.text(kBArea, &rc);
+    if (rc != SQLITE_OK) return rc;
+    if (!builtin_accepts(cell, hidden, requested, functional_area, q.area, remote)) continue;
+    rc = b.accept(rows);
+    if (rc != SQLITE_OK) return rc;
+    db::Value command = rows.value(kBCommand, &rc);
+    if (rc != SQLITE_OK) return rc;
+    db::Statement count(conn, {kBuiltinLater}, {rowid, command});
+    long long later = 0;
+    rc = count_later(count, &later);
+    if (rc != SQLITE_OK) return rc;
+    b.leaves(leaves(rowid, later));
+    if (b.failed() || b.too_large()) return SQLITE_OK;
+  }
+}
+
 // The built-in and remote-domain walk over `cli` joined with `mof`.
 int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, const char *role,
                  bool remote) {
@@ -165,6 +237,18 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
   // naming no column would.
   if (!remote && !schema::is_plain_identifier(role)) return SQLITE_ERROR;
   if (*pos == INT_MAX) return RBAC_OK;  // no ROWID left to read
+  listing::Question question{remote ? listing::Walk::kRemote : listing::Walk::kBuiltin, role, area,
+                             kBColumns};
+  switch (from_listing(help, pos, listing::answer_from(question, conn, nullptr, *pos, build_builtin),
+                       kBuiltinLayout)) {
+    case listing::Answer::kCommand:
+      if (schema::starts_with(help->privileged_mode, 'Y')) authz::rbac_priv_elevate();
+      return RBAC_OK;
+    case listing::Answer::kEnd:
+      return RBAC_OK;
+    case listing::Answer::kWalk:
+      break;
+  }
   db::Statement rows(conn, remote ? db::Query{kRemoteRows} : db::Query{kBuiltinRows, role}, {*pos});
   for (;;) {
     // No further row, a ROWID without a `cli` row, or a row without a `mof` row: the walk is
@@ -178,10 +262,7 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
     const char *cell = rows.text(kBCell, &rc), *hidden = rows.text(kBHidden, &rc);
     const char *requested = rows.text(kBRequested, &rc), *functional_area = rows.text(kBArea, &rc);
     if (rc != SQLITE_OK) return rc;
-    bool accepted = !schema::starts_with(hidden, 'Y') &&
-                    (remote ? std::strchr(or_empty(cell), 'A') != nullptr : admits(cell, requested)) &&
-                    in_area(functional_area, area);
-    if (!accepted) {
+    if (!builtin_accepts(cell, hidden, requested, functional_area, area, remote)) {
       if (!pass_over(pos)) return RBAC_OK;
       continue;
     }
@@ -197,21 +278,78 @@ int builtin_walk(rbac_cli_help_t *help, int *pos, unsigned area, sqlite3 *conn, 
   }
 }
 
+// A user-defined row the walk hands back: udrole has a cell for its class and property that admits
+// it, it is not hidden, and it is in the area.
+bool udrole_accepts(const listing::Builder::Cell &cell, const char *requested, const char *hidden,
+                    const char *functional_area, unsigned area) {
+  return cell.row && cell.column && !schema::starts_with(hidden, 'Y') && admits(cell.value, requested) &&
+         in_area(functional_area, area);
+}
+
 // The role's `udrole` cell for a class and property admits the row (read on the dynamic
-// connection).  SQLITE_OK with the verdict in *accepted, or the statement's failure.
+// connection, or taken from the cells a listing's pass has kept).  SQLITE_OK with the verdict in
+// *accepted, or the statement's failure.
 int udrole_admits(sqlite3 *dyn, const char *column, db::Value cls, db::Value prop, const char *requested,
-                  const char *hidden, const char *functional_area, unsigned area, bool *accepted) {
+                  const char *hidden, const char *functional_area, unsigned area, bool *accepted,
+                  listing::Builder *kept = nullptr) {
+  *accepted = false;
+  listing::Builder::Cell found{false, false, nullptr};
+  if (kept != nullptr && kept->lookup(cls, prop, &found)) {
+    *accepted = udrole_accepts(found, requested, hidden, functional_area, area);
+    return SQLITE_OK;
+  }
   db::Statement cell(dyn, {authz::kUdroleLookup, column}, {cls, prop});
   int rc = cell.step();
-  *accepted = false;
-  if (rc == SQLITE_DONE) return SQLITE_OK;  // no `udrole` row for the class and property
+  if (rc == SQLITE_DONE) {  // no `udrole` row for the class and property
+    if (kept != nullptr) kept->keep(cls, prop, found);
+    return SQLITE_OK;
+  }
   if (rc != SQLITE_ROW) return rc;
   rc = SQLITE_OK;
-  const char *value = cell.columns() > 0 ? cell.text(0, &rc) : nullptr;
+  found.row = true;
+  found.column = cell.columns() > 0;
+  found.value = found.column ? cell.text(0, &rc) : nullptr;
   if (rc != SQLITE_OK) return rc;
-  *accepted = cell.columns() > 0 && !schema::starts_with(hidden, 'Y') && admits(value, requested) &&
-              in_area(functional_area, area);
+  *accepted = udrole_accepts(found, requested, hidden, functional_area, area);
+  if (kept != nullptr) kept->keep(cls, prop, found);
   return db::finish(cell);
+}
+
+// The listing of a user-defined walk: its row statement once from the lowest position, under the
+// caller's locks, each row judged by the role's `udrole` cell (each class and property looked up
+// once in the pass), and each accepted row's count of later rows.
+int build_udrole(const listing::Question &q, sqlite3 *conn, sqlite3 *dyn, listing::Builder &b) {
+  db::Statement rows(conn, {kUdroleRows}, {INT_MIN});
+  for (bool first = true;; first = false) {
+    if (b.failed()) return SQLITE_OK;  // nothing will be kept: the walk runs instead
+    int rc = rows.step();
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if (first) b.names(rows);
+    long long rowid = rows.number(kURowid);
+    if (rowid > INT_MAX) return SQLITE_OK;
+    b.row(rowid);
+    rc = SQLITE_OK;
+    db::Value cls = rows.value(kUClass, &rc), prop = rows.value(kUProperty, &rc);
+    const char *requested = rows.text(kURequested, &rc), *hidden = rows.text(kUHidden, &rc);
+    const char *functional_area = rows.text(kUArea, &rc);
+    if (rc != SQLITE_OK) return rc;
+    bool accepted = false;
+    rc = udrole_admits(dyn, q.column, cls, prop, requested, hidden, functional_area, q.area, &accepted, &b);
+    if (rc != SQLITE_OK) return rc;
+    if (!accepted) continue;
+    rc = b.accept(rows);
+    if (rc != SQLITE_OK) return rc;
+    db::Statement count(
+        conn, {kUdroleLater},
+        {rows.value(kUClass, &rc), rows.value(kUProperty, &rc), rowid, rows.value(kUCommand, &rc)});
+    if (rc != SQLITE_OK) return rc;
+    long long later = 0;
+    rc = count_later(count, &later);
+    if (rc != SQLITE_OK) return rc;
+    b.leaves(leaves(rowid, later));
+    if (b.failed() || b.too_large()) return SQLITE_OK;
+  }
 }
 
 // The user-defined walk over `cli` alone, judged by the role's `udrole` cells.  Runs under the
@@ -220,6 +358,17 @@ int udrole_admits(sqlite3 *dyn, const char *column, db::Value cls, db::Value pro
 int udrole_walk(const char *column, rbac_cli_help_t *help, int *pos, unsigned area, const rbac_db_t *rec,
                 bool *elevate) {
   if (*pos == INT_MAX) return RBAC_OK;
+  listing::Question question{listing::Walk::kUdrole, column, area, kUColumns};
+  switch (from_listing(help, pos, listing::answer_from(question, rec->db, rec->dyn_db, *pos, build_udrole),
+                       kUdroleLayout)) {
+    case listing::Answer::kCommand:
+      *elevate = schema::starts_with(help->privileged_mode, 'Y');
+      return RBAC_OK;
+    case listing::Answer::kEnd:
+      return RBAC_OK;
+    case listing::Answer::kWalk:
+      break;
+  }
   db::Statement rows(rec->db, {kUdroleRows}, {*pos});
   for (;;) {
     int rc = rows.step();
