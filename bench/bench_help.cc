@@ -72,7 +72,7 @@ BENCHMARK(BM_HelpWalk)
 void setup_rows_listed(const benchmark::State &state) {
   bench::setup_rows(state);
   db::memo::set_enabled(true);
-  introspect::listing::set_settle_ns(0);
+  db::memo::set_settle_ns(0);
   introspect::listing::clear();
 }
 

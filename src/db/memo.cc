@@ -194,6 +194,15 @@ void set_enabled(bool on) { g_enabled.store(on, std::memory_order_relaxed); }
 bool enabled() { return g_enabled.load(std::memory_order_relaxed); }
 void set_settle_ns(long long ns) { g_settle_ns.store(ns, std::memory_order_relaxed); }
 
+bool usable_file(sqlite3 *conn, bool fresh, Database *which, FileIdentity *now) {
+  OpenedFile state{};
+  if (!opened_state(conn, &state)) return false;
+  *which = state.which;
+  return current_file(state, !fresh, now);
+}
+
+bool settled_file(const FileIdentity &file) { return settled(file); }
+
 std::size_t bytes() {
   ensure_setup();
   std::size_t total = 0;

@@ -47,7 +47,10 @@
 
 namespace db::memo {
 
-inline constexpr std::size_t kBudgetBytes = 2u << 20;
+// The memo and the help walk's listings (introspect/help_listing.h) share 2 MiB per process: the
+// memo's entries are small (a check's rows), the listings of a large `cli` are not.
+inline constexpr std::size_t kProcessBudgetBytes = 2u << 20;
+inline constexpr std::size_t kBudgetBytes = 256u << 10;
 inline constexpr int kShards = 16;
 inline constexpr int kBuckets = 256;
 
@@ -57,6 +60,15 @@ bool enabled();
 // How long after its last change a file may be memoized; two seconds unless a test shortens it
 // to see entries stored and used within one run.  Process-wide.
 void set_settle_ns(long long ns);
+
+// The same rules for other results kept from one of the calling thread's connections (the help
+// walk's listings): true when results read from its file may be used from memory now (the file
+// it opened, unchanged, not written through a -wal file), with the database in *which and the
+// file's state in *now.  `fresh` takes a look of its own, for the look after a result was
+// computed; otherwise this call's look by rbac_db_get serves when it saw that file.
+bool usable_file(sqlite3 *conn, bool fresh, Database *which, FileIdentity *now);
+// Whether a file in that state changed long enough ago to be kept from (the settle setting).
+bool settled_file(const FileIdentity &file);
 // The bytes the entries hold now, counted as the bound counts them; the entries kept; the
 // answers given from the memo since the process started.
 std::size_t bytes();

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "db/memo.h"
-#include "db/record.h"
 
 namespace introspect::listing {
 
@@ -24,7 +23,6 @@ namespace {
 constexpr std::uint32_t kNull = UINT32_MAX;  // a text offset standing for NULL
 constexpr int kMaxColumns = 16;
 constexpr std::size_t kAllocOverhead = 16;
-constexpr long long kDefaultSettleNs = 2'000'000'000;
 
 // A growable block of bytes; a failed growth leaves it as it was and says so.
 struct Buf {
@@ -205,7 +203,6 @@ std::size_t g_bytes = 0;
 unsigned long long g_order = 0;
 Listing *g_inherited = nullptr;
 std::atomic<unsigned long long> g_hits{0}, g_builds{0};
-std::atomic<long long> g_settle_ns{kDefaultSettleNs};
 pthread_once_t g_once = PTHREAD_ONCE_INIT;
 
 void free_listing(Listing *l) {
@@ -239,31 +236,17 @@ extern "C" void help_listing_setup_once() { pthread_atfork(nullptr, nullptr, for
 
 void ensure_setup() { pthread_once(&g_once, help_listing_setup_once); }
 
-// The "-wal" file beside `path` exists (or its name does not fit: counted as existing).
-bool wal_beside(const char *path) {
-  char wal[512];
-  std::size_t len = std::strlen(path);
-  if (len + 5 > sizeof wal) return true;
-  std::memcpy(wal, path, len);
-  std::memcpy(wal + len, "-wal", 5);
-  struct stat st;
-  return stat(wal, &st) == 0 || errno != ENOENT;
-}
-
-// `conn` is the calling thread's connection to `want`, and its path names, unchanged and with no
-// -wal file beside it, the file the connection opened: that file's state in *out.
-bool current_file(sqlite3 *conn, db::Database want, db::FileIdentity *out) {
+// `conn` is the calling thread's connection to `want` and the memo's rules let its file be used
+// from memory now (db::memo::usable_file: the file it opened, unchanged, not written through a
+// -wal file): that file's state in *out.  `fresh`: a look of its own, for the look after a pass.
+bool current_file(sqlite3 *conn, db::Database want, bool fresh, db::FileIdentity *out) {
   db::Database which = db::Database::kStatic;
-  const db::FileIdentity *opened = db::opened_file(conn, &which);
-  const char *path = want == db::Database::kStatic ? db::paths::static_db() : db::paths::dynamic_db();
-  if (opened == nullptr || which != want || path == nullptr || wal_beside(path)) return false;
-  *out = db::identity_of(path);
-  return db::same_identity(*out, *opened);
+  return db::memo::usable_file(conn, fresh, &which, out) && which == want;
 }
 
-bool current_state(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_conn, State *out) {
-  if (!current_file(static_conn, db::Database::kStatic, &out->static_file)) return false;
-  return q.walk != Walk::kUdrole || current_file(dynamic_conn, db::Database::kDynamic, &out->dynamic_file);
+bool current_state(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_conn, bool fresh, State *out) {
+  if (!current_file(static_conn, db::Database::kStatic, fresh, &out->static_file)) return false;
+  return q.walk != Walk::kUdrole || current_file(dynamic_conn, db::Database::kDynamic, fresh, &out->dynamic_file);
 }
 
 bool same_state(Walk walk, const State &a, const State &b) {
@@ -271,18 +254,7 @@ bool same_state(Walk walk, const State &a, const State &b) {
          (walk != Walk::kUdrole || db::same_identity(a.dynamic_file, b.dynamic_file));
 }
 
-// Changed long enough ago that a second change within one tick of the file system's clock is
-// excluded.
-bool settled(const db::FileIdentity &file) {
-  struct timespec now;
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-  const struct timespec &a = file.modified, &b = file.changed;
-  const struct timespec &last =
-      (b.tv_sec > a.tv_sec || (b.tv_sec == a.tv_sec && b.tv_nsec > a.tv_nsec)) ? b : a;
-  long long age =
-      (static_cast<long long>(now.tv_sec) - last.tv_sec) * 1'000'000'000LL + (now.tv_nsec - last.tv_nsec);
-  return age >= g_settle_ns.load(std::memory_order_relaxed);
-}
+bool settled(const db::FileIdentity &file) { return db::memo::settled_file(file); }
 
 bool same_walk(const Listing &l, const Question &q) {
   if (l.walk != q.walk || l.area != q.area || l.ncols != q.columns) return false;
@@ -610,7 +582,7 @@ Answer answer_from(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_con
   if (!db::memo::enabled() || trace::on()) return Answer{};
   ensure_setup();
   State now;
-  if (!current_state(q, static_conn, dynamic_conn, &now)) return Answer{};
+  if (!current_state(q, static_conn, dynamic_conn, false, &now)) return Answer{};
   Listing *l = find(q, now);
   if (l != nullptr && !l->too_large) g_hits.fetch_add(1, std::memory_order_relaxed);
   if (l == nullptr) {
@@ -619,7 +591,7 @@ Answer answer_from(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_con
     if (b.failed() || build(q, static_conn, dynamic_conn, b) != SQLITE_OK || b.failed()) return Answer{};
     State after;
     // Kept only when the files are as they were before the pass.
-    if (!current_state(q, static_conn, dynamic_conn, &after) || !same_state(q.walk, now, after))
+    if (!current_state(q, static_conn, dynamic_conn, true, &after) || !same_state(q.walk, now, after))
       return Answer{};
     l = make_listing(q, now, b);
     if (l == nullptr) return Answer{};
@@ -631,8 +603,6 @@ Answer answer_from(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_con
   release(l);
   return a;
 }
-
-void set_settle_ns(long long ns) { g_settle_ns.store(ns, std::memory_order_relaxed); }
 
 void clear() {
   ensure_setup();

@@ -6,10 +6,10 @@
 //
 // Exactness.  A listing is used only when, at the moment of the call, the static database's path
 // names, unchanged, the file the listing was built from and the file the calling thread's static
-// connection opened (db::opened_file, db::same_identity: device, inode, size, nanosecond times),
-// with no "-wal" file beside it; for a user-defined walk the same holds for the dynamic database.
-// A listing is built only from files last changed at least the settle time before (two seconds
-// unless a test shortens it), and kept only when the files are, after the pass, as they were
+// connection opened, by the statement memo's rules (db::memo::usable_file: device, inode, size,
+// nanosecond times, one look per database and call, never a file in WAL mode); for a user-defined
+// walk the same holds for the dynamic database.  A listing is built only from files last changed
+// at least the memo's settle time before (db::memo::set_settle_ns), and kept only when the files are, after the pass, as they were
 // before it.  Otherwise the call runs the walk against the databases, as without listings.
 //
 // What it holds: the texts of every row the walk would accept, the position a call that hands it
@@ -17,8 +17,8 @@
 // `mof` row, ends a run).  Never a platform answer: the role lookup, the locks, the trace and the
 // elevation happen around the lookup on every call, as around the walk.
 //
-// Memory: the listings of the whole process hold at most kBudgetBytes, 2 MiB beside the statement
-// memo's own 2 MiB (counted as the bytes their blocks ask for plus a per-allocation overhead), in
+// Memory: the listings of the whole process hold at most kBudgetBytes, what the statement memo
+// leaves of the 2 MiB the two share (1.75 MiB; counted as the bytes their blocks ask for plus a per-allocation overhead), in
 // at most kSlots listings; storing one drops the oldest first.  A listing costs 16 bytes per row
 // the walk can hand back, plus each distinct text once (a 100,000-row `cli` of the benchmarks'
 // kind: about 1.75 MB).  A pass stops as soon as its listing would not fit, and only a small
@@ -36,10 +36,11 @@
 #include <cstdint>
 
 #include "db/db.h"
+#include "db/memo.h"
 
 namespace introspect::listing {
 
-inline constexpr std::size_t kBudgetBytes = 2u << 20;
+inline constexpr std::size_t kBudgetBytes = db::memo::kProcessBudgetBytes - db::memo::kBudgetBytes;
 inline constexpr int kSlots = 32;
 
 enum class Walk : std::uint8_t { kBuiltin, kRemote, kUdrole };
@@ -119,9 +120,6 @@ using BuildFn = int (*)(const Question &q, sqlite3 *static_conn, sqlite3 *dynami
 // be made or kept, and when the cursor's table cannot be allocated.
 Answer answer_from(const Question &q, sqlite3 *static_conn, sqlite3 *dynamic_conn, int pos, BuildFn build);
 
-// How long after its last change a database may be listed; two seconds unless a test or benchmark
-// shortens it.  Process-wide.
-void set_settle_ns(long long ns);
 // Drops every listing (tests, benchmarks).
 void clear();
 // The bytes the listings hold now, counted as the bound counts them; the listings kept; the calls

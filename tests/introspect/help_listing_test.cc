@@ -136,11 +136,11 @@ class ListingTest : public rbac_test::RbacTest {
     write_fixture(kRows);
     listing::clear();
     db::memo::set_enabled(true);
-    listing::set_settle_ns(0);  // the files are aged below; let listings be built at once
+    db::memo::set_settle_ns(0);  // the files are aged below; let listings be built at once
   }
   void TearDown() override {
     rbac_cli_free_help(&cursor_);
-    listing::set_settle_ns(2'000'000'000);
+    db::memo::set_settle_ns(2'000'000'000);
     db::memo::set_enabled(true);
     listing::clear();
     RbacTest::TearDown();
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangeBetweenCalls,
 // ---- Bypasses --------------------------------------------------------------------------------------
 
 TEST_F(ListingTest, AFileChangedWithinTheSettlingTimeIsNeverListed) {
-  listing::set_settle_ns(3'600'000'000'000);  // an hour: the fixture's files are younger
+  db::memo::set_settle_ns(3'600'000'000'000);  // an hour: the fixture's files are younger
   unsigned long long builds = listing::builds();
   for (const Caller &c : kCallers) {
     std::vector<std::string> want = sweep(c, 0, false);
@@ -380,7 +380,7 @@ TEST_F(ListingTest, AFileChangedWithinTheSettlingTimeIsNeverListed) {
   EXPECT_EQ(listing::listings(), 0u);
   // The dynamic database alone too young (its times ahead of the clock, as after a change from a
   // machine whose clock runs ahead): built-in walks are listed, user-defined ones are not.
-  listing::set_settle_ns(0);
+  db::memo::set_settle_ns(0);
   date(db::paths::kDynamicDb, -3600);
   for (const Caller &c : kCallers) {
     std::vector<std::string> want = sweep(c, 0, false);
