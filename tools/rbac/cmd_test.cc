@@ -1186,15 +1186,11 @@ void print_text_report(Io &io, const std::string &path, std::size_t rows, bool a
                  failures);
 }
 
-// --changed-from DIR: the rows that differ between DIR/db, DIR/dynamic and the databases under
-// test; false after reporting on io when they cannot be compared.
+// --changed-from DIR: the rows that differ between DIR/db, DIR/dynamic (checked to be files before
+// any case ran) and the databases under test; false after reporting on io when they cannot be
+// compared.
 bool changes_from(const std::string &dir, const Touched &touched, Io &io, Changes *out, int *status) {
   std::string old_static = dir + "/db", old_dynamic = dir + "/dynamic";
-  for (const std::string *p : {&old_static, &old_dynamic})
-    if (std::optional<std::string> problem = database_file_problem(*p)) {
-      *status = fail(io, "cannot compare with the older databases: " + *problem, {{"path", *p}});
-      return false;
-    }
   std::string error;
   out->from = dir;
   if (!changed_rows(old_static, old_dynamic, &out->rows, &error)) {
@@ -1220,6 +1216,10 @@ int run_test(const Args &args, Io &io) {
                 "development build");
   std::vector<Case> rows;
   if (!read_cases(in, path, io, &rows, &status)) return status;
+  if (const std::string *from = args.value("changed-from"))
+    for (const std::string &p : {*from + "/db", *from + "/dynamic"})
+      if (std::optional<std::string> problem = database_file_problem(p))
+        return fail(io, "cannot compare with the older databases: " + *problem, {{"path", p}});
   Catalog catalog;
   std::vector<Case> cases;
   bool any_expanded = false;

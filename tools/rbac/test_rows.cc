@@ -83,13 +83,14 @@ bool keyed_rows(const DatabaseFile &db, const std::string &table, std::vector<Ke
 
 }  // namespace
 
+// The area's name is matched letter case aside, as the help walk matches it.
 std::optional<std::vector<std::string>> known_commands_of_area(unsigned area) {
   const char *name = names::name_of(names::areas(), static_cast<long long>(area) - 1);
   if (name == nullptr) return std::nullopt;
   std::string command = column_name(trace::Column::kCommandName);
   return first_column(db::paths::static_db(), "SELECT " + command + " FROM " + schema::kCli + " WHERE " +
                                                   column_name(trace::Column::kFunctionalArea) + " = " +
-                                                  sql_text(name) + " GROUP BY " + command +
+                                                  sql_text(name) + " COLLATE NOCASE GROUP BY " + command +
                                                   " ORDER BY min(ROWID);");
 }
 
