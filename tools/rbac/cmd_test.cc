@@ -545,13 +545,15 @@ bool each_name(const Names &n, const std::optional<std::vector<std::string>> *ev
   return true;
 }
 
-// The SNMP objects a family's row asks: each nominator it lists, and for a row without one (which
-// serves every nominator) the first number no other row of the family lists.
+// The SNMP objects a family's rows ask: each nominator they list, and for a row without one (which
+// serves every nominator) the first number no other row of the family lists.  A nominator that is
+// no number cannot be asked (lint reports such rows).
 std::vector<std::string> nominators_to_ask(const std::vector<std::string> &listed) {
   std::vector<std::string> out;
   for (const std::string &n : listed) {
+    unsigned number = 0;
     if (!n.empty()) {
-      out.push_back(n);
+      if (parse_nominator(n, &number)) out.push_back(n);
       continue;
     }
     unsigned free = 0;
