@@ -1332,7 +1332,7 @@ const Registration kTest({
     {
         {"junit", "FILE", "also write the results as JUnit XML to FILE (written whole, then\nrenamed over FILE; a symbolic link there is replaced, not followed)"},
         {"require-coverage", nullptr, "exit 1 when a row, command or object was read by no case"},
-        {"changed-from", "OLD", "name the rows changed since the databases OLD/db and OLD/dynamic\n(a directory, as diff takes it) that no case read; exit 1 when there are any"},
+        {"changed-from", "OLD", "name the rows changed since OLD/db and OLD/dynamic (a directory,\nas diff takes it) that no case read; exit 1 when there are any"},
     },
     kPrintsData | kAsksAsEveryCaller,
     1,
