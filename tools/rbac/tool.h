@@ -845,6 +845,40 @@ std::optional<std::string> schema_statement_problem(std::string_view type, std::
 // or row was refused (0 when none is to blame); the caller removes the file.
 bool build_database(const std::string &path, const DumpDatabase &database, std::string *error,
                     int *error_line = nullptr);
+// ---- Decision tests: what test reads beyond its questions ------------------------------------
+// The commands of functional area `area` (1 to 11) in the cli table, by their first ROWID; none
+// when the table cannot be read or there is no such area.
+std::optional<std::vector<std::string>> known_commands_of_area(unsigned area);
+// Every Nominator of the family's snmp rows, in ROWID order, the empty one (which serves every
+// nominator) included; none when the table cannot be read.
+std::optional<std::vector<std::string>> family_nominators(const std::string &family);
+
+// Whether a case read the row (database "static"/"dynamic", table, ROWID).
+using RowTouched = std::function<bool(const std::string &, const std::string &, int64_t)>;
+// Coverage by name: "commands" (the cli Command_Names) and "objects" (the mof Class.Property
+// names), each touched when a case read any of its rows.
+struct NameCoverage {
+  std::string kind;
+  std::vector<std::string> names;      // in the order of their first row
+  std::vector<std::string> untouched;  // those no case read
+  std::string problem;                 // why the names cannot be listed
+};
+std::vector<NameCoverage> name_coverage(const RowTouched &touched);
+
+// A row of cli, mof, snmp or udrole that differs between an older pair of databases and the
+// databases at the tool's paths: matched by key (command and option, family and nominator, class
+// and property), compared column by column by name.
+struct ChangedRow {
+  std::string database, table;
+  int64_t rowid = 0;  // the row at the tool's paths; a removed row's ROWID in the older database
+  std::string key;    // "zone-define --rename", "ksPortEntry 5", "ZoneDatabase.Defined"
+  bool added = false;    // no row of that key before
+  bool removed = false;  // only in the older database: no case can read it
+};
+// The changed rows of each table in ROWID order, those removed after the others; false with
+// *error when a database or table cannot be read.
+bool changed_rows(const std::string &old_static, const std::string &old_dynamic, std::vector<ChangedRow> *changed,
+                  std::string *error);
 
 }  // namespace rbac_tool
 
