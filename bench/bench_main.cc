@@ -62,10 +62,17 @@ std::vector<Ratio> ratios() {
     r.push_back({"built-in check, memo on / cached prepared join, rows",
                  std::string("BM_CommandCheckMemoRows/rows:") + rows,
                  std::string("BM_CommandJoinPreparedRows/rows:") + rows, false, 0.35});
-  for (const char *rows : {"1250", "5000", "20000"})
-    r.push_back({"help walk / one ROWID-ordered SELECT, rows", std::string("BM_HelpWalk/rows:") + rows,
-                 std::string("BM_HelpSelect/rows:") + rows, false,
-                 std::strcmp(rows, "1250") == 0 ? 0.0 : 4.0});
+  for (const char *rows : {"1000", "5000", "20000", "100000"})
+    r.push_back({"help walk, memo off / one ROWID-ordered SELECT, rows", std::string("BM_HelpWalk/rows:") + rows,
+                 std::string("BM_HelpSelect/rows:") + rows, false, 0});
+  for (const char *rows : {"1000", "5000", "20000", "100000"})
+    r.push_back({"help walk from its listing, warm / one ROWID-ordered SELECT, rows",
+                 std::string("BM_HelpWalkListed/rows:") + rows, std::string("BM_HelpSelect/rows:") + rows,
+                 false, 1.5});
+  for (const char *rows : {"1000", "5000", "20000", "100000"})
+    r.push_back({"help walk building its listing / one ROWID-ordered SELECT, rows",
+                 std::string("BM_HelpWalkListedFirst/rows:") + rows, std::string("BM_HelpSelect/rows:") + rows,
+                 false, 0});
   for (const char *memstatus : {"1", "0"})
     for (const char *threads : {"1", "2", "4", "8", "15"})
       r.push_back({memstatus[0] == '1' ? "threads, memory status on: checks / prepared join"
