@@ -230,16 +230,31 @@ std::vector<Question> questions_of(const std::vector<CommandRow> &rows) {
   return questions;
 }
 
+// A cell as one number, so that a side's some sixty thousand cells cross the pipe and are read
+// back without a text each: what the comparison reads of it, the verdict, the elevation and the
+// reason.
+int64_t packed(const CellAnswer &a) {
+  return static_cast<int64_t>(a.verdict) | (a.elevated ? 4 : 0) | (static_cast<int64_t>(a.reason) << 3);
+}
+CellAnswer unpacked(int64_t v) {
+  CellAnswer a;
+  a.verdict = static_cast<Verdict>(v & 3);
+  a.elevated = (v & 4) != 0;
+  a.reason = static_cast<trace::Reason>(v >> 3);
+  return a;
+}
+
 // Every command and option of the side as each of its callers, cell by cell: the questions' keys
-// once, and each caller's answers in their order.
+// once, and each caller's packed answers in their order.
 Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows) {
   std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
   Json keys = Json::array();
   for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
   Json answers = Json::object();
   for (std::size_t c = 0; c < callers.size(); ++c) {
-    Json mine = Json::array();
-    for (const CellAnswer &a : cells[c]) mine.push_back(with_reason(a));
+    std::vector<int64_t> mine;
+    mine.reserve(cells[c].size());
+    for (const CellAnswer &a : cells[c]) mine.push_back(packed(a));
     answers[callers[c].name] = mine;
   }
   return {{"keys", keys}, {"answers", answers}};
@@ -466,11 +481,16 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
   return docs;
 }
 
-// One side as the comparison reads it: the documents of its two parts, the answers keyed.
+// One side as the comparison reads it: the documents of its parts, the answers keyed.
 struct SideData {
   Json files, no_group, tables, callers;
   Keyed rules;
-  std::map<std::string, Keyed> answers;  // by caller: commands first, then the other questions
+  // The commands' subjects ("command zone-define --add-member"), each once in the order first
+  // asked, and where each stands; a subject two rows share keeps the later row's answers.
+  std::vector<std::string> command_keys;
+  std::unordered_map<std::string, std::size_t> command_at;
+  std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
+  std::map<std::string, Keyed> answers;                     // by caller: the other questions
 };
 
 SideData side_data(Json &commands, Json &rules, Json &rest) {
@@ -481,12 +501,18 @@ SideData side_data(Json &commands, Json &rules, Json &rest) {
   d.callers = std::move(rest["callers"]);
   d.rules = Keyed::from_json(rules["rules"]);
   const Json &keys = commands["commands"]["keys"];
+  std::vector<std::size_t> at_of_row;
+  for (const Json &k : keys) {
+    auto [it, fresh] = d.command_at.emplace(k.get<std::string>(), d.command_keys.size());
+    if (fresh) d.command_keys.push_back(it->first);
+    at_of_row.push_back(it->second);
+  }
   for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
-    Keyed &mine = d.answers[caller];
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-      mine.set(keys[i].get<std::string>(), values[i]);
-    if (const Json *other = rest["answers"].contains(caller) ? &rest["answers"][caller] : nullptr)
-      for (const Json &pair : *other) mine.set(pair[0].get<std::string>(), pair[1]);
+    std::vector<CellAnswer> &mine = d.commands[caller];
+    mine.resize(d.command_keys.size());
+    for (std::size_t i = 0; i < at_of_row.size() && i < values.size(); ++i)
+      mine[at_of_row[i]] = unpacked(values[i].get<int64_t>());
+    if (rest["answers"].contains(caller)) d.answers[caller] = Keyed::from_json(rest["answers"][caller]);
   }
   return d;
 }
@@ -624,6 +650,12 @@ const Keyed &answers_of(const SideData &side, const std::string &caller) {
   return it == side.answers.end() ? kNone : it->second;
 }
 
+const std::vector<CellAnswer> &commands_of(const SideData &side, const std::string &caller) {
+  static const std::vector<CellAnswer> kNone;
+  auto it = side.commands.find(caller);
+  return it == side.commands.end() ? kNone : it->second;
+}
+
 // A role on one side only: one block naming its column and group, and how much it may run there.
 void compare_roles(const SideData *docs, Report *report) {
   std::map<std::string, Json> callers[2] = {callers_by_name(docs[0]), callers_by_name(docs[1])};
@@ -635,24 +667,70 @@ void compare_roles(const SideData *docs, Report *report) {
                              c["column"].get<std::string>() +
                              (c["gid"].is_null() ? std::string(", no group")
                                                  : ", group id " + std::to_string(c["gid"].get<long>())));
-      std::size_t commands = 0, runs = 0;
-      for (const auto &[key, v] : answers_of(docs[s], name).items())
-        if (key.rfind("command ", 0) == 0) {
-          ++commands;
-          runs += says(v.get<std::string>()) == Says::kGrants;
-        }
+      const std::vector<CellAnswer> &cells = commands_of(docs[s], name);
+      auto runs = std::count_if(cells.begin(), cells.end(),
+                                [](const CellAnswer &a) { return a.verdict == Verdict::kYes; });
       change.lines.push_back(std::string(s == 0 ? "could" : "may") + " run " + std::to_string(runs) + " of " +
-                             std::to_string(commands) + " cli rows");
+                             std::to_string(cells.size()) + " cli rows");
       report->changes.push_back(std::move(change));
     }
+}
+
+// Where the new side holds the old side's command subjects, and which subjects of each side are
+// told by their row's block: found once for every caller.
+struct CommandPairing {
+  std::vector<std::optional<std::size_t>> in_new;  // by old subject
+  std::vector<bool> in_old;                        // by new subject
+  std::vector<bool> moved[2];
+};
+
+CommandPairing pair_commands(const SideData *docs, const Report &report) {
+  CommandPairing p;
+  for (const std::string &key : docs[0].command_keys) {
+    auto found = docs[1].command_at.find(key);
+    p.in_new.push_back(found == docs[1].command_at.end() ? std::nullopt : std::optional(found->second));
+  }
+  for (const std::string &key : docs[1].command_keys) p.in_old.push_back(docs[0].command_at.count(key) > 0);
+  for (int s = 0; s < 2; ++s)
+    for (const std::string &key : docs[s].command_keys) p.moved[s].push_back(report.moved.count(key) > 0);
+  return p;
+}
+
+// The commands' answers of a caller both sides have, by the old side's subjects in their order.
+// The verdicts are compared; a reason that changed under the same verdict is no change.
+void compare_old_commands(const SideData *docs, const std::string &name, const CommandPairing &p,
+                          Report *report) {
+  const std::vector<CellAnswer> &a = commands_of(docs[0], name), &b = commands_of(docs[1], name);
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (p.moved[0][k]) continue;
+    const CellAnswer *other = p.in_new[k] && *p.in_new[k] < b.size() ? &b[*p.in_new[k]] : nullptr;
+    if (a[k].verdict == Verdict::kError || (other != nullptr && other->verdict == Verdict::kError))
+      report->errors = true;
+    if (other != nullptr && std::strcmp(cell_name(a[k]), cell_name(*other)) == 0) continue;
+    std::string va = with_reason(a[k]), vb = other == nullptr ? "-" : with_reason(*other);
+    report->changes.push_back({"answer", name, change_of(va, vb), docs[0].command_keys[k], va, vb, {}});
+  }
+}
+
+// The commands' answers of a caller that only the new side asks.
+void compare_new_commands(const SideData *docs, const std::string &name, const CommandPairing &p,
+                          Report *report) {
+  const std::vector<CellAnswer> &a = commands_of(docs[0], name), &b = commands_of(docs[1], name);
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    if ((p.in_old[k] && !a.empty()) || p.moved[1][k]) continue;
+    std::string vb = with_reason(b[k]);
+    report->changes.push_back({"answer", name, change_of("-", vb), docs[1].command_keys[k], "-", vb, {}});
+  }
 }
 
 // The answers of the callers both sides have, to the questions both sides ask.
 void compare_answers(const SideData *docs, Report *report) {
   std::map<std::string, Json> before = callers_by_name(docs[0]);
+  CommandPairing pairing = pair_commands(docs, *report);
   for (const Json &c : docs[1].callers) {
     std::string name = c["role"].get<std::string>();
     if (!before.count(name)) continue;
+    compare_old_commands(docs, name, pairing, report);
     const Keyed &a = answers_of(docs[0], name), &b = answers_of(docs[1], name);
     for (const auto &[key, value] : a.items()) {
       const Json *other = b.find(key);
@@ -671,6 +749,7 @@ void compare_answers(const SideData *docs, Report *report) {
       if (verdict(va) == verdict(vb)) continue;
       report->changes.push_back({"answer", name, change_of(va, vb), key, va, vb, {}});
     }
+    compare_new_commands(docs, name, pairing, report);
     for (const auto &[key, value] : b.items())
       if (!a.find(key) && !report->moved.count(key) && key.rfind("help ", 0) != 0 &&
           !report->moved.count("command " + key.substr(key.find(' ') + 1)))
