@@ -151,7 +151,17 @@ std::string with_reason(const CellAnswer &a) {
 
 // ---- One side, asked in a child ----------------------------------------------------------------
 
-// The side's tables as stored: columns and every row's cells (null as JSON null).
+// A text as the side's documents gave it when they crossed a pipe as JSON: bytes that are no
+// UTF-8 replaced as the JSON writer replaces them, so what is read here compares and prints as it
+// always has.
+std::string as_crossed(const std::string &text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text;
+  return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+// The side's tables as stored: columns and every row's cells (null as JSON null).  Read by the
+// comparing process itself while the sides are asked: they are the files' rows, not answers.
 Json tables_of(const Side &side, std::string *error) {
   Json out = Json::object();
   struct Wanted {
@@ -171,16 +181,23 @@ Json tables_of(const Side &side, std::string *error) {
     Json rows = Json::array();
     for (const Row &r : t.rows) {
       Json cells = Json::array();
-      for (const Cell &c : r.cells) cells.push_back(json_cell(c));
+      for (const Cell &c : r.cells) cells.push_back(c ? Json(as_crossed(*c)) : Json(nullptr));
       rows.push_back({{"rowid", r.rowid}, {"cells", cells}});
     }
-    out[w.table] = {{"columns", t.columns}, {"rows", rows}};
+    Json columns = Json::array();
+    for (const std::string &c : t.columns) columns.push_back(as_crossed(c));
+    out[w.table] = {{"columns", columns}, {"rows", rows}};
   }
   return out;
 }
 
+// The names of the readings rules_of gives for a command and for an SNMP object, in its order.
+constexpr const char *kCommandRules[] = {"context",        "logical switch", "admin domain",
+                                         "access gateway", "REST",           "standby"};
+constexpr const char *kSnmpRules[] = {"context", "admin domain read", "admin domain write"};
+
 // The library's readings of each row's rules and yes/no columns, by the getters a tool on the
-// switch calls.
+// switch calls: by subject, the readings in the order their names above give.
 Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
   Keyed rules;
   auto availability = [](int v, int absent) {
@@ -196,23 +213,21 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
       rules.set(
           "command " + subject(r),
-          {{"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
-           {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
-           {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
-           {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
-           {"REST",
-            availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4)},
-           {"standby",
-            availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
-                         4)}});
+          Json::array({rule_text(rbac_vf_type_get(cmd, opt), names::context_rules()),
+           rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules()),
+           rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules()),
+           availability(rbac_ag_get(cmd, opt), 0),
+           availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4),
+           availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
+                         4)}));
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
       rules.set(
           "SNMP " + subject(o),
-          {{"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
-           {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
-           {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}});
+          Json::array({rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules()),
+           rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules()),
+           rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}));
     }
   });
   return rules.to_json();
@@ -339,15 +354,6 @@ Json ask_side(const Side &side, Part part) {
     std::unique_ptr<DatabaseFile> ddb = sdb ? DatabaseFile::open(side.dynamic_db, &error) : nullptr;
     if (!sdb || !ddb) return {{"problem", error}};
     out["no_group"] = role_columns_without_group(*sdb, *ddb, Groups::system());
-  }
-  if (part == Part::kRest) {
-    Json tables = tables_of(side, &error);
-    if (tables.is_null())
-      return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
-    out["tables"] = tables;
-    // Hashed only once the files have been read as databases: a file that is none is refused
-    // without being read through.
-    out["files"] = files_of(side);
   }
 
   RoleListing listing = list_every_role();
@@ -495,9 +501,7 @@ struct SideData {
 
 SideData side_data(Json &commands, Json &rules, Json &rest) {
   SideData d;
-  d.files = std::move(rest["files"]);
   d.no_group = std::move(rest["no_group"]);
-  d.tables = std::move(rest["tables"]);
   d.callers = std::move(rest["callers"]);
   d.rules = Keyed::from_json(rules["rules"]);
   const Json &keys = commands["commands"]["keys"];
@@ -573,7 +577,7 @@ std::string row_subject(const std::string &table, const std::vector<std::string>
 
 struct KeyedTable {
   std::vector<std::string> columns;
-  std::map<std::vector<std::string>, Json> rows;  // key -> {"rowid", "cells"}
+  std::map<std::vector<std::string>, const Json *> rows;  // key -> {"rowid", "cells"} in the document
   std::vector<std::vector<std::string>> order;    // keys in ROWID order
 };
 
@@ -593,7 +597,7 @@ KeyedTable keyed(const std::string &table, const Json &doc) {
       const Json &v = i < 0 ? Json() : row["cells"][static_cast<std::size_t>(i)];
       key.push_back(v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump());
     }
-    if (t.rows.emplace(key, row).second) t.order.push_back(key);
+    if (t.rows.emplace(key, &row).second) t.order.push_back(key);
   }
   return t;
 }
@@ -608,7 +612,7 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
     const KeyedTable &other = side == &a ? b : a;
     for (const auto &key : side->order) {
       if (other.rows.count(key)) continue;
-      const Json &row = side->rows.at(key);
+      const Json &row = *side->rows.at(key);
       Change c{"row", table, side == &a ? "removed" : "added", row_subject(table, key), "", "", {}};
       c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " +
                         std::to_string(row["rowid"].get<int64_t>()));
@@ -618,14 +622,19 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
       report->changes.push_back(std::move(c));
     }
   }
+  std::vector<std::optional<std::size_t>> column_in_b;
+  for (const std::string &column : a.columns) {
+    auto j = std::find(b.columns.begin(), b.columns.end(), column);
+    column_in_b.push_back(j == b.columns.end() ? std::nullopt
+                                               : std::optional(static_cast<std::size_t>(j - b.columns.begin())));
+  }
   for (const auto &key : a.order) {
     auto found = b.rows.find(key);
     if (found == b.rows.end()) continue;
-    const Json &ra = a.rows.at(key), &rb = found->second;
+    const Json &ra = (*a.rows.at(key))["cells"], &rb = (*found->second)["cells"];
     for (std::size_t i = 0; i < a.columns.size(); ++i) {
-      auto j = std::find(b.columns.begin(), b.columns.end(), a.columns[i]);
-      if (j == b.columns.end()) continue;
-      const Json &va = ra["cells"][i], &vb = rb["cells"][static_cast<std::size_t>(j - b.columns.begin())];
+      if (!column_in_b[i]) continue;
+      const Json &va = ra[i], &vb = rb[*column_in_b[i]];
       if (va == vb) continue;
       report->changes.push_back({"cell",
                                  table,
@@ -636,6 +645,13 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
                                  {}});
     }
   }
+}
+
+// The side's document of one table, without copying it; null when the side has no such table.
+const Json &table_of(const SideData &side, const char *table) {
+  static const Json kNone;
+  auto it = side.tables.find(table);
+  return it == side.tables.end() ? kNone : *it;
 }
 
 std::map<std::string, Json> callers_by_name(const SideData &side) {
@@ -768,9 +784,14 @@ void compare_rules(const SideData *docs, Report *report) {
   for (const auto &[subject_key, rule_before] : before.items()) {
     const Json *after = rules_after.find(subject_key);
     if (after == nullptr) continue;  // a row one side lacks: its block tells it
-    for (const auto &[rule, value] : rule_before.items()) {
-      std::string a = value.get<std::string>(), b = after->value(rule, std::string("-"));
-      if (a != b) report->changes.push_back({"rule", "rules", "changed", subject_key + " " + rule, a, b, {}});
+    std::span<const char *const> names =
+        subject_key.rfind("command ", 0) == 0 ? std::span<const char *const>(kCommandRules)
+                                              : std::span<const char *const>(kSnmpRules);
+    for (std::size_t i = 0; i < rule_before.size() && i < names.size(); ++i) {
+      std::string a = rule_before[i].get<std::string>();
+      std::string b = i < after->size() ? (*after)[i].get<std::string>() : "-";
+      if (a != b)
+        report->changes.push_back({"rule", "rules", "changed", subject_key + " " + names[i], a, b, {}});
     }
   }
 }
@@ -961,7 +982,14 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
     *status = fail(io, error);
     return false;
   }
+  // Started once every child is: a child forked beside a running thread could inherit a lock it holds.
+  Json tables[2];
+  std::string table_errors[2];
+  std::thread reader([&] {
+    for (std::size_t s = 0; s < 2; ++s) tables[s] = tables_of(sides[s], &table_errors[s]);
+  });
   std::optional<std::array<Json, kChildren>> got = collect(children, asking, &error);
+  reader.join();
   if (!got) {
     *status = fail(io, error);
     return false;
@@ -973,7 +1001,17 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       return false;
     }
   for (std::size_t s = 0; s < 2; ++s)
+    if (tables[s].is_null()) {
+      *status = fail(io, "the tables of " + sides[s].static_db + " cannot be read: " + table_errors[s]);
+      return false;
+    }
+  for (std::size_t s = 0; s < 2; ++s) {
     data[s] = side_data((*got)[kParts * s], (*got)[kParts * s + 1], (*got)[kParts * s + 2]);
+    data[s].tables = std::move(tables[s]);
+    // Hashed only once the files have been read as databases: a file that is none is refused
+    // without being read through.
+    data[s].files = files_of(sides[s]);
+  }
   return true;
 }
 
@@ -1000,7 +1038,7 @@ int run_diff(const Args &args, Io &io) {
   Report report;
   compare_roles(docs, &report);
   for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
-    compare_table(table, docs[0].tables.value(table, Json()), docs[1].tables.value(table, Json()), &report);
+    compare_table(table, table_of(docs[0], table), table_of(docs[1], table), &report);
   compare_answers(docs, &report);
   compare_rules(docs, &report);
 
