@@ -160,10 +160,14 @@ std::string as_crossed(const std::string &text) {
   return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
 }
 
-// The side's tables as stored: columns and every row's cells (null as JSON null).  Read by the
-// comparing process itself while the sides are asked: they are the files' rows, not answers.
-Json tables_of(const Side &side, std::string *error) {
-  Json out = Json::object();
+// The tables of a side that it has, by name.
+using Tables = std::map<std::string, TableData>;
+
+// The side's tables as stored: columns and every row's cells.  Read by the comparing process
+// itself while the sides are asked: they are the files' rows, not answers.  None with *error set
+// when a table cannot be read.
+std::optional<Tables> tables_of(const Side &side, std::string *error) {
+  Tables out;
   struct Wanted {
     const std::string *path;
     const char *table;
@@ -174,19 +178,15 @@ Json tables_of(const Side &side, std::string *error) {
                            {&side.dynamic_db, schema::kUdrole}};
   for (const Wanted &w : wanted) {
     std::unique_ptr<DatabaseFile> db = DatabaseFile::open(*w.path, error);
-    if (!db) return Json();
+    if (!db) return std::nullopt;
     if (!db->has_table(w.table)) continue;
     TableData t;
-    if (!db->load(w.table, &t, error)) return Json();
-    Json rows = Json::array();
-    for (const Row &r : t.rows) {
-      Json cells = Json::array();
-      for (const Cell &c : r.cells) cells.push_back(c ? Json(as_crossed(*c)) : Json(nullptr));
-      rows.push_back({{"rowid", r.rowid}, {"cells", cells}});
-    }
-    Json columns = Json::array();
-    for (const std::string &c : t.columns) columns.push_back(as_crossed(c));
-    out[w.table] = {{"columns", columns}, {"rows", rows}};
+    if (!db->load(w.table, &t, error)) return std::nullopt;
+    for (Row &r : t.rows)
+      for (Cell &c : r.cells)
+        if (c) c = as_crossed(*c);
+    for (std::string &c : t.columns) c = as_crossed(c);
+    out[w.table] = std::move(t);
   }
   return out;
 }
@@ -213,21 +213,21 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
       rules.set(
           "command " + subject(r),
-          Json::array({rule_text(rbac_vf_type_get(cmd, opt), names::context_rules()),
-           rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules()),
-           rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules()),
-           availability(rbac_ag_get(cmd, opt), 0),
-           availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4),
-           availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
-                         4)}));
+          Json::array(
+              {rule_text(rbac_vf_type_get(cmd, opt), names::context_rules()),
+               rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules()),
+               rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules()),
+               availability(rbac_ag_get(cmd, opt), 0),
+               availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4),
+               availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
+                            4)}));
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
-      rules.set(
-          "SNMP " + subject(o),
-          Json::array({rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules()),
-           rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules()),
-           rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}));
+      rules.set("SNMP " + subject(o),
+                Json::array({rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules()),
+                             rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules()),
+                             rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}));
     }
   });
   return rules.to_json();
@@ -260,11 +260,14 @@ CellAnswer unpacked(int64_t v) {
 }
 
 // Every command and option of the side as each of its callers, cell by cell: the questions' keys
-// once, and each caller's packed answers in their order.
-Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows) {
+// (in the first share only: every share asks the same), and each caller's packed answers in their
+// order.
+Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
+                        bool with_keys) {
   std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
   Json keys = Json::array();
-  for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
+  if (with_keys)
+    for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
   Json answers = Json::object();
   for (std::size_t c = 0; c < callers.size(); ++c) {
     std::vector<int64_t> mine;
@@ -326,13 +329,22 @@ Json files_of(const Side &side) {
 }
 
 // What one child asks of a side: the commands as every caller (the largest part), the library's
-// readings of the rules, or everything else.  The parts of both sides run at once.
+// readings of the rules, or everything else.  Each part is shared out among kShares children (by
+// callers, or by subjects for the rules), as matrix shares its callers; the parts of both sides
+// run at once.
 enum class Part { kCommands, kRules, kRest };
 constexpr std::size_t kParts = 3;
+constexpr std::size_t kShares = 2;
+constexpr std::size_t kPerSide = kParts * kShares;  // a side's children: each part's shares in turn
 
-// The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
-// library pointed at the side's files and groups.
-Json ask_side(const Side &side, Part part) {
+// The share'th of kShares slices of n things: [first, last).
+std::pair<std::size_t, std::size_t> slice(std::size_t n, std::size_t share) {
+  return {n * share / kShares, n * (share + 1) / kShares};
+}
+
+// The comparison's needs of one side, or of one share of one part of it.  Runs in a child, the
+// embedded library pointed at the side's files and groups.
+Json ask_side(const Side &side, Part part, std::size_t share) {
   Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
@@ -371,9 +383,22 @@ Json ask_side(const Side &side, Part part) {
                        {"column", c.column},
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
-  if (part == Part::kCommands) return {{"commands", command_answers_of(listing.roles, rows)}};
-  if (part == Part::kRules) return {{"rules", rules_of(rows, objects)}};
-  out["answers"] = other_answers_of(listing.roles, objects);
+  auto [first, last] = slice(listing.roles.size(), share);
+  std::vector<CallerRole> mine(listing.roles.begin() + static_cast<std::ptrdiff_t>(first),
+                               listing.roles.begin() + static_cast<std::ptrdiff_t>(last));
+  if (part == Part::kCommands) return {{"commands", command_answers_of(mine, rows, share == 0)}};
+  if (part == Part::kRules) {
+    // The subjects in their order, rows then objects: the shares' readings put end to end are
+    // those of one pass.
+    auto [from, to] = slice(rows.size() + objects.size(), share);
+    std::vector<CommandRow> some_rows(rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())),
+                                      rows.begin() + static_cast<std::ptrdiff_t>(std::min(to, rows.size())));
+    std::vector<SnmpObject> some_objects(
+        objects.begin() + static_cast<std::ptrdiff_t>(std::max(from, rows.size()) - rows.size()),
+        objects.begin() + static_cast<std::ptrdiff_t>(std::max(to, rows.size()) - rows.size()));
+    return {{"rules", rules_of(some_rows, some_objects)}};
+  }
+  out["answers"] = other_answers_of(mine, objects);
   return out;
 }
 
@@ -385,7 +410,7 @@ struct Child {
 };
 
 // Starts the side's child; false with *error set when it cannot be started.
-bool start_side(const Side &side, Part part, Child *child, std::string *error) {
+bool start_side(const Side &side, Part part, std::size_t share, Child *child, std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
@@ -406,7 +431,7 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
     Json doc;
     {
       TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side, part)}};
+      doc = {{"document", ask_side(side, part, share)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -429,7 +454,7 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   return true;
 }
 
-constexpr std::size_t kChildren = 2 * kParts;  // each side's parts
+constexpr std::size_t kChildren = 2 * kPerSide;
 
 // Reads every child's document as it comes (none waits for another to be read), reaps them, and
 // parses the documents at once, one thread each.  None with *error set when a child ended without
@@ -489,7 +514,8 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
 
 // One side as the comparison reads it: the documents of its parts, the answers keyed.
 struct SideData {
-  Json files, no_group, tables, callers;
+  Json files, no_group, callers;
+  Tables tables;
   Keyed rules;
   // The commands' subjects ("command zone-define --add-member"), each once in the order first
   // asked, and where each stands; a subject two rows share keeps the later row's answers.
@@ -499,25 +525,33 @@ struct SideData {
   std::map<std::string, Keyed> answers;                     // by caller: the other questions
 };
 
-SideData side_data(Json &commands, Json &rules, Json &rest) {
+// The side's documents, kPerSide of them: each part's shares in turn.
+SideData side_data(Json *docs) {
   SideData d;
-  d.no_group = std::move(rest["no_group"]);
-  d.callers = std::move(rest["callers"]);
-  d.rules = Keyed::from_json(rules["rules"]);
-  const Json &keys = commands["commands"]["keys"];
+  Json *commands = docs, *rules = docs + kShares, *rest = docs + 2 * kShares;
+  d.no_group = std::move(rest[0]["no_group"]);
+  d.callers = std::move(rest[0]["callers"]);
+  Json readings = Json::array();
+  for (std::size_t i = 0; i < kShares; ++i)
+    for (Json &pair : rules[i]["rules"]) readings.push_back(std::move(pair));
+  d.rules = Keyed::from_json(readings);
+  const Json &keys = commands[0]["commands"]["keys"];
   std::vector<std::size_t> at_of_row;
   for (const Json &k : keys) {
     auto [it, fresh] = d.command_at.emplace(k.get<std::string>(), d.command_keys.size());
     if (fresh) d.command_keys.push_back(it->first);
     at_of_row.push_back(it->second);
   }
-  for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
-    std::vector<CellAnswer> &mine = d.commands[caller];
-    mine.resize(d.command_keys.size());
-    for (std::size_t i = 0; i < at_of_row.size() && i < values.size(); ++i)
-      mine[at_of_row[i]] = unpacked(values[i].get<int64_t>());
-    if (rest["answers"].contains(caller)) d.answers[caller] = Keyed::from_json(rest["answers"][caller]);
-  }
+  for (std::size_t i = 0; i < kShares; ++i)
+    for (const auto &[caller, values] : commands[i]["commands"]["answers"].items()) {
+      std::vector<CellAnswer> &mine = d.commands[caller];
+      mine.resize(d.command_keys.size());
+      for (std::size_t r = 0; r < at_of_row.size() && r < values.size(); ++r)
+        mine[at_of_row[r]] = unpacked(values[r].get<int64_t>());
+    }
+  for (std::size_t i = 0; i < kShares; ++i)
+    for (const auto &[caller, pairs] : rest[i]["answers"].items())
+      d.answers[caller] = Keyed::from_json(pairs);
   return d;
 }
 
@@ -557,7 +591,7 @@ struct Report {
   std::set<std::string> moved;
 };
 
-std::string cell_text(const Json &v) { return v.is_null() ? "NULL" : quote(v.get<std::string>()); }
+std::string cell_text(const Cell &v) { return v ? quote(*v) : "NULL"; }
 
 // The key columns of each table: a row is the same row on both sides when these agree.
 std::vector<std::string> key_columns(const std::string &table) {
@@ -577,26 +611,23 @@ std::string row_subject(const std::string &table, const std::vector<std::string>
 
 struct KeyedTable {
   std::vector<std::string> columns;
-  std::map<std::vector<std::string>, const Json *> rows;  // key -> {"rowid", "cells"} in the document
-  std::vector<std::vector<std::string>> order;    // keys in ROWID order
+  std::map<std::vector<std::string>, const Row *> rows;  // key -> the first row with that key
+  std::vector<std::vector<std::string>> order;           // keys in ROWID order
 };
 
-KeyedTable keyed(const std::string &table, const Json &doc) {
+KeyedTable keyed(const std::string &table, const TableData *doc) {
   KeyedTable t;
-  if (doc.is_null()) return t;
-  t.columns = doc["columns"].get<std::vector<std::string>>();
+  if (doc == nullptr) return t;
+  t.columns = doc->columns;
   std::vector<int> at;
   for (const std::string &k : key_columns(table)) {
     auto it = std::find_if(t.columns.begin(), t.columns.end(),
                            [&](const std::string &c) { return strcasecmp(c.c_str(), k.c_str()) == 0; });
     at.push_back(it == t.columns.end() ? -1 : static_cast<int>(it - t.columns.begin()));
   }
-  for (const Json &row : doc["rows"]) {
+  for (const Row &row : doc->rows) {
     std::vector<std::string> key;
-    for (int i : at) {
-      const Json &v = i < 0 ? Json() : row["cells"][static_cast<std::size_t>(i)];
-      key.push_back(v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump());
-    }
+    for (int i : at) key.push_back(i < 0 ? "" : row.cells[static_cast<std::size_t>(i)].value_or(""));
     if (t.rows.emplace(key, &row).second) t.order.push_back(key);
   }
   return t;
@@ -604,7 +635,8 @@ KeyedTable keyed(const std::string &table, const Json &doc) {
 
 // Rows added and removed (one block each), and the cells of rows on both sides that differ, shown
 // as stored.  Columns added or removed are told once, by the roles' blocks for role columns.
-void compare_table(const std::string &table, const Json &before, const Json &after, Report *report) {
+void compare_table(const std::string &table, const TableData *before, const TableData *after,
+                   Report *report) {
   KeyedTable a = keyed(table, before), b = keyed(table, after);
   std::set<std::string> columns_a(a.columns.begin(), a.columns.end());
   std::set<std::string> columns_b(b.columns.begin(), b.columns.end());
@@ -612,12 +644,11 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
     const KeyedTable &other = side == &a ? b : a;
     for (const auto &key : side->order) {
       if (other.rows.count(key)) continue;
-      const Json &row = *side->rows.at(key);
+      const Row &row = *side->rows.at(key);
       Change c{"row", table, side == &a ? "removed" : "added", row_subject(table, key), "", "", {}};
-      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " +
-                        std::to_string(row["rowid"].get<int64_t>()));
+      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " + std::to_string(row.rowid));
       for (std::size_t i = 0; i < side->columns.size(); ++i)
-        c.lines.push_back(side->columns[i] + " " + cell_text(row["cells"][i]));
+        c.lines.push_back(side->columns[i] + " " + cell_text(row.cells[i]));
       report->moved.insert(c.subject);
       report->changes.push_back(std::move(c));
     }
@@ -625,16 +656,16 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
   std::vector<std::optional<std::size_t>> column_in_b;
   for (const std::string &column : a.columns) {
     auto j = std::find(b.columns.begin(), b.columns.end(), column);
-    column_in_b.push_back(j == b.columns.end() ? std::nullopt
-                                               : std::optional(static_cast<std::size_t>(j - b.columns.begin())));
+    column_in_b.push_back(
+        j == b.columns.end() ? std::nullopt : std::optional(static_cast<std::size_t>(j - b.columns.begin())));
   }
   for (const auto &key : a.order) {
     auto found = b.rows.find(key);
     if (found == b.rows.end()) continue;
-    const Json &ra = (*a.rows.at(key))["cells"], &rb = (*found->second)["cells"];
+    const std::vector<Cell> &ra = a.rows.at(key)->cells, &rb = found->second->cells;
     for (std::size_t i = 0; i < a.columns.size(); ++i) {
       if (!column_in_b[i]) continue;
-      const Json &va = ra[i], &vb = rb[*column_in_b[i]];
+      const Cell &va = ra[i], &vb = rb[*column_in_b[i]];
       if (va == vb) continue;
       report->changes.push_back({"cell",
                                  table,
@@ -647,11 +678,10 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
   }
 }
 
-// The side's document of one table, without copying it; null when the side has no such table.
-const Json &table_of(const SideData &side, const char *table) {
-  static const Json kNone;
+// The side's table of that name; null when the side has no such table.
+const TableData *table_of(const SideData &side, const char *table) {
   auto it = side.tables.find(table);
-  return it == side.tables.end() ? kNone : *it;
+  return it == side.tables.end() ? nullptr : &it->second;
 }
 
 std::map<std::string, Json> callers_by_name(const SideData &side) {
@@ -784,9 +814,9 @@ void compare_rules(const SideData *docs, Report *report) {
   for (const auto &[subject_key, rule_before] : before.items()) {
     const Json *after = rules_after.find(subject_key);
     if (after == nullptr) continue;  // a row one side lacks: its block tells it
-    std::span<const char *const> names =
-        subject_key.rfind("command ", 0) == 0 ? std::span<const char *const>(kCommandRules)
-                                              : std::span<const char *const>(kSnmpRules);
+    std::span<const char *const> names = subject_key.rfind("command ", 0) == 0
+                                             ? std::span<const char *const>(kCommandRules)
+                                             : std::span<const char *const>(kSnmpRules);
     for (std::size_t i = 0; i < rule_before.size() && i < names.size(); ++i) {
       std::string a = rule_before[i].get<std::string>();
       std::string b = i < after->size() ? (*after)[i].get<std::string>() : "-";
@@ -969,9 +999,11 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
   std::string error;
   std::size_t started = 0;
   for (; started < kChildren; ++started) {
-    const Side &side = sides[started / kParts];
+    const Side &side = sides[started / kPerSide];
     asking[started] = side.static_db;
-    if (!start_side(side, static_cast<Part>(started % kParts), &children[started], &error)) break;
+    std::size_t within = started % kPerSide;
+    if (!start_side(side, static_cast<Part>(within / kShares), within % kShares, &children[started], &error))
+      break;
   }
   if (started < kChildren) {
     for (std::size_t i = 0; i < started; ++i) {
@@ -983,10 +1015,16 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
     return false;
   }
   // Started once every child is: a child forked beside a running thread could inherit a lock it holds.
-  Json tables[2];
+  std::optional<Tables> tables[2];
+  Json files[2];
   std::string table_errors[2];
   std::thread reader([&] {
-    for (std::size_t s = 0; s < 2; ++s) tables[s] = tables_of(sides[s], &table_errors[s]);
+    for (std::size_t s = 0; s < 2; ++s) {
+      tables[s] = tables_of(sides[s], &table_errors[s]);
+      // Hashed only once the files have been read as databases: a file that is none is refused
+      // without being read through.
+      if (tables[s]) files[s] = files_of(sides[s]);
+    }
   });
   std::optional<std::array<Json, kChildren>> got = collect(children, asking, &error);
   reader.join();
@@ -1001,16 +1039,14 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       return false;
     }
   for (std::size_t s = 0; s < 2; ++s)
-    if (tables[s].is_null()) {
+    if (!tables[s]) {
       *status = fail(io, "the tables of " + sides[s].static_db + " cannot be read: " + table_errors[s]);
       return false;
     }
   for (std::size_t s = 0; s < 2; ++s) {
-    data[s] = side_data((*got)[kParts * s], (*got)[kParts * s + 1], (*got)[kParts * s + 2]);
-    data[s].tables = std::move(tables[s]);
-    // Hashed only once the files have been read as databases: a file that is none is refused
-    // without being read through.
-    data[s].files = files_of(sides[s]);
+    data[s] = side_data(got->data() + kPerSide * s);
+    data[s].tables = std::move(*tables[s]);
+    data[s].files = std::move(files[s]);
   }
   return true;
 }
