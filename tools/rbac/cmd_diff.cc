@@ -18,6 +18,7 @@
 
 #include "db/db.h"
 #include "db/embedded.h"
+#include "diff_model.h"
 #include "rbac.h"
 #include "tool.h"
 
@@ -572,16 +573,7 @@ const char *change_of(const std::string &before, const std::string &after) {
   return "changed";
 }
 
-// One change: a line (who, change, subject, old -> new), or a block (an added or removed role or
-// row: one heading naming the cause, with detail lines).
-struct Change {
-  std::string section;  // "role", "row", "cell", "answer", "rule"
-  std::string who;      // the caller, the table or "rules"
-  std::string change;   // "added", "removed", "gained", "lost", "changed"
-  std::string subject;
-  std::string before, after;       // lines: the values as stored or answered ("-": not there)
-  std::vector<std::string> lines;  // blocks: the detail lines
-};
+using Change = DiffChange;
 
 struct Report {
   std::vector<Change> changes;
@@ -944,12 +936,11 @@ Json report_json(const Json &header, const Report &r) {
 
 // The two sides from the operands or the four database options, with their group files; false
 // after reporting a usage error or a missing file.
-bool sides_from(const Args &args, Io &io, Side *sides, int *status) {
+bool sides_from(const std::string &name, const Args &args, Io &io, Side *sides, int *status) {
   if (args.has("static") || args.has("dynamic")) {
-    *status =
-        usage_error(io,
-                    "diff compares two sides: give OLD NEW, or --old-static, --old-dynamic, --new-static "
-                    "and --new-dynamic");
+    *status = usage_error(io, name +
+                                  " compares two sides: give OLD NEW, or --old-static, --old-dynamic, "
+                                  "--new-static and --new-dynamic");
     return false;
   }
   const char *kFlags[2][3] = {{"old-static", "old-dynamic", "old-group"},
@@ -1051,24 +1042,61 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
   return true;
 }
 
-int run_diff(const Args &args, Io &io) {
-  std::string format = args.value("format") ? *args.value("format") : args.json() ? "json" : "text";
-  if (format != "text" && format != "json" && format != "markdown" && format != "csv")
-    return usage_error(io, "--format is text, json, markdown or csv, not " + quote(format));
-  if (args.json() && format != "json") return usage_error(io, "give one of --json and --format");
+// A caller's answers to the commands of rows one side only has.
+std::vector<RowAnswer> row_answers_of(const SideData *docs, const Report &report) {
+  std::vector<RowAnswer> out;
+  for (int s = 0; s < 2; ++s)
+    for (const Json &c : docs[s].callers) {
+      std::string name = c["role"].get<std::string>();
+      const std::vector<CellAnswer> &cells = commands_of(docs[s], name);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const std::string &key = docs[s].command_keys[k];
+        if (docs[1 - s].command_at.count(key) || !report.moved.count(key)) continue;
+        out.push_back({name, s == 0 ? "removed" : "added", key, with_reason(cells[k])});
+      }
+    }
+  return out;
+}
+
+// The functional area of each command subject: the new side's, else the old side's.
+std::map<std::string, std::string> areas_of(const SideData *docs) {
+  std::map<std::string, std::string> out;
+  for (int s = 0; s < 2; ++s) {
+    const TableData *cli = table_of(docs[s], schema::kCli);
+    if (cli == nullptr) continue;
+    int command = cli->column(column_name(trace::Column::kCommandName));
+    int option = cli->column(column_name(trace::Column::kOption));
+    int area = cli->column(column_name(trace::Column::kFunctionalArea));
+    if (command < 0 || area < 0) continue;
+    for (const Row &r : cli->rows) {
+      const Cell &name = r.cells[static_cast<std::size_t>(command)];
+      if (!name) continue;
+      std::string opt = option < 0 ? "" : r.cells[static_cast<std::size_t>(option)].value_or("");
+      out["command " + *name + (opt.empty() ? "" : " " + opt)] =
+          r.cells[static_cast<std::size_t>(area)].value_or("");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *model, int *status) {
   Side sides[2];
-  int status = kExitYes;
-  if (!sides_from(args, io, sides, &status)) return status;
-  if (!sim_pose_as(std::nullopt, false))
-    return fail(io, "diff asks as every caller: it needs the simulated platform of a development build");
+  *status = kExitYes;
+  if (!sides_from(name, args, io, sides, status)) return false;
+  if (!sim_pose_as(std::nullopt, false)) {
+    *status =
+        fail(io, name + " asks as every caller: it needs the simulated platform of a development build");
+    return false;
+  }
 
   SideData docs[2];
-  if (!ask_both(sides, io, docs, &status)) return status;
-  bool no_group = false;
+  if (!ask_both(sides, io, docs, status)) return false;
   for (int s = 0; s < 2; ++s)
     for (const Json &w : docs[s].no_group) {
       warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
-      no_group = true;
+      model->no_group = true;
     }
 
   Report report;
@@ -1078,9 +1106,43 @@ int run_diff(const Args &args, Io &io) {
   compare_answers(docs, &report);
   compare_rules(docs, &report);
 
-  Json header = {{"old", {{"files", docs[0].files}}},
-                 {"new", {{"files", docs[1].files}}},
-                 {"settings", settings_of(args)}};
+  model->header = {{"old", {{"files", docs[0].files}}},
+                   {"new", {{"files", docs[1].files}}},
+                   {"settings", settings_of(args)}};
+  model->row_answers = row_answers_of(docs, report);
+  model->areas = areas_of(docs);
+  model->changes = std::move(report.changes);
+  model->errors = report.errors;
+  return true;
+}
+
+const std::vector<Option> &diff_side_options() {
+  static const std::vector<Option> kOptions = {
+      {"old-static", "FILE", "the old static database"},
+      {"old-dynamic", "FILE", "the old dynamic database"},
+      {"new-static", "FILE", "the new static database"},
+      {"new-dynamic", "FILE", "the new dynamic database"},
+      {"group", "FILE", "the group(5) file of both sides, instead of the system's groups"},
+      {"old-group", "FILE", "the old side's group(5) file"},
+      {"new-group", "FILE", "the new side's group(5) file"},
+  };
+  return kOptions;
+}
+
+namespace {
+
+int run_diff(const Args &args, Io &io) {
+  std::string format = args.value("format") ? *args.value("format") : args.json() ? "json" : "text";
+  if (format != "text" && format != "json" && format != "markdown" && format != "csv")
+    return usage_error(io, "--format is text, json, markdown or csv, not " + quote(format));
+  if (args.json() && format != "json") return usage_error(io, "give one of --json and --format");
+  DiffModel model;
+  int status = kExitYes;
+  if (!compute_diff("diff", args, io, &model, &status)) return status;
+  Report report;
+  report.changes = std::move(model.changes);
+  report.errors = model.errors;
+  const Json &header = model.header;
   if (format == "json")
     print_json(io.out, report_json(header, report));
   else if (format == "markdown")
@@ -1093,7 +1155,7 @@ int run_diff(const Args &args, Io &io) {
     warn(io, "some questions could not be answered (\"error\" above, or in either side's answers)");
     return kExitError;
   }
-  if (no_group) return kExitError;
+  if (model.no_group) return kExitError;
   return report.changes.empty() ? kExitYes : kExitNo;
 }
 
@@ -1125,16 +1187,11 @@ const Registration kDiff({
     "Each side is asked by a process of its own, both at once, its embedded library\n"
     "pointed at that side's files and groups (a grant with privilege is then reported,\n"
     "not performed).  --format text (the default), json, markdown or csv.",
-    {
-        {"old-static", "FILE", "the old static database"},
-        {"old-dynamic", "FILE", "the old dynamic database"},
-        {"new-static", "FILE", "the new static database"},
-        {"new-dynamic", "FILE", "the new dynamic database"},
-        {"group", "FILE", "the group(5) file of both sides, instead of the system's groups"},
-        {"old-group", "FILE", "the old side's group(5) file"},
-        {"new-group", "FILE", "the new side's group(5) file"},
-        {"format", "FORMAT", "text, json, markdown or csv"},
-    },
+    [] {
+      std::vector<Option> options = diff_side_options();
+      options.push_back({"format", "FORMAT", "text, json, markdown or csv"});
+      return options;
+    }(),
     kPrintsData | kAsksAsEveryCaller | kTwoSides,
     0,
     2,
