@@ -285,7 +285,7 @@ int run_changelog(const Args &args, Io &io) {
 const Registration kChangelog({
     "changelog",
     "[OLD NEW]",
-    "write the release notes of a new pair of databases: what each role gained and lost",
+    "write release notes: what each role gained and lost",
     "Computes what 'rbac diff' computes of the two sides, and tells it as release notes,\n"
     "role by role and, within a role, functional area by functional area: each command\n"
     "and option it may now run (with privilege, when the grant raises the process to user\n"
