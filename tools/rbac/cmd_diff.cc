@@ -1184,7 +1184,7 @@ const Registration kDiff({
     "--old-static, --old-dynamic, --new-static and --new-dynamic.  --group names one group\n"
     "file for both sides, --old-group and --new-group one for each.\n"
     "\n"
-    "Each side is asked by a process of its own, both at once, its embedded library\n"
+    "Each side is asked by processes of its own, all at once, their embedded library\n"
     "pointed at that side's files and groups (a grant with privilege is then reported,\n"
     "not performed).  --format text (the default), json, markdown or csv.",
     [] {
