@@ -458,11 +458,12 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
 constexpr std::size_t kChildren = 2 * kPerSide;
 
 // Reads every child's document as it comes (none waits for another to be read), reaps them, and
-// parses the documents at once, one thread each.  None with *error set when a child ended without
-// an answer.
+// parses the documents at once, one thread each.  `beside`, a thread that ran while the children
+// did, is joined once every pipe is read, before anything here touches what it may (the failed
+// statements, the step limit).  None with *error set when a child ended without an answer.
 std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
                                                    const std::array<std::string, kChildren> &asking,
-                                                   std::string *error) {
+                                                   std::thread &beside, std::string *error) {
   std::size_t open_fds = kChildren;
   while (open_fds > 0) {
     pollfd fds[kChildren];
@@ -485,6 +486,7 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
       }
     }
   }
+  beside.join();
   std::array<Json, kChildren> docs;
   {
     std::vector<std::thread> parsers;
@@ -1017,8 +1019,7 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       if (tables[s]) files[s] = files_of(sides[s]);
     }
   });
-  std::optional<std::array<Json, kChildren>> got = collect(children, asking, &error);
-  reader.join();
+  std::optional<std::array<Json, kChildren>> got = collect(children, asking, reader, &error);
   if (!got) {
     *status = fail(io, error);
     return false;
