@@ -547,29 +547,37 @@ TEST_F(ListingTest, ThreadsShareTheListingsAndEachWalksRight) {
     ASSERT_FALSE(w.want.empty());
   }
   db::memo::set_enabled(true);
-  std::vector<int> wrong(8, 0);
-  std::atomic<bool> done{false};
-  std::thread dropper([&done] {
-    while (!done.load()) {
-      listing::clear();
-      std::this_thread::yield();
-    }
-  });
-  std::vector<std::thread> threads;
-  unsigned long long hits = listing::hits();
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([t, &walks, &wrong, &walk] {
-      for (int i = 0; i < 40; ++i) {
-        const Walk &w = walks[static_cast<std::size_t>(t + i) % walks.size()];
-        if (walk(w) != w.want) ++wrong[static_cast<std::size_t>(t)];
+  // Eight threads walk at once: first sharing the listings, then while another thread drops them
+  // over and over (a walk may then find its listing gone at any call).  Every walk must give what
+  // it gives without listings.  The listings must have answered in the first round, which nothing
+  // drops; how often they answer in the second depends on the dropper's timing.
+  auto run_threads = [&walks, &walk](bool drop) {
+    std::vector<int> wrong(8, 0);
+    std::atomic<bool> done{false};
+    std::thread dropper([&done, drop] {
+      while (drop && !done.load()) {
+        listing::clear();
+        std::this_thread::yield();
       }
-      rbac_close();
     });
-  for (std::thread &th : threads) th.join();
-  done.store(true);
-  dropper.join();
-  for (int t = 0; t < 8; ++t) EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([t, &walks, &wrong, &walk] {
+        for (int i = 0; i < 40; ++i) {
+          const Walk &w = walks[static_cast<std::size_t>(t + i) % walks.size()];
+          if (walk(w) != w.want) ++wrong[static_cast<std::size_t>(t)];
+        }
+        rbac_close();
+      });
+    for (std::thread &th : threads) th.join();
+    done.store(true);
+    dropper.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t << " drop " << drop;
+  };
+  unsigned long long hits = listing::hits();
+  run_threads(false);
   EXPECT_GT(listing::hits(), hits);
+  run_threads(true);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ trap 'rm -rf "$work"' EXIT
 # the one completed), a tab, the completions expected in order.  "FILES" expects file names:
 # bash's own, and zsh's _files.
 cases=$(cat <<'TABLE'
-ch	check
-help ch	check
+ch	changelog check
+help ch	changelog check
 check --ro	--role --role-id
 check --role zonea	zoneadmin
 check --role = zonea	zoneadmin

@@ -18,6 +18,7 @@
 
 #include "db/db.h"
 #include "db/embedded.h"
+#include "diff_model.h"
 #include "rbac.h"
 #include "tool.h"
 
@@ -151,9 +152,23 @@ std::string with_reason(const CellAnswer &a) {
 
 // ---- One side, asked in a child ----------------------------------------------------------------
 
-// The side's tables as stored: columns and every row's cells (null as JSON null).
-Json tables_of(const Side &side, std::string *error) {
-  Json out = Json::object();
+// A text as the side's documents gave it when they crossed a pipe as JSON: bytes that are no
+// UTF-8 replaced as the JSON writer replaces them, so what is read here compares and prints as it
+// always has.
+std::string as_crossed(const std::string &text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text;
+  return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+// The tables of a side that it has, by name.
+using Tables = std::map<std::string, TableData>;
+
+// The side's tables as stored: columns and every row's cells.  Read by the comparing process
+// itself while the sides are asked: they are the files' rows, not answers.  None with *error set
+// when a table cannot be read.
+std::optional<Tables> tables_of(const Side &side, std::string *error) {
+  Tables out;
   struct Wanted {
     const std::string *path;
     const char *table;
@@ -164,23 +179,26 @@ Json tables_of(const Side &side, std::string *error) {
                            {&side.dynamic_db, schema::kUdrole}};
   for (const Wanted &w : wanted) {
     std::unique_ptr<DatabaseFile> db = DatabaseFile::open(*w.path, error);
-    if (!db) return Json();
+    if (!db) return std::nullopt;
     if (!db->has_table(w.table)) continue;
     TableData t;
-    if (!db->load(w.table, &t, error)) return Json();
-    Json rows = Json::array();
-    for (const Row &r : t.rows) {
-      Json cells = Json::array();
-      for (const Cell &c : r.cells) cells.push_back(json_cell(c));
-      rows.push_back({{"rowid", r.rowid}, {"cells", cells}});
-    }
-    out[w.table] = {{"columns", t.columns}, {"rows", rows}};
+    if (!db->load(w.table, &t, error)) return std::nullopt;
+    for (Row &r : t.rows)
+      for (Cell &c : r.cells)
+        if (c) c = as_crossed(*c);
+    for (std::string &c : t.columns) c = as_crossed(c);
+    out[w.table] = std::move(t);
   }
   return out;
 }
 
+// The names of the readings rules_of gives for a command and for an SNMP object, in its order.
+constexpr const char *kCommandRules[] = {"context",        "logical switch", "admin domain",
+                                         "access gateway", "REST",           "standby"};
+constexpr const char *kSnmpRules[] = {"context", "admin domain read", "admin domain write"};
+
 // The library's readings of each row's rules and yes/no columns, by the getters a tool on the
-// switch calls.
+// switch calls: by subject, the readings in the order their names above give.
 Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
   Keyed rules;
   auto availability = [](int v, int absent) {
@@ -196,23 +214,21 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
       rules.set(
           "command " + subject(r),
-          {{"context", rule_text(rbac_vf_type_get(cmd, opt), names::context_rules())},
-           {"logical switch", rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules())},
-           {"admin domain", rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules())},
-           {"access gateway", availability(rbac_ag_get(cmd, opt), 0)},
-           {"REST",
-            availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4)},
-           {"standby",
-            availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
-                         4)}});
+          Json::array(
+              {rule_text(rbac_vf_type_get(cmd, opt), names::context_rules()),
+               rule_text(rbac_switch_type_get(cmd, opt), names::switch_rules()),
+               rule_text(rbac_ad_type_get(cmd, opt), names::ad_rules()),
+               availability(rbac_ag_get(cmd, opt), 0),
+               availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kRestAvailable).c_str()), 4),
+               availability(rbac_oxli_get(cmd, opt, column_name(trace::Column::kStandbyAvailable).c_str()),
+                            4)}));
     }
     for (const SnmpObject &o : objects) {
       const char *fam = o.family.c_str();
-      rules.set(
-          "SNMP " + subject(o),
-          {{"context", rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules())},
-           {"admin domain read", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules())},
-           {"admin domain write", rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}});
+      rules.set("SNMP " + subject(o),
+                Json::array({rule_text(rbac_snmp_context_get(fam, o.nominator), names::context_rules()),
+                             rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 1), names::ad_rules()),
+                             rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}));
     }
   });
   return rules.to_json();
@@ -230,16 +246,34 @@ std::vector<Question> questions_of(const std::vector<CommandRow> &rows) {
   return questions;
 }
 
+// A cell as one number, so that a side's some sixty thousand cells cross the pipe and are read
+// back without a text each: what the comparison reads of it, the verdict, the elevation and the
+// reason.
+int64_t packed(const CellAnswer &a) {
+  return static_cast<int64_t>(a.verdict) | (a.elevated ? 4 : 0) | (static_cast<int64_t>(a.reason) << 3);
+}
+CellAnswer unpacked(int64_t v) {
+  CellAnswer a;
+  a.verdict = static_cast<Verdict>(v & 3);
+  a.elevated = (v & 4) != 0;
+  a.reason = static_cast<trace::Reason>(v >> 3);
+  return a;
+}
+
 // Every command and option of the side as each of its callers, cell by cell: the questions' keys
-// once, and each caller's answers in their order.
-Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows) {
+// (in the first share only: every share asks the same), and each caller's packed answers in their
+// order.
+Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
+                        bool with_keys) {
   std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
   Json keys = Json::array();
-  for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
+  if (with_keys)
+    for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
   Json answers = Json::object();
   for (std::size_t c = 0; c < callers.size(); ++c) {
-    Json mine = Json::array();
-    for (const CellAnswer &a : cells[c]) mine.push_back(with_reason(a));
+    std::vector<int64_t> mine;
+    mine.reserve(cells[c].size());
+    for (const CellAnswer &a : cells[c]) mine.push_back(packed(a));
     answers[callers[c].name] = mine;
   }
   return {{"keys", keys}, {"answers", answers}};
@@ -296,13 +330,22 @@ Json files_of(const Side &side) {
 }
 
 // What one child asks of a side: the commands as every caller (the largest part), the library's
-// readings of the rules, or everything else.  The parts of both sides run at once.
+// readings of the rules, or everything else.  Each part is shared out among kShares children (by
+// callers, or by subjects for the rules), as matrix shares its callers; the parts of both sides
+// run at once.
 enum class Part { kCommands, kRules, kRest };
 constexpr std::size_t kParts = 3;
+constexpr std::size_t kShares = 2;
+constexpr std::size_t kPerSide = kParts * kShares;  // a side's children: each part's shares in turn
 
-// The comparison's needs of one side, or of one part of it.  Runs in a child, the embedded
-// library pointed at the side's files and groups.
-Json ask_side(const Side &side, Part part) {
+// The share'th of kShares slices of n things: [first, last).
+std::pair<std::size_t, std::size_t> slice(std::size_t n, std::size_t share) {
+  return {n * share / kShares, n * (share + 1) / kShares};
+}
+
+// The comparison's needs of one side, or of one share of one part of it.  Runs in a child, the
+// embedded library pointed at the side's files and groups.
+Json ask_side(const Side &side, Part part, std::size_t share) {
   Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
@@ -325,15 +368,6 @@ Json ask_side(const Side &side, Part part) {
     if (!sdb || !ddb) return {{"problem", error}};
     out["no_group"] = role_columns_without_group(*sdb, *ddb, Groups::system());
   }
-  if (part == Part::kRest) {
-    Json tables = tables_of(side, &error);
-    if (tables.is_null())
-      return {{"problem", "the tables of " + side.static_db + " cannot be read: " + error}};
-    out["tables"] = tables;
-    // Hashed only once the files have been read as databases: a file that is none is refused
-    // without being read through.
-    out["files"] = files_of(side);
-  }
 
   RoleListing listing = list_every_role();
   if (listing.result != RBAC_OK)
@@ -350,9 +384,22 @@ Json ask_side(const Side &side, Part part) {
                        {"column", c.column},
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
-  if (part == Part::kCommands) return {{"commands", command_answers_of(listing.roles, rows)}};
-  if (part == Part::kRules) return {{"rules", rules_of(rows, objects)}};
-  out["answers"] = other_answers_of(listing.roles, objects);
+  auto [first, last] = slice(listing.roles.size(), share);
+  std::vector<CallerRole> mine(listing.roles.begin() + static_cast<std::ptrdiff_t>(first),
+                               listing.roles.begin() + static_cast<std::ptrdiff_t>(last));
+  if (part == Part::kCommands) return {{"commands", command_answers_of(mine, rows, share == 0)}};
+  if (part == Part::kRules) {
+    // The subjects in their order, rows then objects: the shares' readings put end to end are
+    // those of one pass.
+    auto [from, to] = slice(rows.size() + objects.size(), share);
+    std::vector<CommandRow> some_rows(rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())),
+                                      rows.begin() + static_cast<std::ptrdiff_t>(std::min(to, rows.size())));
+    std::vector<SnmpObject> some_objects(
+        objects.begin() + static_cast<std::ptrdiff_t>(std::max(from, rows.size()) - rows.size()),
+        objects.begin() + static_cast<std::ptrdiff_t>(std::max(to, rows.size()) - rows.size()));
+    return {{"rules", rules_of(some_rows, some_objects)}};
+  }
+  out["answers"] = other_answers_of(mine, objects);
   return out;
 }
 
@@ -364,7 +411,7 @@ struct Child {
 };
 
 // Starts the side's child; false with *error set when it cannot be started.
-bool start_side(const Side &side, Part part, Child *child, std::string *error) {
+bool start_side(const Side &side, Part part, std::size_t share, Child *child, std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
@@ -385,7 +432,7 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
     Json doc;
     {
       TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side, part)}};
+      doc = {{"document", ask_side(side, part, share)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -408,14 +455,15 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   return true;
 }
 
-constexpr std::size_t kChildren = 2 * kParts;  // each side's parts
+constexpr std::size_t kChildren = 2 * kPerSide;
 
 // Reads every child's document as it comes (none waits for another to be read), reaps them, and
-// parses the documents at once, one thread each.  None with *error set when a child ended without
-// an answer.
+// parses the documents at once, one thread each.  `beside`, a thread that ran while the children
+// did, is joined once every pipe is read, before anything here touches what it may (the failed
+// statements, the step limit).  None with *error set when a child ended without an answer.
 std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
                                                    const std::array<std::string, kChildren> &asking,
-                                                   std::string *error) {
+                                                   std::thread &beside, std::string *error) {
   std::size_t open_fds = kChildren;
   while (open_fds > 0) {
     pollfd fds[kChildren];
@@ -438,6 +486,7 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
       }
     }
   }
+  beside.join();
   std::array<Json, kChildren> docs;
   {
     std::vector<std::thread> parsers;
@@ -466,28 +515,46 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
   return docs;
 }
 
-// One side as the comparison reads it: the documents of its two parts, the answers keyed.
+// One side as the comparison reads it: the documents of its parts, the answers keyed.
 struct SideData {
-  Json files, no_group, tables, callers;
+  Json files, no_group, callers;
+  Tables tables;
   Keyed rules;
-  std::map<std::string, Keyed> answers;  // by caller: commands first, then the other questions
+  // The commands' subjects ("command zone-define --add-member"), each once in the order first
+  // asked, and where each stands; a subject two rows share keeps the later row's answers.
+  std::vector<std::string> command_keys;
+  std::unordered_map<std::string, std::size_t> command_at;
+  std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
+  std::map<std::string, Keyed> answers;                     // by caller: the other questions
 };
 
-SideData side_data(Json &commands, Json &rules, Json &rest) {
+// The side's documents, kPerSide of them: each part's shares in turn.
+SideData side_data(Json *docs) {
   SideData d;
-  d.files = std::move(rest["files"]);
-  d.no_group = std::move(rest["no_group"]);
-  d.tables = std::move(rest["tables"]);
-  d.callers = std::move(rest["callers"]);
-  d.rules = Keyed::from_json(rules["rules"]);
-  const Json &keys = commands["commands"]["keys"];
-  for (const auto &[caller, values] : commands["commands"]["answers"].items()) {
-    Keyed &mine = d.answers[caller];
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-      mine.set(keys[i].get<std::string>(), values[i]);
-    if (const Json *other = rest["answers"].contains(caller) ? &rest["answers"][caller] : nullptr)
-      for (const Json &pair : *other) mine.set(pair[0].get<std::string>(), pair[1]);
+  Json *commands = docs, *rules = docs + kShares, *rest = docs + 2 * kShares;
+  d.no_group = std::move(rest[0]["no_group"]);
+  d.callers = std::move(rest[0]["callers"]);
+  Json readings = Json::array();
+  for (std::size_t i = 0; i < kShares; ++i)
+    for (Json &pair : rules[i]["rules"]) readings.push_back(std::move(pair));
+  d.rules = Keyed::from_json(readings);
+  const Json &keys = commands[0]["commands"]["keys"];
+  std::vector<std::size_t> at_of_row;
+  for (const Json &k : keys) {
+    auto [it, fresh] = d.command_at.emplace(k.get<std::string>(), d.command_keys.size());
+    if (fresh) d.command_keys.push_back(it->first);
+    at_of_row.push_back(it->second);
   }
+  for (std::size_t i = 0; i < kShares; ++i)
+    for (const auto &[caller, values] : commands[i]["commands"]["answers"].items()) {
+      std::vector<CellAnswer> &mine = d.commands[caller];
+      mine.resize(d.command_keys.size());
+      for (std::size_t r = 0; r < at_of_row.size() && r < values.size(); ++r)
+        mine[at_of_row[r]] = unpacked(values[r].get<int64_t>());
+    }
+  for (std::size_t i = 0; i < kShares; ++i)
+    for (const auto &[caller, pairs] : rest[i]["answers"].items())
+      d.answers[caller] = Keyed::from_json(pairs);
   return d;
 }
 
@@ -508,16 +575,7 @@ const char *change_of(const std::string &before, const std::string &after) {
   return "changed";
 }
 
-// One change: a line (who, change, subject, old -> new), or a block (an added or removed role or
-// row: one heading naming the cause, with detail lines).
-struct Change {
-  std::string section;  // "role", "row", "cell", "answer", "rule"
-  std::string who;      // the caller, the table or "rules"
-  std::string change;   // "added", "removed", "gained", "lost", "changed"
-  std::string subject;
-  std::string before, after;       // lines: the values as stored or answered ("-": not there)
-  std::vector<std::string> lines;  // blocks: the detail lines
-};
+using Change = DiffChange;
 
 struct Report {
   std::vector<Change> changes;
@@ -527,7 +585,7 @@ struct Report {
   std::set<std::string> moved;
 };
 
-std::string cell_text(const Json &v) { return v.is_null() ? "NULL" : quote(v.get<std::string>()); }
+std::string cell_text(const Cell &v) { return v ? quote(*v) : "NULL"; }
 
 // The key columns of each table: a row is the same row on both sides when these agree.
 std::vector<std::string> key_columns(const std::string &table) {
@@ -547,34 +605,32 @@ std::string row_subject(const std::string &table, const std::vector<std::string>
 
 struct KeyedTable {
   std::vector<std::string> columns;
-  std::map<std::vector<std::string>, Json> rows;  // key -> {"rowid", "cells"}
-  std::vector<std::vector<std::string>> order;    // keys in ROWID order
+  std::map<std::vector<std::string>, const Row *> rows;  // key -> the first row with that key
+  std::vector<std::vector<std::string>> order;           // keys in ROWID order
 };
 
-KeyedTable keyed(const std::string &table, const Json &doc) {
+KeyedTable keyed(const std::string &table, const TableData *doc) {
   KeyedTable t;
-  if (doc.is_null()) return t;
-  t.columns = doc["columns"].get<std::vector<std::string>>();
+  if (doc == nullptr) return t;
+  t.columns = doc->columns;
   std::vector<int> at;
   for (const std::string &k : key_columns(table)) {
     auto it = std::find_if(t.columns.begin(), t.columns.end(),
                            [&](const std::string &c) { return strcasecmp(c.c_str(), k.c_str()) == 0; });
     at.push_back(it == t.columns.end() ? -1 : static_cast<int>(it - t.columns.begin()));
   }
-  for (const Json &row : doc["rows"]) {
+  for (const Row &row : doc->rows) {
     std::vector<std::string> key;
-    for (int i : at) {
-      const Json &v = i < 0 ? Json() : row["cells"][static_cast<std::size_t>(i)];
-      key.push_back(v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump());
-    }
-    if (t.rows.emplace(key, row).second) t.order.push_back(key);
+    for (int i : at) key.push_back(i < 0 ? "" : row.cells[static_cast<std::size_t>(i)].value_or(""));
+    if (t.rows.emplace(key, &row).second) t.order.push_back(key);
   }
   return t;
 }
 
 // Rows added and removed (one block each), and the cells of rows on both sides that differ, shown
 // as stored.  Columns added or removed are told once, by the roles' blocks for role columns.
-void compare_table(const std::string &table, const Json &before, const Json &after, Report *report) {
+void compare_table(const std::string &table, const TableData *before, const TableData *after,
+                   Report *report) {
   KeyedTable a = keyed(table, before), b = keyed(table, after);
   std::set<std::string> columns_a(a.columns.begin(), a.columns.end());
   std::set<std::string> columns_b(b.columns.begin(), b.columns.end());
@@ -582,24 +638,28 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
     const KeyedTable &other = side == &a ? b : a;
     for (const auto &key : side->order) {
       if (other.rows.count(key)) continue;
-      const Json &row = side->rows.at(key);
+      const Row &row = *side->rows.at(key);
       Change c{"row", table, side == &a ? "removed" : "added", row_subject(table, key), "", "", {}};
-      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " +
-                        std::to_string(row["rowid"].get<int64_t>()));
+      c.lines.push_back(std::string(side == &a ? "old" : "new") + " ROWID " + std::to_string(row.rowid));
       for (std::size_t i = 0; i < side->columns.size(); ++i)
-        c.lines.push_back(side->columns[i] + " " + cell_text(row["cells"][i]));
+        c.lines.push_back(side->columns[i] + " " + cell_text(row.cells[i]));
       report->moved.insert(c.subject);
       report->changes.push_back(std::move(c));
     }
   }
+  std::vector<std::optional<std::size_t>> column_in_b;
+  for (const std::string &column : a.columns) {
+    auto j = std::find(b.columns.begin(), b.columns.end(), column);
+    column_in_b.push_back(
+        j == b.columns.end() ? std::nullopt : std::optional(static_cast<std::size_t>(j - b.columns.begin())));
+  }
   for (const auto &key : a.order) {
     auto found = b.rows.find(key);
     if (found == b.rows.end()) continue;
-    const Json &ra = a.rows.at(key), &rb = found->second;
+    const std::vector<Cell> &ra = a.rows.at(key)->cells, &rb = found->second->cells;
     for (std::size_t i = 0; i < a.columns.size(); ++i) {
-      auto j = std::find(b.columns.begin(), b.columns.end(), a.columns[i]);
-      if (j == b.columns.end()) continue;
-      const Json &va = ra["cells"][i], &vb = rb["cells"][static_cast<std::size_t>(j - b.columns.begin())];
+      if (!column_in_b[i]) continue;
+      const Cell &va = ra[i], &vb = rb[*column_in_b[i]];
       if (va == vb) continue;
       report->changes.push_back({"cell",
                                  table,
@@ -610,6 +670,12 @@ void compare_table(const std::string &table, const Json &before, const Json &aft
                                  {}});
     }
   }
+}
+
+// The side's table of that name; null when the side has no such table.
+const TableData *table_of(const SideData &side, const char *table) {
+  auto it = side.tables.find(table);
+  return it == side.tables.end() ? nullptr : &it->second;
 }
 
 std::map<std::string, Json> callers_by_name(const SideData &side) {
@@ -624,6 +690,12 @@ const Keyed &answers_of(const SideData &side, const std::string &caller) {
   return it == side.answers.end() ? kNone : it->second;
 }
 
+const std::vector<CellAnswer> &commands_of(const SideData &side, const std::string &caller) {
+  static const std::vector<CellAnswer> kNone;
+  auto it = side.commands.find(caller);
+  return it == side.commands.end() ? kNone : it->second;
+}
+
 // A role on one side only: one block naming its column and group, and how much it may run there.
 void compare_roles(const SideData *docs, Report *report) {
   std::map<std::string, Json> callers[2] = {callers_by_name(docs[0]), callers_by_name(docs[1])};
@@ -635,24 +707,70 @@ void compare_roles(const SideData *docs, Report *report) {
                              c["column"].get<std::string>() +
                              (c["gid"].is_null() ? std::string(", no group")
                                                  : ", group id " + std::to_string(c["gid"].get<long>())));
-      std::size_t commands = 0, runs = 0;
-      for (const auto &[key, v] : answers_of(docs[s], name).items())
-        if (key.rfind("command ", 0) == 0) {
-          ++commands;
-          runs += says(v.get<std::string>()) == Says::kGrants;
-        }
+      const std::vector<CellAnswer> &cells = commands_of(docs[s], name);
+      auto runs = std::count_if(cells.begin(), cells.end(),
+                                [](const CellAnswer &a) { return a.verdict == Verdict::kYes; });
       change.lines.push_back(std::string(s == 0 ? "could" : "may") + " run " + std::to_string(runs) + " of " +
-                             std::to_string(commands) + " cli rows");
+                             std::to_string(cells.size()) + " cli rows");
       report->changes.push_back(std::move(change));
     }
+}
+
+// Where the new side holds the old side's command subjects, and which subjects of each side are
+// told by their row's block: found once for every caller.
+struct CommandPairing {
+  std::vector<std::optional<std::size_t>> in_new;  // by old subject
+  std::vector<bool> in_old;                        // by new subject
+  std::vector<bool> moved[2];
+};
+
+CommandPairing pair_commands(const SideData *docs, const Report &report) {
+  CommandPairing p;
+  for (const std::string &key : docs[0].command_keys) {
+    auto found = docs[1].command_at.find(key);
+    p.in_new.push_back(found == docs[1].command_at.end() ? std::nullopt : std::optional(found->second));
+  }
+  for (const std::string &key : docs[1].command_keys) p.in_old.push_back(docs[0].command_at.count(key) > 0);
+  for (int s = 0; s < 2; ++s)
+    for (const std::string &key : docs[s].command_keys) p.moved[s].push_back(report.moved.count(key) > 0);
+  return p;
+}
+
+// The commands' answers of a caller both sides have, by the old side's subjects in their order.
+// The verdicts are compared; a reason that changed under the same verdict is no change.
+void compare_old_commands(const SideData *docs, const std::string &name, const CommandPairing &p,
+                          Report *report) {
+  const std::vector<CellAnswer> &a = commands_of(docs[0], name), &b = commands_of(docs[1], name);
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (p.moved[0][k]) continue;
+    const CellAnswer *other = p.in_new[k] && *p.in_new[k] < b.size() ? &b[*p.in_new[k]] : nullptr;
+    if (a[k].verdict == Verdict::kError || (other != nullptr && other->verdict == Verdict::kError))
+      report->errors = true;
+    if (other != nullptr && std::strcmp(cell_name(a[k]), cell_name(*other)) == 0) continue;
+    std::string va = with_reason(a[k]), vb = other == nullptr ? "-" : with_reason(*other);
+    report->changes.push_back({"answer", name, change_of(va, vb), docs[0].command_keys[k], va, vb, {}});
+  }
+}
+
+// The commands' answers of a caller that only the new side asks.
+void compare_new_commands(const SideData *docs, const std::string &name, const CommandPairing &p,
+                          Report *report) {
+  const std::vector<CellAnswer> &a = commands_of(docs[0], name), &b = commands_of(docs[1], name);
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    if ((p.in_old[k] && !a.empty()) || p.moved[1][k]) continue;
+    std::string vb = with_reason(b[k]);
+    report->changes.push_back({"answer", name, change_of("-", vb), docs[1].command_keys[k], "-", vb, {}});
+  }
 }
 
 // The answers of the callers both sides have, to the questions both sides ask.
 void compare_answers(const SideData *docs, Report *report) {
   std::map<std::string, Json> before = callers_by_name(docs[0]);
+  CommandPairing pairing = pair_commands(docs, *report);
   for (const Json &c : docs[1].callers) {
     std::string name = c["role"].get<std::string>();
     if (!before.count(name)) continue;
+    compare_old_commands(docs, name, pairing, report);
     const Keyed &a = answers_of(docs[0], name), &b = answers_of(docs[1], name);
     for (const auto &[key, value] : a.items()) {
       const Json *other = b.find(key);
@@ -671,6 +789,7 @@ void compare_answers(const SideData *docs, Report *report) {
       if (verdict(va) == verdict(vb)) continue;
       report->changes.push_back({"answer", name, change_of(va, vb), key, va, vb, {}});
     }
+    compare_new_commands(docs, name, pairing, report);
     for (const auto &[key, value] : b.items())
       if (!a.find(key) && !report->moved.count(key) && key.rfind("help ", 0) != 0 &&
           !report->moved.count("command " + key.substr(key.find(' ') + 1)))
@@ -689,9 +808,14 @@ void compare_rules(const SideData *docs, Report *report) {
   for (const auto &[subject_key, rule_before] : before.items()) {
     const Json *after = rules_after.find(subject_key);
     if (after == nullptr) continue;  // a row one side lacks: its block tells it
-    for (const auto &[rule, value] : rule_before.items()) {
-      std::string a = value.get<std::string>(), b = after->value(rule, std::string("-"));
-      if (a != b) report->changes.push_back({"rule", "rules", "changed", subject_key + " " + rule, a, b, {}});
+    std::span<const char *const> names = subject_key.rfind("command ", 0) == 0
+                                             ? std::span<const char *const>(kCommandRules)
+                                             : std::span<const char *const>(kSnmpRules);
+    for (std::size_t i = 0; i < rule_before.size() && i < names.size(); ++i) {
+      std::string a = rule_before[i].get<std::string>();
+      std::string b = i < after->size() ? (*after)[i].get<std::string>() : "-";
+      if (a != b)
+        report->changes.push_back({"rule", "rules", "changed", subject_key + " " + names[i], a, b, {}});
     }
   }
 }
@@ -814,12 +938,11 @@ Json report_json(const Json &header, const Report &r) {
 
 // The two sides from the operands or the four database options, with their group files; false
 // after reporting a usage error or a missing file.
-bool sides_from(const Args &args, Io &io, Side *sides, int *status) {
+bool sides_from(const std::string &name, const Args &args, Io &io, Side *sides, int *status) {
   if (args.has("static") || args.has("dynamic")) {
-    *status =
-        usage_error(io,
-                    "diff compares two sides: give OLD NEW, or --old-static, --old-dynamic, --new-static "
-                    "and --new-dynamic");
+    *status = usage_error(io, name +
+                                  " compares two sides: give OLD NEW, or --old-static, --old-dynamic, "
+                                  "--new-static and --new-dynamic");
     return false;
   }
   const char *kFlags[2][3] = {{"old-static", "old-dynamic", "old-group"},
@@ -869,9 +992,11 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
   std::string error;
   std::size_t started = 0;
   for (; started < kChildren; ++started) {
-    const Side &side = sides[started / kParts];
+    const Side &side = sides[started / kPerSide];
     asking[started] = side.static_db;
-    if (!start_side(side, static_cast<Part>(started % kParts), &children[started], &error)) break;
+    std::size_t within = started % kPerSide;
+    if (!start_side(side, static_cast<Part>(within / kShares), within % kShares, &children[started], &error))
+      break;
   }
   if (started < kChildren) {
     for (std::size_t i = 0; i < started; ++i) {
@@ -882,7 +1007,19 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
     *status = fail(io, error);
     return false;
   }
-  std::optional<std::array<Json, kChildren>> got = collect(children, asking, &error);
+  // Started once every child is: a child forked beside a running thread could inherit a lock it holds.
+  std::optional<Tables> tables[2];
+  Json files[2];
+  std::string table_errors[2];
+  std::thread reader([&] {
+    for (std::size_t s = 0; s < 2; ++s) {
+      tables[s] = tables_of(sides[s], &table_errors[s]);
+      // Hashed only once the files have been read as databases: a file that is none is refused
+      // without being read through.
+      if (tables[s]) files[s] = files_of(sides[s]);
+    }
+  });
+  std::optional<std::array<Json, kChildren>> got = collect(children, asking, reader, &error);
   if (!got) {
     *status = fail(io, error);
     return false;
@@ -894,40 +1031,119 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       return false;
     }
   for (std::size_t s = 0; s < 2; ++s)
-    data[s] = side_data((*got)[kParts * s], (*got)[kParts * s + 1], (*got)[kParts * s + 2]);
+    if (!tables[s]) {
+      *status = fail(io, "the tables of " + sides[s].static_db + " cannot be read: " + table_errors[s]);
+      return false;
+    }
+  for (std::size_t s = 0; s < 2; ++s) {
+    data[s] = side_data(got->data() + kPerSide * s);
+    data[s].tables = std::move(*tables[s]);
+    data[s].files = std::move(files[s]);
+  }
   return true;
 }
+
+// A caller's answers to the commands of rows one side only has.
+std::vector<RowAnswer> row_answers_of(const SideData *docs, const Report &report) {
+  std::vector<RowAnswer> out;
+  for (int s = 0; s < 2; ++s)
+    for (const Json &c : docs[s].callers) {
+      std::string name = c["role"].get<std::string>();
+      const std::vector<CellAnswer> &cells = commands_of(docs[s], name);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const std::string &key = docs[s].command_keys[k];
+        if (docs[1 - s].command_at.count(key) || !report.moved.count(key)) continue;
+        out.push_back({name, s == 0 ? "removed" : "added", key, with_reason(cells[k])});
+      }
+    }
+  return out;
+}
+
+// The functional area of each command subject: the new side's, else the old side's.
+std::map<std::string, std::string> areas_of(const SideData *docs) {
+  std::map<std::string, std::string> out;
+  for (int s = 0; s < 2; ++s) {
+    const TableData *cli = table_of(docs[s], schema::kCli);
+    if (cli == nullptr) continue;
+    int command = cli->column(column_name(trace::Column::kCommandName));
+    int option = cli->column(column_name(trace::Column::kOption));
+    int area = cli->column(column_name(trace::Column::kFunctionalArea));
+    if (command < 0 || area < 0) continue;
+    for (const Row &r : cli->rows) {
+      const Cell &name = r.cells[static_cast<std::size_t>(command)];
+      if (!name) continue;
+      std::string opt = option < 0 ? "" : r.cells[static_cast<std::size_t>(option)].value_or("");
+      out["command " + *name + (opt.empty() ? "" : " " + opt)] =
+          r.cells[static_cast<std::size_t>(area)].value_or("");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *model, int *status) {
+  Side sides[2];
+  *status = kExitYes;
+  if (!sides_from(name, args, io, sides, status)) return false;
+  if (!sim_pose_as(std::nullopt, false)) {
+    *status =
+        fail(io, name + " asks as every caller: it needs the simulated platform of a development build");
+    return false;
+  }
+
+  SideData docs[2];
+  if (!ask_both(sides, io, docs, status)) return false;
+  for (int s = 0; s < 2; ++s)
+    for (const Json &w : docs[s].no_group) {
+      warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
+      model->no_group = true;
+    }
+
+  Report report;
+  compare_roles(docs, &report);
+  for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
+    compare_table(table, table_of(docs[0], table), table_of(docs[1], table), &report);
+  compare_answers(docs, &report);
+  compare_rules(docs, &report);
+
+  model->header = {{"old", {{"files", docs[0].files}}},
+                   {"new", {{"files", docs[1].files}}},
+                   {"settings", settings_of(args)}};
+  model->row_answers = row_answers_of(docs, report);
+  model->areas = areas_of(docs);
+  model->changes = std::move(report.changes);
+  model->errors = report.errors;
+  return true;
+}
+
+const std::vector<Option> &diff_side_options() {
+  static const std::vector<Option> kOptions = {
+      {"old-static", "FILE", "the old static database"},
+      {"old-dynamic", "FILE", "the old dynamic database"},
+      {"new-static", "FILE", "the new static database"},
+      {"new-dynamic", "FILE", "the new dynamic database"},
+      {"group", "FILE", "the group(5) file of both sides, instead of the system's groups"},
+      {"old-group", "FILE", "the old side's group(5) file"},
+      {"new-group", "FILE", "the new side's group(5) file"},
+  };
+  return kOptions;
+}
+
+namespace {
 
 int run_diff(const Args &args, Io &io) {
   std::string format = args.value("format") ? *args.value("format") : args.json() ? "json" : "text";
   if (format != "text" && format != "json" && format != "markdown" && format != "csv")
     return usage_error(io, "--format is text, json, markdown or csv, not " + quote(format));
   if (args.json() && format != "json") return usage_error(io, "give one of --json and --format");
-  Side sides[2];
+  DiffModel model;
   int status = kExitYes;
-  if (!sides_from(args, io, sides, &status)) return status;
-  if (!sim_pose_as(std::nullopt, false))
-    return fail(io, "diff asks as every caller: it needs the simulated platform of a development build");
-
-  SideData docs[2];
-  if (!ask_both(sides, io, docs, &status)) return status;
-  bool no_group = false;
-  for (int s = 0; s < 2; ++s)
-    for (const Json &w : docs[s].no_group) {
-      warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
-      no_group = true;
-    }
-
+  if (!compute_diff("diff", args, io, &model, &status)) return status;
   Report report;
-  compare_roles(docs, &report);
-  for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
-    compare_table(table, docs[0].tables.value(table, Json()), docs[1].tables.value(table, Json()), &report);
-  compare_answers(docs, &report);
-  compare_rules(docs, &report);
-
-  Json header = {{"old", {{"files", docs[0].files}}},
-                 {"new", {{"files", docs[1].files}}},
-                 {"settings", settings_of(args)}};
+  report.changes = std::move(model.changes);
+  report.errors = model.errors;
+  const Json &header = model.header;
   if (format == "json")
     print_json(io.out, report_json(header, report));
   else if (format == "markdown")
@@ -940,7 +1156,7 @@ int run_diff(const Args &args, Io &io) {
     warn(io, "some questions could not be answered (\"error\" above, or in either side's answers)");
     return kExitError;
   }
-  if (no_group) return kExitError;
+  if (model.no_group) return kExitError;
   return report.changes.empty() ? kExitYes : kExitNo;
 }
 
@@ -969,19 +1185,14 @@ const Registration kDiff({
     "--old-static, --old-dynamic, --new-static and --new-dynamic.  --group names one group\n"
     "file for both sides, --old-group and --new-group one for each.\n"
     "\n"
-    "Each side is asked by a process of its own, both at once, its embedded library\n"
+    "Each side is asked by processes of its own, all at once, their embedded library\n"
     "pointed at that side's files and groups (a grant with privilege is then reported,\n"
     "not performed).  --format text (the default), json, markdown or csv.",
-    {
-        {"old-static", "FILE", "the old static database"},
-        {"old-dynamic", "FILE", "the old dynamic database"},
-        {"new-static", "FILE", "the new static database"},
-        {"new-dynamic", "FILE", "the new dynamic database"},
-        {"group", "FILE", "the group(5) file of both sides, instead of the system's groups"},
-        {"old-group", "FILE", "the old side's group(5) file"},
-        {"new-group", "FILE", "the new side's group(5) file"},
-        {"format", "FORMAT", "text, json, markdown or csv"},
-    },
+    [] {
+      std::vector<Option> options = diff_side_options();
+      options.push_back({"format", "FORMAT", "text, json, markdown or csv"});
+      return options;
+    }(),
     kPrintsData | kAsksAsEveryCaller | kTwoSides,
     0,
     2,

@@ -68,4 +68,13 @@ ask "Who may add members to a zone?" \
   who zone-define --option --add-member
 ask "What every caller may run in zoning" \
   matrix --area Zoning
+printf "\n== %s\n$ %s %s\n" "Release notes of a changed copy: what each role gained and lost" "$rbac" \
+  "changelog build/dev/sample/root/etc/kestos/rbac build/dev/tests/tool/changed"
+status=0
+"$rbac" changelog build/dev/sample/root/etc/kestos/rbac build/dev/tests/tool/changed || status=$?
+case $status in
+  0) echo "(exit status 0: nothing changed)" ;;
+  1) echo "(exit status 1: something changed)" ;;
+  *) echo "(exit status $status: error)"; exit 2 ;;
+esac
 printf '\nMore: %s help, %s help SUBCOMMAND, and README.md.\n' "$rbac" "$rbac"
