@@ -13,7 +13,17 @@ namespace rbac_tool {
 
 namespace {
 
-// The first column of every row of `sql` over one database, nulls left out.
+// The role id whose udrole column `column` is: the one the library's checks read it for (its
+// column of that id is exactly this name).  None for any other column.
+std::optional<long long> udrole_role_id(const std::string &column) {
+  long long id = 0;
+  if (!schema::role_column_id(column.c_str(), &id) || id <= RBAC_UDROLE_BASE) return std::nullopt;
+  if (column != schema::RoleColumn(id).name()) return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string>> first_column(const char *path, const std::string &sql) {
   std::string error;
   std::unique_ptr<DatabaseFile> db = DatabaseFile::open(path, &error);
@@ -25,17 +35,6 @@ std::optional<std::vector<std::string>> first_column(const char *path, const std
     if (!row.empty() && row[0]) names.push_back(*row[0]);
   return names;
 }
-
-// The role id whose udrole column `column` is: the one the library's checks read it for (its
-// column of that id is exactly this name).  None for any other column.
-std::optional<long long> udrole_role_id(const std::string &column) {
-  long long id = 0;
-  if (!schema::role_column_id(column.c_str(), &id) || id <= RBAC_UDROLE_BASE) return std::nullopt;
-  if (column != schema::RoleColumn(id).name()) return std::nullopt;
-  return id;
-}
-
-}  // namespace
 
 std::string sql_text(std::string_view text) {
   std::string out = "'";

@@ -12,20 +12,6 @@ namespace rbac_tool {
 
 namespace {
 
-// The first column of every row of `sql` over one database, nulls left out; none when the
-// database or the statement fails.
-std::optional<std::vector<std::string>> first_column(const char *path, const std::string &sql) {
-  std::string error;
-  std::unique_ptr<DatabaseFile> db = DatabaseFile::open(path, &error);
-  if (!db) return std::nullopt;
-  std::vector<std::vector<Cell>> rows;
-  if (db->query(sql, &rows, &error) != SQLITE_OK) return std::nullopt;
-  std::vector<std::string> names;
-  for (const auto &row : rows)
-    if (!row.empty() && row[0]) names.push_back(*row[0]);
-  return names;
-}
-
 // The columns that name what a row is about: a second row with the same key is the same
 // command, object or class property, changed.
 std::vector<std::string> key_columns(const std::string &table) {

@@ -304,6 +304,10 @@ class DatabaseFile {
   std::string path_;
 };
 
+// The first column of every row of `sql` over the database at `path`, nulls left out; none when
+// the database or the statement fails.
+std::optional<std::vector<std::string>> first_column(const char *path, const std::string &sql);
+
 // ---- Groups ----------------------------------------------------------------------------------
 struct Group {
   std::string name;
