@@ -343,7 +343,10 @@ class ChangeBetweenCalls : public ListingTest,
                            public ::testing::WithParamInterface<std::tuple<ChangeCase, Caller>> {};
 
 TEST_P(ChangeBetweenCalls, AnswersEqualAFreshProcesss) {
-  const auto &[change, c] = GetParam();
+  // Named copies, not structured bindings: lambdas below capture them (clang 14 allows no
+  // capture of a binding).
+  const ChangeCase &change = std::get<0>(GetParam());
+  const Caller &c = std::get<1>(GetParam());
   for (unsigned area : {0u, 9u}) {
     listing::clear();
     write_fixture(kRows);
