@@ -330,12 +330,13 @@ Json files_of(const Side &side) {
 }
 
 // What one child asks of a side: the commands as every caller (the largest part), the library's
-// readings of the rules, or everything else.  Each part is shared out among kShares children (by
-// callers, or by subjects for the rules), as matrix shares its callers; the parts of both sides
-// run at once.
+// readings of the rules, or everything else.  A part may be shared out among kShares children (by
+// callers, or by subjects for the rules); one each is quickest, since the commands' child already
+// shares its callers among worker processes as matrix does, and every further child asks its
+// part's first questions cold again.  The parts of both sides run at once.
 enum class Part { kCommands, kRules, kRest };
 constexpr std::size_t kParts = 3;
-constexpr std::size_t kShares = 2;
+constexpr std::size_t kShares = 1;
 constexpr std::size_t kPerSide = kParts * kShares;  // a side's children: each part's shares in turn
 
 // The share'th of kShares slices of n things: [first, last).
