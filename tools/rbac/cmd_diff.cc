@@ -100,8 +100,7 @@ std::string rule_text(int code, std::span<const char *const> list) {
 }
 
 // Keys in the order first set, each with its last value, found by hashing: the side documents
-// hold some ten thousand keys a caller, which a JSON object would look up one by one.  Crosses
-// the pipe as an array of [key, value] pairs.
+// hold some ten thousand keys a caller, which a JSON object would look up one by one.
 class Keyed {
  public:
   void set(const std::string &key, Json value) {
@@ -116,17 +115,6 @@ class Keyed {
     return it == index_.end() ? nullptr : &items_[it->second].second;
   }
   const std::vector<std::pair<std::string, Json>> &items() const { return items_; }
-  Json to_json() const {
-    Json out = Json::array();
-    for (const auto &[k, v] : items_) out.push_back(Json::array({k, v}));
-    return out;
-  }
-  static Keyed from_json(const Json &pairs) {
-    Keyed k;
-    if (pairs.is_array())
-      for (const Json &p : pairs) k.set(p[0].get<std::string>(), p[1]);
-    return k;
-  }
 
  private:
   std::vector<std::pair<std::string, Json>> items_;
@@ -159,6 +147,66 @@ std::string as_crossed(const std::string &text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return text;
   return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+// The bulk of a side's answers (the commands' cells, the rules' readings, the other answers)
+// crosses the pipe after the side's JSON document and a NUL, which the JSON writer never writes
+// raw: texts and numbers, each text after its length, read back far quicker than JSON is parsed.
+// Each text is written as_crossed, as the JSON writer would have written it.
+class WireOut {
+ public:
+  void number(uint64_t v) { bytes_.append(reinterpret_cast<const char *>(&v), sizeof v); }
+  void text(const std::string &t) {
+    std::string crossed = as_crossed(t);
+    number(crossed.size());
+    bytes_ += crossed;
+  }
+  const std::string &bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Reads what a WireOut wrote; every read is false once the bytes run short.
+class WireIn {
+ public:
+  explicit WireIn(const std::string &bytes) : bytes_(bytes) {}
+  bool number(uint64_t *v) {
+    if (bytes_.size() - at_ < sizeof *v) return false;
+    std::memcpy(v, bytes_.data() + at_, sizeof *v);
+    at_ += sizeof *v;
+    return true;
+  }
+  bool text(std::string *t) {
+    uint64_t n = 0;
+    if (!number(&n) || n > bytes_.size() - at_) return false;
+    t->assign(bytes_, at_, n);
+    at_ += n;
+    return true;
+  }
+
+ private:
+  const std::string &bytes_;
+  std::size_t at_ = 0;
+};
+
+// Keyed answers of one text each, across the pipe: their count, then each key and value.
+void keyed_texts_out(const Keyed &k, WireOut *wire) {
+  wire->number(k.items().size());
+  for (const auto &[key, value] : k.items()) {
+    wire->text(key);
+    wire->text(value.get<std::string>());
+  }
+}
+bool keyed_texts_in(WireIn *wire, Keyed *k) {
+  uint64_t n = 0;
+  if (!wire->number(&n)) return false;
+  for (uint64_t i = 0; i < n; ++i) {
+    std::string key, value;
+    if (!wire->text(&key) || !wire->text(&value)) return false;
+    k->set(key, value);
+  }
+  return true;
 }
 
 // The tables of a side that it has, by name.
@@ -198,8 +246,9 @@ constexpr const char *kCommandRules[] = {"context",        "logical switch", "ad
 constexpr const char *kSnmpRules[] = {"context", "admin domain read", "admin domain write"};
 
 // The library's readings of each row's rules and yes/no columns, by the getters a tool on the
-// switch calls: by subject, the readings in the order their names above give.
-Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
+// switch calls: by subject, the readings in the order their names above give.  Written as the
+// count of subjects, then each subject, its count of readings and the readings.
+void rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects, WireOut *wire) {
   Keyed rules;
   auto availability = [](int v, int absent) {
     return v == 1        ? std::string("available")
@@ -231,7 +280,12 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
                              rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}));
     }
   });
-  return rules.to_json();
+  wire->number(rules.items().size());
+  for (const auto &[key, readings] : rules.items()) {
+    wire->text(key);
+    wire->number(readings.size());
+    for (const Json &r : readings) wire->text(r.get<std::string>());
+  }
 }
 
 std::vector<Question> questions_of(const std::vector<CommandRow> &rows) {
@@ -262,28 +316,31 @@ CellAnswer unpacked(int64_t v) {
 
 // Every command and option of the side as each of its callers, cell by cell: the questions' keys
 // (in the first share only: every share asks the same), and each caller's packed answers in their
-// order.
-Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
-                        bool with_keys) {
+// order.  Written as the count of keys and the keys, then the count of callers and, for each, its
+// name, its count of cells and the cells.
+void command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
+                        bool with_keys, WireOut *wire) {
   std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
-  Json keys = Json::array();
+  wire->number(with_keys ? rows.size() : 0);
   if (with_keys)
-    for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
-  Json answers = Json::object();
+    for (const CommandRow &r : rows) wire->text("command " + subject(r));
+  wire->number(callers.size());
   for (std::size_t c = 0; c < callers.size(); ++c) {
-    std::vector<int64_t> mine;
-    mine.reserve(cells[c].size());
-    for (const CellAnswer &a : cells[c]) mine.push_back(packed(a));
-    answers[callers[c].name] = mine;
+    wire->text(callers[c].name);
+    wire->number(cells[c].size());
+    for (const CellAnswer &a : cells[c]) wire->number(static_cast<uint64_t>(packed(a)));
   }
-  return {{"keys", keys}, {"answers", answers}};
 }
 
 // The other questions of each caller: the SNMP objects, the permission listing and the help
 // listing.  The SNMP agent, the permission listing and the help walk know no remote-domain
-// caller: for it only the commands are compared.
-Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<SnmpObject> &objects) {
-  Json answers = Json::object();
+// caller: for it only the commands are compared.  Written as the count of callers asked, then
+// each one's name and keyed answers.
+void other_answers_of(const std::vector<CallerRole> &callers, const std::vector<SnmpObject> &objects,
+                      WireOut *wire) {
+  std::size_t asked = 0;
+  for (const CallerRole &caller : callers) asked += caller.kind != trace::caller_name(trace::Caller::kRemoteDomain);
+  wire->number(asked);
   for (const CallerRole &caller : callers) {
     if (caller.kind == trace::caller_name(trace::Caller::kRemoteDomain)) continue;
     Keyed mine;
@@ -306,10 +363,10 @@ Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<
     for (const HelpEntry &h : help.entries)
       mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option),
                "shown");
-    answers[caller.name] = mine.to_json();
+    wire->text(caller.name);
+    keyed_texts_out(mine, wire);
   }
   sim_pose_as(std::nullopt, false);
-  return answers;
 }
 
 // Each file of the side with its SHA-256.
@@ -345,8 +402,8 @@ std::pair<std::size_t, std::size_t> slice(std::size_t n, std::size_t share) {
 }
 
 // The comparison's needs of one side, or of one share of one part of it.  Runs in a child, the
-// embedded library pointed at the side's files and groups.
-Json ask_side(const Side &side, Part part, std::size_t share) {
+// embedded library pointed at the side's files and groups.  The bulk of the answers goes to *wire.
+Json ask_side(const Side &side, Part part, std::size_t share, WireOut *wire) {
   Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
@@ -388,7 +445,10 @@ Json ask_side(const Side &side, Part part, std::size_t share) {
   auto [first, last] = slice(listing.roles.size(), share);
   std::vector<CallerRole> mine(listing.roles.begin() + static_cast<std::ptrdiff_t>(first),
                                listing.roles.begin() + static_cast<std::ptrdiff_t>(last));
-  if (part == Part::kCommands) return {{"commands", command_answers_of(mine, rows, share == 0)}};
+  if (part == Part::kCommands) {
+    command_answers_of(mine, rows, share == 0, wire);
+    return Json::object();
+  }
   if (part == Part::kRules) {
     // The subjects in their order, rows then objects: the shares' readings put end to end are
     // those of one pass.
@@ -398,17 +458,19 @@ Json ask_side(const Side &side, Part part, std::size_t share) {
     std::vector<SnmpObject> some_objects(
         objects.begin() + static_cast<std::ptrdiff_t>(std::max(from, rows.size()) - rows.size()),
         objects.begin() + static_cast<std::ptrdiff_t>(std::max(to, rows.size()) - rows.size()));
-    return {{"rules", rules_of(some_rows, some_objects)}};
+    rules_of(some_rows, some_objects, wire);
+    return Json::object();
   }
-  out["answers"] = other_answers_of(mine, objects);
+  other_answers_of(mine, objects, wire);
   return out;
 }
 
-// A child asking one side, and the pipe it writes its document to.
+// A child asking one side, and the pipe it writes its document to: what it wrote, then split into
+// the JSON text and the bulk after the NUL.
 struct Child {
   pid_t pid = -1;
   int fd = -1;
-  std::string text;
+  std::string text, wire;
 };
 
 // Starts the side's child; false with *error set when it cannot be started.
@@ -431,9 +493,10 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     db::embedded::set_databases(side.static_db.c_str(), side.dynamic_db.c_str());
     failed_statements().clear();
     Json doc;
+    WireOut wire;
     {
       TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side, part, share)}};
+      doc = {{"document", ask_side(side, part, share, &wire)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -441,6 +504,8 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     doc["statements"] = statements;
     doc["step_limit_reached"] = statement_limit_reached();
     std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text += '\0';
+    text += wire.bytes();
     std::size_t done = 0;
     while (done < text.size()) {
       ssize_t n = write(fds[1], text.data() + done, text.size() - done);
@@ -488,6 +553,12 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
     }
   }
   beside.join();
+  for (Child &c : children) {
+    std::size_t nul = c.text.find('\0');
+    if (nul == std::string::npos) continue;  // cut short: no document parses
+    c.wire.assign(c.text, nul + 1);
+    c.text.resize(nul);
+  }
   std::array<Json, kChildren> docs;
   {
     std::vector<std::thread> parsers;
@@ -529,34 +600,68 @@ struct SideData {
   std::map<std::string, Keyed> answers;                     // by caller: the other questions
 };
 
-// The side's documents, kPerSide of them: each part's shares in turn.
-SideData side_data(Json *docs) {
-  SideData d;
-  Json *commands = docs, *rules = docs + kShares, *rest = docs + 2 * kShares;
+// The side's documents and what its children wrote after them, kPerSide of each: each part's
+// shares in turn.  False when what a child wrote is short.
+bool side_data(Json *docs, const Child *children, SideData *out) {
+  SideData &d = *out;
+  Json *rest = docs + 2 * kShares;  // the commands' and rules' documents hold nothing more
   d.no_group = std::move(rest[0]["no_group"]);
   d.callers = std::move(rest[0]["callers"]);
-  Json readings = Json::array();
-  for (std::size_t i = 0; i < kShares; ++i)
-    for (Json &pair : rules[i]["rules"]) readings.push_back(std::move(pair));
-  d.rules = Keyed::from_json(readings);
-  const Json &keys = commands[0]["commands"]["keys"];
-  std::vector<std::size_t> at_of_row;
-  for (const Json &k : keys) {
-    auto [it, fresh] = d.command_at.emplace(k.get<std::string>(), d.command_keys.size());
-    if (fresh) d.command_keys.push_back(it->first);
-    at_of_row.push_back(it->second);
+  for (std::size_t i = 0; i < kShares; ++i) {
+    WireIn wire(children[kShares + i].wire);
+    uint64_t n = 0;
+    if (!wire.number(&n)) return false;
+    for (uint64_t k = 0; k < n; ++k) {
+      std::string key;
+      uint64_t count = 0;
+      if (!wire.text(&key) || !wire.number(&count)) return false;
+      Json readings = Json::array();
+      for (uint64_t r = 0; r < count; ++r) {
+        std::string reading;
+        if (!wire.text(&reading)) return false;
+        readings.push_back(std::move(reading));
+      }
+      d.rules.set(key, std::move(readings));
+    }
   }
-  for (std::size_t i = 0; i < kShares; ++i)
-    for (const auto &[caller, values] : commands[i]["commands"]["answers"].items()) {
+  std::vector<std::size_t> at_of_row;
+  for (std::size_t i = 0; i < kShares; ++i) {
+    WireIn wire(children[i].wire);
+    uint64_t keys = 0, callers = 0;
+    if (!wire.number(&keys)) return false;
+    for (uint64_t k = 0; k < keys; ++k) {
+      std::string key;
+      if (!wire.text(&key)) return false;
+      auto [it, fresh] = d.command_at.emplace(key, d.command_keys.size());
+      if (fresh) d.command_keys.push_back(it->first);
+      at_of_row.push_back(it->second);
+    }
+    if (!wire.number(&callers)) return false;
+    for (uint64_t c = 0; c < callers; ++c) {
+      std::string caller;
+      uint64_t cells = 0;
+      if (!wire.text(&caller) || !wire.number(&cells)) return false;
       std::vector<CellAnswer> &mine = d.commands[caller];
       mine.resize(d.command_keys.size());
-      for (std::size_t r = 0; r < at_of_row.size() && r < values.size(); ++r)
-        mine[at_of_row[r]] = unpacked(values[r].get<int64_t>());
+      for (uint64_t r = 0; r < cells; ++r) {
+        uint64_t v = 0;
+        if (!wire.number(&v)) return false;
+        if (r < at_of_row.size()) mine[at_of_row[r]] = unpacked(static_cast<int64_t>(v));
+      }
     }
-  for (std::size_t i = 0; i < kShares; ++i)
-    for (const auto &[caller, pairs] : rest[i]["answers"].items())
-      d.answers[caller] = Keyed::from_json(pairs);
-  return d;
+  }
+  for (std::size_t i = 0; i < kShares; ++i) {
+    WireIn wire(children[2 * kShares + i].wire);
+    uint64_t callers = 0;
+    if (!wire.number(&callers)) return false;
+    for (uint64_t c = 0; c < callers; ++c) {
+      std::string caller;
+      Keyed mine;
+      if (!wire.text(&caller) || !keyed_texts_in(&wire, &mine)) return false;
+      d.answers[caller] = std::move(mine);
+    }
+  }
+  return true;
 }
 
 // ---- Comparing ---------------------------------------------------------------------------------
@@ -1037,7 +1142,10 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       return false;
     }
   for (std::size_t s = 0; s < 2; ++s) {
-    data[s] = side_data(got->data() + kPerSide * s);
+    if (!side_data(got->data() + kPerSide * s, children.data() + kPerSide * s, &data[s])) {
+      *status = fail(io, "the process asking about " + sides[s].static_db + " ended without an answer");
+      return false;
+    }
     data[s].tables = std::move(*tables[s]);
     data[s].files = std::move(files[s]);
   }
