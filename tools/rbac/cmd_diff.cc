@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <variant>
 
 #include "db/db.h"
 #include "db/embedded.h"
@@ -465,6 +466,21 @@ Json ask_side(const Side &side, Part part, std::size_t share, WireOut *wire) {
   return out;
 }
 
+// Hands every failed statement the library reports on this thread while it lives to
+// failed_statements(), and keeps nothing else: a side's child takes some hundred thousand steps
+// that nothing reads again, and a TraceRecorder would copy each.
+class FailedStatementSink final : public trace::Sink {
+ public:
+  FailedStatementSink() : scope_(this) {}
+  void record(const trace::Record &record) override {
+    if (const auto *failed = std::get_if<trace::StatementStep>(&record))
+      failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
+  }
+
+ private:
+  trace::Scope scope_;
+};
+
 // A child asking one side, and the pipe it writes its document to: what it wrote, then split into
 // the JSON text and the bulk after the NUL.
 struct Child {
@@ -495,7 +511,7 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     Json doc;
     WireOut wire;
     {
-      TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
+      FailedStatementSink sink;  // keeps every failed statement of the side, outside the cells' sinks too
       doc = {{"document", ask_side(side, part, share, &wire)}};
     }
     Json statements = Json::array();
