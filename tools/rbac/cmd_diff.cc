@@ -315,16 +315,14 @@ CellAnswer unpacked(int64_t v) {
   return a;
 }
 
-// Every command and option of the side as each of its callers, cell by cell: the questions' keys
-// (in the first share only: every share asks the same), and each caller's packed answers in their
-// order.  Written as the count of keys and the keys, then the count of callers and, for each, its
-// name, its count of cells and the cells.
+// Every command and option of the side as each of its callers, cell by cell: the questions' keys,
+// and each caller's packed answers in their order.  Written as the count of keys and the keys,
+// then the count of callers and, for each, its name, its count of cells and the cells.
 void command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
-                        bool with_keys, WireOut *wire) {
+                        WireOut *wire) {
   std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
-  wire->number(with_keys ? rows.size() : 0);
-  if (with_keys)
-    for (const CommandRow &r : rows) wire->text("command " + subject(r));
+  wire->number(rows.size());
+  for (const CommandRow &r : rows) wire->text("command " + subject(r));
   wire->number(callers.size());
   for (std::size_t c = 0; c < callers.size(); ++c) {
     wire->text(callers[c].name);
@@ -388,23 +386,15 @@ Json files_of(const Side &side) {
 }
 
 // What one child asks of a side: the commands as every caller (the largest part), the library's
-// readings of the rules, or everything else.  A part may be shared out among kShares children (by
-// callers, or by subjects for the rules); one each is quickest, since the commands' child already
-// shares its callers among worker processes as matrix does, and every further child asks its
-// part's first questions cold again.  The parts of both sides run at once.
+// readings of the rules, or everything else.  One child each: the commands' child shares its
+// callers among worker processes as matrix does, and every further child would ask its part's
+// first questions cold again.  The parts of both sides run at once.
 enum class Part { kCommands, kRules, kRest };
-constexpr std::size_t kParts = 3;
-constexpr std::size_t kShares = 1;
-constexpr std::size_t kPerSide = kParts * kShares;  // a side's children: each part's shares in turn
+constexpr std::size_t kPerSide = 3;  // a side's children: one for each part, in the order above
 
-// The share'th of kShares slices of n things: [first, last).
-std::pair<std::size_t, std::size_t> slice(std::size_t n, std::size_t share) {
-  return {n * share / kShares, n * (share + 1) / kShares};
-}
-
-// The comparison's needs of one side, or of one share of one part of it.  Runs in a child, the
-// embedded library pointed at the side's files and groups.  The bulk of the answers goes to *wire.
-Json ask_side(const Side &side, Part part, std::size_t share, WireOut *wire) {
+// One part of the comparison's needs of one side.  Runs in a child, the embedded library pointed
+// at the side's files and groups.  The bulk of the answers goes to *wire.
+Json ask_side(const Side &side, Part part, WireOut *wire) {
   Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
@@ -443,27 +433,85 @@ Json ask_side(const Side &side, Part part, std::size_t share, WireOut *wire) {
                        {"column", c.column},
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
-  auto [first, last] = slice(listing.roles.size(), share);
-  std::vector<CallerRole> mine(listing.roles.begin() + static_cast<std::ptrdiff_t>(first),
-                               listing.roles.begin() + static_cast<std::ptrdiff_t>(last));
   if (part == Part::kCommands) {
-    command_answers_of(mine, rows, share == 0, wire);
+    command_answers_of(listing.roles, rows, wire);
     return Json::object();
   }
   if (part == Part::kRules) {
-    // The subjects in their order, rows then objects: the shares' readings put end to end are
-    // those of one pass.
-    auto [from, to] = slice(rows.size() + objects.size(), share);
-    std::vector<CommandRow> some_rows(rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())),
-                                      rows.begin() + static_cast<std::ptrdiff_t>(std::min(to, rows.size())));
-    std::vector<SnmpObject> some_objects(
-        objects.begin() + static_cast<std::ptrdiff_t>(std::max(from, rows.size()) - rows.size()),
-        objects.begin() + static_cast<std::ptrdiff_t>(std::max(to, rows.size()) - rows.size()));
-    rules_of(some_rows, some_objects, wire);
+    rules_of(rows, objects, wire);
     return Json::object();
   }
-  other_answers_of(mine, objects, wire);
+  other_answers_of(listing.roles, objects, wire);
   return out;
+}
+
+// One side as the comparison reads it: the documents of its parts, the answers keyed.
+struct SideData {
+  Json files, no_group, callers;
+  Tables tables;
+  Keyed rules;
+  // The commands' subjects ("command zone-define --add-member"), each once in the order first
+  // asked, and where each stands; a subject two rows share keeps the later row's answers.
+  std::vector<std::string> command_keys;
+  std::unordered_map<std::string, std::size_t> command_at;
+  std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
+  std::map<std::string, Keyed> answers;                     // by caller: the other questions
+};
+
+// What a part's child wrote after its document, read back into *d; false when it is short.
+bool read_commands(WireIn &wire, SideData *d) {
+  uint64_t keys = 0, callers = 0;
+  if (!wire.number(&keys)) return false;
+  std::vector<std::size_t> at_of_row;
+  for (uint64_t k = 0; k < keys; ++k) {
+    std::string key;
+    if (!wire.text(&key)) return false;
+    auto [it, fresh] = d->command_at.emplace(key, d->command_keys.size());
+    if (fresh) d->command_keys.push_back(it->first);
+    at_of_row.push_back(it->second);
+  }
+  if (!wire.number(&callers)) return false;
+  for (uint64_t c = 0; c < callers; ++c) {
+    std::string caller;
+    uint64_t cells = 0;
+    if (!wire.text(&caller) || !wire.number(&cells)) return false;
+    std::vector<CellAnswer> &mine = d->commands[caller];
+    mine.resize(d->command_keys.size());
+    for (uint64_t r = 0; r < cells; ++r) {
+      uint64_t v = 0;
+      if (!wire.number(&v)) return false;
+      if (r < at_of_row.size()) mine[at_of_row[r]] = unpacked(static_cast<int64_t>(v));
+    }
+  }
+  return true;
+}
+bool read_rules(WireIn &wire, SideData *d) {
+  uint64_t n = 0;
+  if (!wire.number(&n)) return false;
+  for (uint64_t k = 0; k < n; ++k) {
+    std::string key;
+    uint64_t count = 0;
+    if (!wire.text(&key) || !wire.number(&count)) return false;
+    Json readings = Json::array();
+    for (uint64_t r = 0; r < count; ++r) {
+      std::string reading;
+      if (!wire.text(&reading)) return false;
+      readings.push_back(std::move(reading));
+    }
+    d->rules.set(key, std::move(readings));
+  }
+  return true;
+}
+bool read_rest(WireIn &wire, SideData *d) {
+  uint64_t callers = 0;
+  if (!wire.number(&callers)) return false;
+  for (uint64_t c = 0; c < callers; ++c) {
+    std::string caller;
+    Keyed mine;
+    if (!wire.text(&caller) || !keyed_texts_in(&wire, &mine)) return false;
+    d->answers[caller] = std::move(mine);
+  }
+  return true;
 }
 
 // Hands every failed statement the library reports on this thread while it lives to
@@ -481,16 +529,45 @@ class FailedStatementSink final : public trace::Sink {
   trace::Scope scope_;
 };
 
-// A child asking one side, and the pipe it writes its document to: what it wrote, then split into
-// the JSON text and the bulk after the NUL.
+// A child asking one side, and the pipe it writes its document to: what it wrote, and once the
+// pipe is closed, its document parsed and its answers read back, by a thread of its own while
+// the other children still run.
 struct Child {
+  Part part = Part::kCommands;
   pid_t pid = -1;
   int fd = -1;
-  std::string text, wire;
+  std::string text;
+  std::thread reader;
+  Json doc;           // discarded when what the child wrote is no document
+  SideData answers;   // the part's answers
+  bool read = false;  // its answers were read back whole
 };
 
+// Splits what the child wrote into its document and its answers, and reads both.
+void read_child(Child *c) {
+  std::size_t nul = c->text.find('\0');
+  if (nul == std::string::npos) {  // cut short
+    c->doc = Json(Json::value_t::discarded);
+    return;
+  }
+  c->doc = Json::parse(c->text.begin(), c->text.begin() + static_cast<std::ptrdiff_t>(nul), nullptr, false);
+  std::string bytes = c->text.substr(nul + 1);
+  WireIn wire(bytes);
+  switch (c->part) {
+    case Part::kCommands:
+      c->read = read_commands(wire, &c->answers);
+      break;
+    case Part::kRules:
+      c->read = read_rules(wire, &c->answers);
+      break;
+    case Part::kRest:
+      c->read = read_rest(wire, &c->answers);
+      break;
+  }
+}
+
 // Starts the side's child; false with *error set when it cannot be started.
-bool start_side(const Side &side, Part part, std::size_t share, Child *child, std::string *error) {
+bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
@@ -512,7 +589,7 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     WireOut wire;
     {
       FailedStatementSink sink;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side, part, share, &wire)}};
+      doc = {{"document", ask_side(side, part, &wire)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -532,6 +609,7 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     _exit(0);
   }
   close(fds[1]);
+  child->part = part;
   child->pid = pid;
   child->fd = fds[0];
   return true;
@@ -539,10 +617,11 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
 
 constexpr std::size_t kChildren = 2 * kPerSide;
 
-// Reads every child's document as it comes (none waits for another to be read), reaps them, and
-// parses the documents at once, one thread each.  `beside`, a thread that ran while the children
-// did, is joined once every pipe is read, before anything here touches what it may (the failed
-// statements, the step limit).  None with *error set when a child ended without an answer.
+// Reads every child's document as it comes (none waits for another to be read), has each read
+// back by a thread of its own as soon as its pipe closes, and reaps them.  `beside`, a thread that
+// ran while the children did, is joined once every pipe is read, before anything here touches
+// what it may (the failed statements, the step limit).  None with *error set when a child ended
+// without an answer.
 std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
                                                    const std::array<std::string, kChildren> &asking,
                                                    std::thread &beside, std::string *error) {
@@ -565,23 +644,16 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
         close(children[i].fd);
         children[i].fd = -1;
         --open_fds;
+        Child *c = &children[i];
+        c->reader = std::thread([c] { read_child(c); });
       }
     }
   }
   beside.join();
-  for (Child &c : children) {
-    std::size_t nul = c.text.find('\0');
-    if (nul == std::string::npos) continue;  // cut short: no document parses
-    c.wire.assign(c.text, nul + 1);
-    c.text.resize(nul);
-  }
   std::array<Json, kChildren> docs;
-  {
-    std::vector<std::thread> parsers;
-    for (std::size_t i = 0; i < kChildren; ++i)
-      parsers.emplace_back(
-          [&docs, &children, i] { docs[i] = Json::parse(children[i].text, nullptr, false); });
-    for (std::thread &t : parsers) t.join();
+  for (std::size_t i = 0; i < kChildren; ++i) {
+    if (children[i].reader.joinable()) children[i].reader.join();
+    docs[i] = std::move(children[i].doc);
   }
   bool ok = error->empty();
   for (std::size_t i = 0; i < kChildren; ++i) {
@@ -589,7 +661,7 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
     int status = 0;
     while (waitpid(children[i].pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded()) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded() || docs[i].is_null()) {
       if (ok) *error = "the process asking about " + asking[i] + " ended without an answer";
       ok = false;
       continue;
@@ -603,81 +675,16 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
   return docs;
 }
 
-// One side as the comparison reads it: the documents of its parts, the answers keyed.
-struct SideData {
-  Json files, no_group, callers;
-  Tables tables;
-  Keyed rules;
-  // The commands' subjects ("command zone-define --add-member"), each once in the order first
-  // asked, and where each stands; a subject two rows share keeps the later row's answers.
-  std::vector<std::string> command_keys;
-  std::unordered_map<std::string, std::size_t> command_at;
-  std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
-  std::map<std::string, Keyed> answers;                     // by caller: the other questions
-};
-
-// The side's documents and what its children wrote after them, kPerSide of each: each part's
-// shares in turn.  False when what a child wrote is short.
-bool side_data(Json *docs, const Child *children, SideData *out) {
-  SideData &d = *out;
-  Json *rest = docs + 2 * kShares;  // the commands' and rules' documents hold nothing more
-  d.no_group = std::move(rest[0]["no_group"]);
-  d.callers = std::move(rest[0]["callers"]);
-  for (std::size_t i = 0; i < kShares; ++i) {
-    WireIn wire(children[kShares + i].wire);
-    uint64_t n = 0;
-    if (!wire.number(&n)) return false;
-    for (uint64_t k = 0; k < n; ++k) {
-      std::string key;
-      uint64_t count = 0;
-      if (!wire.text(&key) || !wire.number(&count)) return false;
-      Json readings = Json::array();
-      for (uint64_t r = 0; r < count; ++r) {
-        std::string reading;
-        if (!wire.text(&reading)) return false;
-        readings.push_back(std::move(reading));
-      }
-      d.rules.set(key, std::move(readings));
-    }
-  }
-  std::vector<std::size_t> at_of_row;
-  for (std::size_t i = 0; i < kShares; ++i) {
-    WireIn wire(children[i].wire);
-    uint64_t keys = 0, callers = 0;
-    if (!wire.number(&keys)) return false;
-    for (uint64_t k = 0; k < keys; ++k) {
-      std::string key;
-      if (!wire.text(&key)) return false;
-      auto [it, fresh] = d.command_at.emplace(key, d.command_keys.size());
-      if (fresh) d.command_keys.push_back(it->first);
-      at_of_row.push_back(it->second);
-    }
-    if (!wire.number(&callers)) return false;
-    for (uint64_t c = 0; c < callers; ++c) {
-      std::string caller;
-      uint64_t cells = 0;
-      if (!wire.text(&caller) || !wire.number(&cells)) return false;
-      std::vector<CellAnswer> &mine = d.commands[caller];
-      mine.resize(d.command_keys.size());
-      for (uint64_t r = 0; r < cells; ++r) {
-        uint64_t v = 0;
-        if (!wire.number(&v)) return false;
-        if (r < at_of_row.size()) mine[at_of_row[r]] = unpacked(static_cast<int64_t>(v));
-      }
-    }
-  }
-  for (std::size_t i = 0; i < kShares; ++i) {
-    WireIn wire(children[2 * kShares + i].wire);
-    uint64_t callers = 0;
-    if (!wire.number(&callers)) return false;
-    for (uint64_t c = 0; c < callers; ++c) {
-      std::string caller;
-      Keyed mine;
-      if (!wire.text(&caller) || !keyed_texts_in(&wire, &mine)) return false;
-      d.answers[caller] = std::move(mine);
-    }
-  }
-  return true;
+// The side's documents, kPerSide of them, and the children's answers read back.
+void side_data(Json *docs, Child *children, SideData *d) {
+  d->no_group = std::move(docs[static_cast<std::size_t>(Part::kRest)]["no_group"]);
+  d->callers = std::move(docs[static_cast<std::size_t>(Part::kRest)]["callers"]);
+  SideData &commands = children[static_cast<std::size_t>(Part::kCommands)].answers;
+  d->command_keys = std::move(commands.command_keys);
+  d->command_at = std::move(commands.command_at);
+  d->commands = std::move(commands.commands);
+  d->rules = std::move(children[static_cast<std::size_t>(Part::kRules)].answers.rules);
+  d->answers = std::move(children[static_cast<std::size_t>(Part::kRest)].answers.answers);
 }
 
 // ---- Comparing ---------------------------------------------------------------------------------
@@ -1116,8 +1123,7 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
   for (; started < kChildren; ++started) {
     const Side &side = sides[started / kPerSide];
     asking[started] = side.static_db;
-    std::size_t within = started % kPerSide;
-    if (!start_side(side, static_cast<Part>(within / kShares), within % kShares, &children[started], &error))
+    if (!start_side(side, static_cast<Part>(started % kPerSide), &children[started], &error))
       break;
   }
   if (started < kChildren) {
@@ -1157,11 +1163,13 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       *status = fail(io, "the tables of " + sides[s].static_db + " cannot be read: " + table_errors[s]);
       return false;
     }
-  for (std::size_t s = 0; s < 2; ++s) {
-    if (!side_data(got->data() + kPerSide * s, children.data() + kPerSide * s, &data[s])) {
-      *status = fail(io, "the process asking about " + sides[s].static_db + " ended without an answer");
+  for (std::size_t i = 0; i < kChildren; ++i)
+    if (!children[i].read) {
+      *status = fail(io, "the process asking about " + asking[i] + " ended without an answer");
       return false;
     }
+  for (std::size_t s = 0; s < 2; ++s) {
+    side_data(got->data() + kPerSide * s, children.data() + kPerSide * s, &data[s]);
     data[s].tables = std::move(*tables[s]);
     data[s].files = std::move(files[s]);
   }
