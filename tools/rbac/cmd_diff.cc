@@ -802,9 +802,9 @@ void compare_table(const std::string &table, const TableData *before, const Tabl
 }
 
 // The side's table of that name; null when the side has no such table.
-const TableData *table_of(const SideData &side, const char *table) {
-  auto it = side.tables.find(table);
-  return it == side.tables.end() ? nullptr : &it->second;
+const TableData *table_of(const Tables &tables, const char *table) {
+  auto it = tables.find(table);
+  return it == tables.end() ? nullptr : &it->second;
 }
 
 std::map<std::string, Json> callers_by_name(const SideData &side) {
@@ -1114,8 +1114,37 @@ bool sides_from(const std::string &name, const Args &args, Io &io, Side *sides, 
   return true;
 }
 
-// Asks both sides at once, each in its parts; false after reporting.
-bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
+// The functional area of each command subject: the new side's, else the old side's.
+std::map<std::string, std::string> areas_of(const Tables &old_side, const Tables &new_side) {
+  std::map<std::string, std::string> out;
+  for (const Tables *side : {&old_side, &new_side}) {
+    const TableData *cli = table_of(*side, schema::kCli);
+    if (cli == nullptr) continue;
+    int command = cli->column(column_name(trace::Column::kCommandName));
+    int option = cli->column(column_name(trace::Column::kOption));
+    int area = cli->column(column_name(trace::Column::kFunctionalArea));
+    if (command < 0 || area < 0) continue;
+    for (const Row &r : cli->rows) {
+      const Cell &name = r.cells[static_cast<std::size_t>(command)];
+      if (!name) continue;
+      std::string opt = option < 0 ? "" : r.cells[static_cast<std::size_t>(option)].value_or("");
+      out["command " + *name + (opt.empty() ? "" : " " + opt)] =
+          r.cells[static_cast<std::size_t>(area)].value_or("");
+    }
+  }
+  return out;
+}
+
+// What both sides' tables as stored tell, found from the tables alone: the rows and cells that
+// differ, and the functional areas.
+struct TablesCompared {
+  Report report;  // its changes and the subjects of rows one side lacks
+  std::map<std::string, std::string> areas;
+};
+
+// Asks both sides at once, each in its parts, and compares their tables as stored while the
+// children still ask; false after reporting.
+bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compared, int *status) {
   std::array<Child, kChildren> children;
   std::array<std::string, kChildren> asking;
   std::string error;
@@ -1146,6 +1175,10 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       // without being read through.
       if (tables[s]) files[s] = files_of(sides[s]);
     }
+    if (!tables[0] || !tables[1]) return;
+    for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
+      compare_table(table, table_of(*tables[0], table), table_of(*tables[1], table), &compared->report);
+    compared->areas = areas_of(*tables[0], *tables[1]);
   });
   std::optional<std::array<Json, kChildren>> got = collect(children, asking, reader, &error);
   if (!got) {
@@ -1192,27 +1225,6 @@ std::vector<RowAnswer> row_answers_of(const SideData *docs, const Report &report
   return out;
 }
 
-// The functional area of each command subject: the new side's, else the old side's.
-std::map<std::string, std::string> areas_of(const SideData *docs) {
-  std::map<std::string, std::string> out;
-  for (int s = 0; s < 2; ++s) {
-    const TableData *cli = table_of(docs[s], schema::kCli);
-    if (cli == nullptr) continue;
-    int command = cli->column(column_name(trace::Column::kCommandName));
-    int option = cli->column(column_name(trace::Column::kOption));
-    int area = cli->column(column_name(trace::Column::kFunctionalArea));
-    if (command < 0 || area < 0) continue;
-    for (const Row &r : cli->rows) {
-      const Cell &name = r.cells[static_cast<std::size_t>(command)];
-      if (!name) continue;
-      std::string opt = option < 0 ? "" : r.cells[static_cast<std::size_t>(option)].value_or("");
-      out["command " + *name + (opt.empty() ? "" : " " + opt)] =
-          r.cells[static_cast<std::size_t>(area)].value_or("");
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *model, int *status) {
@@ -1226,7 +1238,8 @@ bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *
   }
 
   SideData docs[2];
-  if (!ask_both(sides, io, docs, status)) return false;
+  TablesCompared compared;
+  if (!ask_both(sides, io, docs, &compared, status)) return false;
   for (int s = 0; s < 2; ++s)
     for (const Json &w : docs[s].no_group) {
       warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
@@ -1235,8 +1248,8 @@ bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *
 
   Report report;
   compare_roles(docs, &report);
-  for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
-    compare_table(table, table_of(docs[0], table), table_of(docs[1], table), &report);
+  for (Change &c : compared.report.changes) report.changes.push_back(std::move(c));
+  report.moved = std::move(compared.report.moved);
   compare_answers(docs, &report);
   compare_rules(docs, &report);
 
@@ -1244,7 +1257,7 @@ bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *
                    {"new", {{"files", docs[1].files}}},
                    {"settings", settings_of(args)}};
   model->row_answers = row_answers_of(docs, report);
-  model->areas = areas_of(docs);
+  model->areas = std::move(compared.areas);
   model->changes = std::move(report.changes);
   model->errors = report.errors;
   return true;
