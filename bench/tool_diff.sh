@@ -62,6 +62,7 @@ median() { sort -n "$1" | awk '{ a[n++] = $1 } END { print n % 2 ? a[int(n / 2)]
 m=$(median "$tmp/matrix")
 d=$(median "$tmp/diff")
 echo "cli rows per side:        $rows"
+echo "cores available:          $(nproc 2>/dev/null || echo "?")"
 echo "matrix --options, 1 side: ${m} s (median of $rounds)"
 echo "diff, 2 sides:            ${d} s (median of $rounds)"
 echo "$d $m" | awk '{ printf "ratio diff / matrix:      %.2f (goal: at most 2)\n", $1 / $2 }'

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <variant>
 
 #include "db/db.h"
 #include "db/embedded.h"
@@ -100,8 +101,7 @@ std::string rule_text(int code, std::span<const char *const> list) {
 }
 
 // Keys in the order first set, each with its last value, found by hashing: the side documents
-// hold some ten thousand keys a caller, which a JSON object would look up one by one.  Crosses
-// the pipe as an array of [key, value] pairs.
+// hold some ten thousand keys a caller, which a JSON object would look up one by one.
 class Keyed {
  public:
   void set(const std::string &key, Json value) {
@@ -116,17 +116,6 @@ class Keyed {
     return it == index_.end() ? nullptr : &items_[it->second].second;
   }
   const std::vector<std::pair<std::string, Json>> &items() const { return items_; }
-  Json to_json() const {
-    Json out = Json::array();
-    for (const auto &[k, v] : items_) out.push_back(Json::array({k, v}));
-    return out;
-  }
-  static Keyed from_json(const Json &pairs) {
-    Keyed k;
-    if (pairs.is_array())
-      for (const Json &p : pairs) k.set(p[0].get<std::string>(), p[1]);
-    return k;
-  }
 
  private:
   std::vector<std::pair<std::string, Json>> items_;
@@ -159,6 +148,66 @@ std::string as_crossed(const std::string &text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return text;
   return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+// The bulk of a side's answers (the commands' cells, the rules' readings, the other answers)
+// crosses the pipe after the side's JSON document and a NUL, which the JSON writer never writes
+// raw: texts and numbers, each text after its length, read back far quicker than JSON is parsed.
+// Each text is written as_crossed, as the JSON writer would have written it.
+class WireOut {
+ public:
+  void number(uint64_t v) { bytes_.append(reinterpret_cast<const char *>(&v), sizeof v); }
+  void text(const std::string &t) {
+    std::string crossed = as_crossed(t);
+    number(crossed.size());
+    bytes_ += crossed;
+  }
+  const std::string &bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Reads what a WireOut wrote; every read is false once the bytes run short.
+class WireIn {
+ public:
+  explicit WireIn(const std::string &bytes) : bytes_(bytes) {}
+  bool number(uint64_t *v) {
+    if (bytes_.size() - at_ < sizeof *v) return false;
+    std::memcpy(v, bytes_.data() + at_, sizeof *v);
+    at_ += sizeof *v;
+    return true;
+  }
+  bool text(std::string *t) {
+    uint64_t n = 0;
+    if (!number(&n) || n > bytes_.size() - at_) return false;
+    t->assign(bytes_, at_, n);
+    at_ += n;
+    return true;
+  }
+
+ private:
+  const std::string &bytes_;
+  std::size_t at_ = 0;
+};
+
+// Keyed answers of one text each, across the pipe: their count, then each key and value.
+void keyed_texts_out(const Keyed &k, WireOut *wire) {
+  wire->number(k.items().size());
+  for (const auto &[key, value] : k.items()) {
+    wire->text(key);
+    wire->text(value.get<std::string>());
+  }
+}
+bool keyed_texts_in(WireIn *wire, Keyed *k) {
+  uint64_t n = 0;
+  if (!wire->number(&n)) return false;
+  for (uint64_t i = 0; i < n; ++i) {
+    std::string key, value;
+    if (!wire->text(&key) || !wire->text(&value)) return false;
+    k->set(key, value);
+  }
+  return true;
 }
 
 // The tables of a side that it has, by name.
@@ -198,8 +247,9 @@ constexpr const char *kCommandRules[] = {"context",        "logical switch", "ad
 constexpr const char *kSnmpRules[] = {"context", "admin domain read", "admin domain write"};
 
 // The library's readings of each row's rules and yes/no columns, by the getters a tool on the
-// switch calls: by subject, the readings in the order their names above give.
-Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects) {
+// switch calls: by subject, the readings in the order their names above give.  Written as the
+// count of subjects, then each subject, its count of readings and the readings.
+void rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects, WireOut *wire) {
   Keyed rules;
   auto availability = [](int v, int absent) {
     return v == 1        ? std::string("available")
@@ -231,7 +281,12 @@ Json rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
                              rule_text(rbac_snmp_ad_type_get(fam, o.nominator, 2), names::ad_rules())}));
     }
   });
-  return rules.to_json();
+  wire->number(rules.items().size());
+  for (const auto &[key, readings] : rules.items()) {
+    wire->text(key);
+    wire->number(readings.size());
+    for (const Json &r : readings) wire->text(r.get<std::string>());
+  }
 }
 
 std::vector<Question> questions_of(const std::vector<CommandRow> &rows) {
@@ -260,30 +315,31 @@ CellAnswer unpacked(int64_t v) {
   return a;
 }
 
-// Every command and option of the side as each of its callers, cell by cell: the questions' keys
-// (in the first share only: every share asks the same), and each caller's packed answers in their
-// order.
-Json command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
-                        bool with_keys) {
+// Every command and option of the side as each of its callers, cell by cell: the questions' keys,
+// and each caller's packed answers in their order.  Written as the count of keys and the keys,
+// then the count of callers and, for each, its name, its count of cells and the cells.
+void command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
+                        WireOut *wire) {
   std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
-  Json keys = Json::array();
-  if (with_keys)
-    for (const CommandRow &r : rows) keys.push_back("command " + subject(r));
-  Json answers = Json::object();
+  wire->number(rows.size());
+  for (const CommandRow &r : rows) wire->text("command " + subject(r));
+  wire->number(callers.size());
   for (std::size_t c = 0; c < callers.size(); ++c) {
-    std::vector<int64_t> mine;
-    mine.reserve(cells[c].size());
-    for (const CellAnswer &a : cells[c]) mine.push_back(packed(a));
-    answers[callers[c].name] = mine;
+    wire->text(callers[c].name);
+    wire->number(cells[c].size());
+    for (const CellAnswer &a : cells[c]) wire->number(static_cast<uint64_t>(packed(a)));
   }
-  return {{"keys", keys}, {"answers", answers}};
 }
 
 // The other questions of each caller: the SNMP objects, the permission listing and the help
 // listing.  The SNMP agent, the permission listing and the help walk know no remote-domain
-// caller: for it only the commands are compared.
-Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<SnmpObject> &objects) {
-  Json answers = Json::object();
+// caller: for it only the commands are compared.  Written as the count of callers asked, then
+// each one's name and keyed answers.
+void other_answers_of(const std::vector<CallerRole> &callers, const std::vector<SnmpObject> &objects,
+                      WireOut *wire) {
+  std::size_t asked = 0;
+  for (const CallerRole &caller : callers) asked += caller.kind != trace::caller_name(trace::Caller::kRemoteDomain);
+  wire->number(asked);
   for (const CallerRole &caller : callers) {
     if (caller.kind == trace::caller_name(trace::Caller::kRemoteDomain)) continue;
     Keyed mine;
@@ -306,10 +362,10 @@ Json other_answers_of(const std::vector<CallerRole> &callers, const std::vector<
     for (const HelpEntry &h : help.entries)
       mine.set("help " + h.command.value_or("") + (h.option.value_or("").empty() ? "" : " " + *h.option),
                "shown");
-    answers[caller.name] = mine.to_json();
+    wire->text(caller.name);
+    keyed_texts_out(mine, wire);
   }
   sim_pose_as(std::nullopt, false);
-  return answers;
 }
 
 // Each file of the side with its SHA-256.
@@ -330,22 +386,15 @@ Json files_of(const Side &side) {
 }
 
 // What one child asks of a side: the commands as every caller (the largest part), the library's
-// readings of the rules, or everything else.  Each part is shared out among kShares children (by
-// callers, or by subjects for the rules), as matrix shares its callers; the parts of both sides
-// run at once.
+// readings of the rules, or everything else.  One child each: the commands' child shares its
+// callers among worker processes as matrix does, and every further child would ask its part's
+// first questions cold again.  The parts of both sides run at once.
 enum class Part { kCommands, kRules, kRest };
-constexpr std::size_t kParts = 3;
-constexpr std::size_t kShares = 2;
-constexpr std::size_t kPerSide = kParts * kShares;  // a side's children: each part's shares in turn
+constexpr std::size_t kPerSide = 3;  // a side's children: one for each part, in the order above
 
-// The share'th of kShares slices of n things: [first, last).
-std::pair<std::size_t, std::size_t> slice(std::size_t n, std::size_t share) {
-  return {n * share / kShares, n * (share + 1) / kShares};
-}
-
-// The comparison's needs of one side, or of one share of one part of it.  Runs in a child, the
-// embedded library pointed at the side's files and groups.
-Json ask_side(const Side &side, Part part, std::size_t share) {
+// One part of the comparison's needs of one side.  Runs in a child, the embedded library pointed
+// at the side's files and groups.  The bulk of the answers goes to *wire.
+Json ask_side(const Side &side, Part part, WireOut *wire) {
   Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
@@ -384,34 +433,141 @@ Json ask_side(const Side &side, Part part, std::size_t share) {
                        {"column", c.column},
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
-  auto [first, last] = slice(listing.roles.size(), share);
-  std::vector<CallerRole> mine(listing.roles.begin() + static_cast<std::ptrdiff_t>(first),
-                               listing.roles.begin() + static_cast<std::ptrdiff_t>(last));
-  if (part == Part::kCommands) return {{"commands", command_answers_of(mine, rows, share == 0)}};
-  if (part == Part::kRules) {
-    // The subjects in their order, rows then objects: the shares' readings put end to end are
-    // those of one pass.
-    auto [from, to] = slice(rows.size() + objects.size(), share);
-    std::vector<CommandRow> some_rows(rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())),
-                                      rows.begin() + static_cast<std::ptrdiff_t>(std::min(to, rows.size())));
-    std::vector<SnmpObject> some_objects(
-        objects.begin() + static_cast<std::ptrdiff_t>(std::max(from, rows.size()) - rows.size()),
-        objects.begin() + static_cast<std::ptrdiff_t>(std::max(to, rows.size()) - rows.size()));
-    return {{"rules", rules_of(some_rows, some_objects)}};
+  if (part == Part::kCommands) {
+    command_answers_of(listing.roles, rows, wire);
+    return Json::object();
   }
-  out["answers"] = other_answers_of(mine, objects);
+  if (part == Part::kRules) {
+    rules_of(rows, objects, wire);
+    return Json::object();
+  }
+  other_answers_of(listing.roles, objects, wire);
   return out;
 }
 
-// A child asking one side, and the pipe it writes its document to.
+// One side as the comparison reads it: the documents of its parts, the answers keyed.
+struct SideData {
+  Json files, no_group, callers;
+  Tables tables;
+  Keyed rules;
+  // The commands' subjects ("command zone-define --add-member"), each once in the order first
+  // asked, and where each stands; a subject two rows share keeps the later row's answers.
+  std::vector<std::string> command_keys;
+  std::unordered_map<std::string, std::size_t> command_at;
+  std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
+  std::map<std::string, Keyed> answers;                     // by caller: the other questions
+};
+
+// What a part's child wrote after its document, read back into *d; false when it is short.
+bool read_commands(WireIn &wire, SideData *d) {
+  uint64_t keys = 0, callers = 0;
+  if (!wire.number(&keys)) return false;
+  std::vector<std::size_t> at_of_row;
+  for (uint64_t k = 0; k < keys; ++k) {
+    std::string key;
+    if (!wire.text(&key)) return false;
+    auto [it, fresh] = d->command_at.emplace(key, d->command_keys.size());
+    if (fresh) d->command_keys.push_back(it->first);
+    at_of_row.push_back(it->second);
+  }
+  if (!wire.number(&callers)) return false;
+  for (uint64_t c = 0; c < callers; ++c) {
+    std::string caller;
+    uint64_t cells = 0;
+    if (!wire.text(&caller) || !wire.number(&cells)) return false;
+    std::vector<CellAnswer> &mine = d->commands[caller];
+    mine.resize(d->command_keys.size());
+    for (uint64_t r = 0; r < cells; ++r) {
+      uint64_t v = 0;
+      if (!wire.number(&v)) return false;
+      if (r < at_of_row.size()) mine[at_of_row[r]] = unpacked(static_cast<int64_t>(v));
+    }
+  }
+  return true;
+}
+bool read_rules(WireIn &wire, SideData *d) {
+  uint64_t n = 0;
+  if (!wire.number(&n)) return false;
+  for (uint64_t k = 0; k < n; ++k) {
+    std::string key;
+    uint64_t count = 0;
+    if (!wire.text(&key) || !wire.number(&count)) return false;
+    Json readings = Json::array();
+    for (uint64_t r = 0; r < count; ++r) {
+      std::string reading;
+      if (!wire.text(&reading)) return false;
+      readings.push_back(std::move(reading));
+    }
+    d->rules.set(key, std::move(readings));
+  }
+  return true;
+}
+bool read_rest(WireIn &wire, SideData *d) {
+  uint64_t callers = 0;
+  if (!wire.number(&callers)) return false;
+  for (uint64_t c = 0; c < callers; ++c) {
+    std::string caller;
+    Keyed mine;
+    if (!wire.text(&caller) || !keyed_texts_in(&wire, &mine)) return false;
+    d->answers[caller] = std::move(mine);
+  }
+  return true;
+}
+
+// Hands every failed statement the library reports on this thread while it lives to
+// failed_statements(), and keeps nothing else: a side's child takes some hundred thousand steps
+// that nothing reads again, and a TraceRecorder would copy each.
+class FailedStatementSink final : public trace::Sink {
+ public:
+  FailedStatementSink() : scope_(this) {}
+  void record(const trace::Record &record) override {
+    if (const auto *failed = std::get_if<trace::StatementStep>(&record))
+      failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
+  }
+
+ private:
+  trace::Scope scope_;
+};
+
+// A child asking one side, and the pipe it writes its document to: what it wrote, and once the
+// pipe is closed, its document parsed and its answers read back, by a thread of its own while
+// the other children still run.
 struct Child {
+  Part part = Part::kCommands;
   pid_t pid = -1;
   int fd = -1;
   std::string text;
+  std::thread reader;
+  Json doc;           // discarded when what the child wrote is no document
+  SideData answers;   // the part's answers
+  bool read = false;  // its answers were read back whole
 };
 
+// Splits what the child wrote into its document and its answers, and reads both.
+void read_child(Child *c) {
+  std::size_t nul = c->text.find('\0');
+  if (nul == std::string::npos) {  // cut short
+    c->doc = Json(Json::value_t::discarded);
+    return;
+  }
+  c->doc = Json::parse(c->text.begin(), c->text.begin() + static_cast<std::ptrdiff_t>(nul), nullptr, false);
+  std::string bytes = c->text.substr(nul + 1);
+  WireIn wire(bytes);
+  switch (c->part) {
+    case Part::kCommands:
+      c->read = read_commands(wire, &c->answers);
+      break;
+    case Part::kRules:
+      c->read = read_rules(wire, &c->answers);
+      break;
+    case Part::kRest:
+      c->read = read_rest(wire, &c->answers);
+      break;
+  }
+}
+
 // Starts the side's child; false with *error set when it cannot be started.
-bool start_side(const Side &side, Part part, std::size_t share, Child *child, std::string *error) {
+bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
@@ -430,9 +586,10 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     db::embedded::set_databases(side.static_db.c_str(), side.dynamic_db.c_str());
     failed_statements().clear();
     Json doc;
+    WireOut wire;
     {
-      TraceRecorder recorder;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side, part, share)}};
+      FailedStatementSink sink;  // keeps every failed statement of the side, outside the cells' sinks too
+      doc = {{"document", ask_side(side, part, &wire)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -440,6 +597,8 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     doc["statements"] = statements;
     doc["step_limit_reached"] = statement_limit_reached();
     std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text += '\0';
+    text += wire.bytes();
     std::size_t done = 0;
     while (done < text.size()) {
       ssize_t n = write(fds[1], text.data() + done, text.size() - done);
@@ -450,6 +609,7 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
     _exit(0);
   }
   close(fds[1]);
+  child->part = part;
   child->pid = pid;
   child->fd = fds[0];
   return true;
@@ -457,10 +617,11 @@ bool start_side(const Side &side, Part part, std::size_t share, Child *child, st
 
 constexpr std::size_t kChildren = 2 * kPerSide;
 
-// Reads every child's document as it comes (none waits for another to be read), reaps them, and
-// parses the documents at once, one thread each.  `beside`, a thread that ran while the children
-// did, is joined once every pipe is read, before anything here touches what it may (the failed
-// statements, the step limit).  None with *error set when a child ended without an answer.
+// Reads every child's document as it comes (none waits for another to be read), has each read
+// back by a thread of its own as soon as its pipe closes, and reaps them.  `beside`, a thread that
+// ran while the children did, is joined once every pipe is read, before anything here touches
+// what it may (the failed statements, the step limit).  None with *error set when a child ended
+// without an answer.
 std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
                                                    const std::array<std::string, kChildren> &asking,
                                                    std::thread &beside, std::string *error) {
@@ -483,17 +644,16 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
         close(children[i].fd);
         children[i].fd = -1;
         --open_fds;
+        Child *c = &children[i];
+        c->reader = std::thread([c] { read_child(c); });
       }
     }
   }
   beside.join();
   std::array<Json, kChildren> docs;
-  {
-    std::vector<std::thread> parsers;
-    for (std::size_t i = 0; i < kChildren; ++i)
-      parsers.emplace_back(
-          [&docs, &children, i] { docs[i] = Json::parse(children[i].text, nullptr, false); });
-    for (std::thread &t : parsers) t.join();
+  for (std::size_t i = 0; i < kChildren; ++i) {
+    if (children[i].reader.joinable()) children[i].reader.join();
+    docs[i] = std::move(children[i].doc);
   }
   bool ok = error->empty();
   for (std::size_t i = 0; i < kChildren; ++i) {
@@ -501,7 +661,7 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
     int status = 0;
     while (waitpid(children[i].pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded()) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded() || docs[i].is_null()) {
       if (ok) *error = "the process asking about " + asking[i] + " ended without an answer";
       ok = false;
       continue;
@@ -515,47 +675,16 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
   return docs;
 }
 
-// One side as the comparison reads it: the documents of its parts, the answers keyed.
-struct SideData {
-  Json files, no_group, callers;
-  Tables tables;
-  Keyed rules;
-  // The commands' subjects ("command zone-define --add-member"), each once in the order first
-  // asked, and where each stands; a subject two rows share keeps the later row's answers.
-  std::vector<std::string> command_keys;
-  std::unordered_map<std::string, std::size_t> command_at;
-  std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
-  std::map<std::string, Keyed> answers;                     // by caller: the other questions
-};
-
-// The side's documents, kPerSide of them: each part's shares in turn.
-SideData side_data(Json *docs) {
-  SideData d;
-  Json *commands = docs, *rules = docs + kShares, *rest = docs + 2 * kShares;
-  d.no_group = std::move(rest[0]["no_group"]);
-  d.callers = std::move(rest[0]["callers"]);
-  Json readings = Json::array();
-  for (std::size_t i = 0; i < kShares; ++i)
-    for (Json &pair : rules[i]["rules"]) readings.push_back(std::move(pair));
-  d.rules = Keyed::from_json(readings);
-  const Json &keys = commands[0]["commands"]["keys"];
-  std::vector<std::size_t> at_of_row;
-  for (const Json &k : keys) {
-    auto [it, fresh] = d.command_at.emplace(k.get<std::string>(), d.command_keys.size());
-    if (fresh) d.command_keys.push_back(it->first);
-    at_of_row.push_back(it->second);
-  }
-  for (std::size_t i = 0; i < kShares; ++i)
-    for (const auto &[caller, values] : commands[i]["commands"]["answers"].items()) {
-      std::vector<CellAnswer> &mine = d.commands[caller];
-      mine.resize(d.command_keys.size());
-      for (std::size_t r = 0; r < at_of_row.size() && r < values.size(); ++r)
-        mine[at_of_row[r]] = unpacked(values[r].get<int64_t>());
-    }
-  for (std::size_t i = 0; i < kShares; ++i)
-    for (const auto &[caller, pairs] : rest[i]["answers"].items())
-      d.answers[caller] = Keyed::from_json(pairs);
-  return d;
+// The side's documents, kPerSide of them, and the children's answers read back.
+void side_data(Json *docs, Child *children, SideData *d) {
+  d->no_group = std::move(docs[static_cast<std::size_t>(Part::kRest)]["no_group"]);
+  d->callers = std::move(docs[static_cast<std::size_t>(Part::kRest)]["callers"]);
+  SideData &commands = children[static_cast<std::size_t>(Part::kCommands)].answers;
+  d->command_keys = std::move(commands.command_keys);
+  d->command_at = std::move(commands.command_at);
+  d->commands = std::move(commands.commands);
+  d->rules = std::move(children[static_cast<std::size_t>(Part::kRules)].answers.rules);
+  d->answers = std::move(children[static_cast<std::size_t>(Part::kRest)].answers.answers);
 }
 
 // ---- Comparing ---------------------------------------------------------------------------------
@@ -673,9 +802,9 @@ void compare_table(const std::string &table, const TableData *before, const Tabl
 }
 
 // The side's table of that name; null when the side has no such table.
-const TableData *table_of(const SideData &side, const char *table) {
-  auto it = side.tables.find(table);
-  return it == side.tables.end() ? nullptr : &it->second;
+const TableData *table_of(const Tables &tables, const char *table) {
+  auto it = tables.find(table);
+  return it == tables.end() ? nullptr : &it->second;
 }
 
 std::map<std::string, Json> callers_by_name(const SideData &side) {
@@ -985,8 +1114,37 @@ bool sides_from(const std::string &name, const Args &args, Io &io, Side *sides, 
   return true;
 }
 
-// Asks both sides at once, each in its parts; false after reporting.
-bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
+// The functional area of each command subject: the new side's, else the old side's.
+std::map<std::string, std::string> areas_of(const Tables &old_side, const Tables &new_side) {
+  std::map<std::string, std::string> out;
+  for (const Tables *side : {&old_side, &new_side}) {
+    const TableData *cli = table_of(*side, schema::kCli);
+    if (cli == nullptr) continue;
+    int command = cli->column(column_name(trace::Column::kCommandName));
+    int option = cli->column(column_name(trace::Column::kOption));
+    int area = cli->column(column_name(trace::Column::kFunctionalArea));
+    if (command < 0 || area < 0) continue;
+    for (const Row &r : cli->rows) {
+      const Cell &name = r.cells[static_cast<std::size_t>(command)];
+      if (!name) continue;
+      std::string opt = option < 0 ? "" : r.cells[static_cast<std::size_t>(option)].value_or("");
+      out["command " + *name + (opt.empty() ? "" : " " + opt)] =
+          r.cells[static_cast<std::size_t>(area)].value_or("");
+    }
+  }
+  return out;
+}
+
+// What both sides' tables as stored tell, found from the tables alone: the rows and cells that
+// differ, and the functional areas.
+struct TablesCompared {
+  Report report;  // its changes and the subjects of rows one side lacks
+  std::map<std::string, std::string> areas;
+};
+
+// Asks both sides at once, each in its parts, and compares their tables as stored while the
+// children still ask; false after reporting.
+bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compared, int *status) {
   std::array<Child, kChildren> children;
   std::array<std::string, kChildren> asking;
   std::string error;
@@ -994,8 +1152,7 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
   for (; started < kChildren; ++started) {
     const Side &side = sides[started / kPerSide];
     asking[started] = side.static_db;
-    std::size_t within = started % kPerSide;
-    if (!start_side(side, static_cast<Part>(within / kShares), within % kShares, &children[started], &error))
+    if (!start_side(side, static_cast<Part>(started % kPerSide), &children[started], &error))
       break;
   }
   if (started < kChildren) {
@@ -1018,6 +1175,10 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       // without being read through.
       if (tables[s]) files[s] = files_of(sides[s]);
     }
+    if (!tables[0] || !tables[1]) return;
+    for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
+      compare_table(table, table_of(*tables[0], table), table_of(*tables[1], table), &compared->report);
+    compared->areas = areas_of(*tables[0], *tables[1]);
   });
   std::optional<std::array<Json, kChildren>> got = collect(children, asking, reader, &error);
   if (!got) {
@@ -1035,8 +1196,13 @@ bool ask_both(const Side *sides, Io &io, SideData *data, int *status) {
       *status = fail(io, "the tables of " + sides[s].static_db + " cannot be read: " + table_errors[s]);
       return false;
     }
+  for (std::size_t i = 0; i < kChildren; ++i)
+    if (!children[i].read) {
+      *status = fail(io, "the process asking about " + asking[i] + " ended without an answer");
+      return false;
+    }
   for (std::size_t s = 0; s < 2; ++s) {
-    data[s] = side_data(got->data() + kPerSide * s);
+    side_data(got->data() + kPerSide * s, children.data() + kPerSide * s, &data[s]);
     data[s].tables = std::move(*tables[s]);
     data[s].files = std::move(files[s]);
   }
@@ -1059,27 +1225,6 @@ std::vector<RowAnswer> row_answers_of(const SideData *docs, const Report &report
   return out;
 }
 
-// The functional area of each command subject: the new side's, else the old side's.
-std::map<std::string, std::string> areas_of(const SideData *docs) {
-  std::map<std::string, std::string> out;
-  for (int s = 0; s < 2; ++s) {
-    const TableData *cli = table_of(docs[s], schema::kCli);
-    if (cli == nullptr) continue;
-    int command = cli->column(column_name(trace::Column::kCommandName));
-    int option = cli->column(column_name(trace::Column::kOption));
-    int area = cli->column(column_name(trace::Column::kFunctionalArea));
-    if (command < 0 || area < 0) continue;
-    for (const Row &r : cli->rows) {
-      const Cell &name = r.cells[static_cast<std::size_t>(command)];
-      if (!name) continue;
-      std::string opt = option < 0 ? "" : r.cells[static_cast<std::size_t>(option)].value_or("");
-      out["command " + *name + (opt.empty() ? "" : " " + opt)] =
-          r.cells[static_cast<std::size_t>(area)].value_or("");
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *model, int *status) {
@@ -1093,7 +1238,8 @@ bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *
   }
 
   SideData docs[2];
-  if (!ask_both(sides, io, docs, status)) return false;
+  TablesCompared compared;
+  if (!ask_both(sides, io, docs, &compared, status)) return false;
   for (int s = 0; s < 2; ++s)
     for (const Json &w : docs[s].no_group) {
       warn(io, std::string(s == 0 ? "old" : "new") + " side: " + w.get<std::string>());
@@ -1102,8 +1248,8 @@ bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *
 
   Report report;
   compare_roles(docs, &report);
-  for (const char *table : {schema::kCli, schema::kMof, "snmp", schema::kUdrole})
-    compare_table(table, table_of(docs[0], table), table_of(docs[1], table), &report);
+  for (Change &c : compared.report.changes) report.changes.push_back(std::move(c));
+  report.moved = std::move(compared.report.moved);
   compare_answers(docs, &report);
   compare_rules(docs, &report);
 
@@ -1111,7 +1257,7 @@ bool compute_diff(const std::string &name, const Args &args, Io &io, DiffModel *
                    {"new", {{"files", docs[1].files}}},
                    {"settings", settings_of(args)}};
   model->row_answers = row_answers_of(docs, report);
-  model->areas = areas_of(docs);
+  model->areas = std::move(compared.areas);
   model->changes = std::move(report.changes);
   model->errors = report.errors;
   return true;
