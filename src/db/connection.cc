@@ -207,6 +207,7 @@ RBAC_EXPORT rbac_db_t *rbac_get_db(void) noexcept { return db::rbac_db_get(db::D
 RBAC_EXPORT rbac_db_t *rbac_get_dyn_db(void) noexcept { return db::rbac_db_get(db::Database::kDynamic); }
 
 RBAC_EXPORT int rbac_close(void) noexcept {
+  db::close_kept_lock();
   return db::rbac_db_release(static_cast<rbac_db_t *>(pthread_getspecific(db::rbac_db_key)));
 }
 

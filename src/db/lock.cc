@@ -18,6 +18,15 @@
 // file with classic or open-file-description locks still conflicts exactly as it did: its range
 // covers both.
 //
+// Kept descriptors.  The locked reads of the dynamic database (DynamicReadLock, shared only) keep
+// one descriptor of the lock file per thread between reads, instead of opening and closing the
+// file each time, which costs most of a read whose answer is already known.  Before each use the
+// lock path is looked at (one stat, links not followed): when it no longer names the file the
+// descriptor holds (removed, replaced, made a link, or another path set), the descriptor is closed
+// and the path opened again, as a fresh open would.  Each thread's descriptor is its own open file
+// description, so threads still exclude each other; it is closed when the thread ends.  The
+// exported rbac_db_lock always opens its own descriptor, which rbac_db_unlock closes.
+//
 // Fork.  An open-file-description lock is shared by every descriptor that refers to the open
 // file, and fork copies descriptors: a child's unlock would release its parent's lock, and a
 // child that merely keeps its copy keeps the lock alive after the parent is gone.  Every
@@ -34,6 +43,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -81,6 +91,9 @@ bool unmark(std::atomic<uint64_t> *set, int fd) {
 std::atomic<int> g_opening{0};
 std::atomic<int> g_forking{0};  // forks in progress (several threads may fork at once)
 pthread_once_t g_atfork_once = PTHREAD_ONCE_INIT;
+// Counts the forks this process came out of as a child: a kept descriptor noted under another
+// count is the placeholder the child handler put in place of the parent's.
+std::atomic<unsigned> g_fork_generation{0};
 
 void enter_opening() {
   for (;;) {
@@ -99,6 +112,7 @@ extern "C" void fork_prepare() {
 extern "C" void fork_parent() { g_forking.fetch_sub(1); }
 extern "C" void fork_child() {
   db::lock_forget_after_fork();
+  g_fork_generation.fetch_add(1);
   g_opening.store(0);
   g_forking.store(0);  // the child's one thread is the only one left
 }
@@ -106,16 +120,15 @@ extern "C" void register_fork_handlers() { pthread_atfork(fork_prepare, fork_par
 
 // ---- The lock file ----
 
-// Opens the existing lock file; -1 with errno set otherwise (ELOOP for a symbolic link,
-// EINVAL for anything but a regular file).
-int open_existing(const char *path) {
+// Opens the existing lock file, leaving what it is in *st; -1 with errno set otherwise (ELOOP
+// for a symbolic link, EINVAL for anything but a regular file).
+int open_existing(const char *path, struct stat *st) {
   int fd = open(path, kOpenFlags);
   if (fd < 0) return -1;
-  struct stat st;
   int err = 0;
-  if (fstat(fd, &st) != 0)
+  if (fstat(fd, st) != 0)
     err = errno;
-  else if (!S_ISREG(st.st_mode))
+  else if (!S_ISREG(st->st_mode))
     err = EINVAL;
   if (err == 0) return fd;
   close(fd);
@@ -146,11 +159,12 @@ int create_lock_file(const char *path) {
   return rc;
 }
 
-// Opens (creating if need be) the lock file and notes the descriptor; -1 with errno set.
-int open_lock_file(const char *path) {
+// Opens (creating if need be) the lock file and notes the descriptor, leaving what the file is in
+// *st; -1 with errno set.
+int open_lock_file(const char *path, struct stat *st) {
   enter_opening();
-  int fd = open_existing(path);
-  if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path);
+  int fd = open_existing(path, st);
+  if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path, st);
   int err = errno;
   mark(g_held, fd);
   leave_opening();
@@ -267,6 +281,93 @@ int acquire(int fd, bool exclusive) {
   return wait_for(fd, take_whole_file, deadline);
 }
 
+// ---- A thread's kept descriptor ----
+
+// The descriptor a thread keeps between its locked reads, the path it was opened from and the
+// file it held then.
+struct KeptLock {
+  int fd;
+  dev_t dev;
+  ino_t ino;
+  unsigned generation;  // g_fork_generation when it was opened
+  char *path;           // malloc'd
+};
+
+pthread_key_t g_kept_key;
+std::atomic<bool> g_kept_key_made{false};  // set once, inside g_kept_once
+pthread_once_t g_kept_once = PTHREAD_ONCE_INIT;
+
+// Forgets a kept descriptor, closing it only when `close_it` (it is still ours).  In a child, the
+// placeholder put in place of the parent's is closed without any record-lock call.
+void drop_kept(KeptLock *kept, bool close_it) {
+  if (kept->fd >= 0) {
+    if (kept->generation != g_fork_generation.load()) {
+      if (unmark(g_inherited, kept->fd)) close(kept->fd);
+    } else if (close_it) {
+      close_lock_file(kept->fd);
+    } else {
+      unmark(g_held, kept->fd);
+    }
+  }
+  kept->fd = -1;
+  std::free(kept->path);
+  kept->path = nullptr;
+}
+
+extern "C" void kept_destructor(void *p) {
+  auto *kept = static_cast<KeptLock *>(p);
+  drop_kept(kept, true);
+  std::free(kept);
+}
+extern "C" void make_kept_key() { g_kept_key_made = pthread_key_create(&g_kept_key, kept_destructor) == 0; }
+
+// The calling thread's kept lock, made on first use; null when it cannot be (no key, no memory).
+KeptLock *thread_kept() {
+  pthread_once(&g_kept_once, make_kept_key);
+  if (!g_kept_key_made) return nullptr;
+  auto *kept = static_cast<KeptLock *>(pthread_getspecific(g_kept_key));
+  if (kept != nullptr) return kept;
+  kept = static_cast<KeptLock *>(std::calloc(1, sizeof *kept));
+  if (kept == nullptr) return nullptr;
+  kept->fd = -1;
+  if (pthread_setspecific(g_kept_key, kept) != 0) {
+    std::free(kept);
+    return nullptr;
+  }
+  return kept;
+}
+
+// The kept descriptor when it still holds the lock file a fresh open would give, else a new one
+// in its place; -1 with errno set when the lock file cannot be opened.  One fstat confirms it: the
+// descriptor is still the file it was (a caller that closed it, and perhaps got the number back
+// for another file, is not used, nor closed again), that file still has a name (one removed, or
+// replaced by a rename, has none left), the lock path is the one it was opened from.
+int kept_descriptor(KeptLock *kept) {
+  const char *path = db::paths::lock_file();
+  if (kept->fd >= 0) {
+    struct stat now;
+    bool same_fd = kept->generation == g_fork_generation.load() && fstat(kept->fd, &now) == 0 &&
+                   now.st_dev == kept->dev && now.st_ino == kept->ino;
+    if (same_fd && now.st_nlink > 0 && std::strcmp(kept->path, path) == 0) return kept->fd;
+    drop_kept(kept, same_fd);
+  }
+  char *copy = strdup(path);
+  if (copy == nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
+  struct stat st;
+  int fd = open_lock_file(path, &st);
+  if (fd < 0) {
+    int err = errno;
+    std::free(copy);
+    errno = err;
+    return -1;
+  }
+  *kept = KeptLock{fd, st.st_dev, st.st_ino, g_fork_generation.load(), copy};
+  return fd;
+}
+
 }  // namespace
 
 namespace db {
@@ -294,7 +395,8 @@ namespace db {
 
 int lock_file(int exclusive) {
   pthread_once(&g_atfork_once, register_fork_handlers);
-  int lockfd = open_lock_file(paths::lock_file());
+  struct stat st;
+  int lockfd = open_lock_file(paths::lock_file(), &st);
   if (lockfd < 0) {
     report::assertion("lockfd >= 0", __LINE__, errno);
     return RBAC_EDENIED;
@@ -326,10 +428,61 @@ void unlock_file(int fd) {
   close_lock_file(fd);
 }
 
+namespace {
+
+// The shared lock of a locked read, on the calling thread's kept descriptor (on a descriptor of
+// its own when none can be kept), with the exported lock's answers: the descriptor, or
+// RBAC_EDENIED after the same reports.
+int read_lock() {
+  pthread_once(&g_atfork_once, register_fork_handlers);
+  KeptLock *kept = thread_kept();
+  if (kept == nullptr) return lock_file(0);
+  int lockfd = kept_descriptor(kept);
+  if (lockfd < 0) {
+    report::assertion("lockfd >= 0", __LINE__, errno);
+    return RBAC_EDENIED;
+  }
+  int status = acquire(lockfd, false);
+  if (status >= 0) return lockfd;
+  int err = errno;
+  if (report::assertion("status >= 0", __LINE__, status, err) != 0) return lockfd;
+  report::print("Getting lock failed ");
+  drop_kept(kept, true);
+  return RBAC_EDENIED;
+}
+
+// Releases what read_lock took; the kept descriptor stays open for the thread's next read.
+void read_unlock(int fd) {
+  KeptLock *kept = g_kept_key_made ? static_cast<KeptLock *>(pthread_getspecific(g_kept_key)) : nullptr;
+  if (kept == nullptr || kept->fd != fd || fd < 0) {
+    unlock_file(fd);
+    return;
+  }
+  if (kept->generation != g_fork_generation.load()) {
+    drop_kept(kept, false);  // the parent's, in a child: not ours to release
+    return;
+  }
+  struct flock fl = byte_range(F_UNLCK, 0, 0);
+  if (fcntl(fd, F_OFD_SETLK, &fl) < 0) {
+    int err = errno;
+    report::assertion("status >= 0", __LINE__, -1, err);
+    drop_kept(kept, true);  // closing the descriptor drops the lock
+  }
+}
+
+}  // namespace
+
+void close_kept_lock() noexcept {
+  if (!g_kept_key_made) return;
+  auto *kept = static_cast<KeptLock *>(pthread_getspecific(g_kept_key));
+  if (kept == nullptr) return;
+  drop_kept(kept, true);
+}
+
 DynamicReadLock::DynamicReadLock() {
   sec_handle_ = platform::sec_lock(0);
   if (sec_handle_ < 0) return;
-  fd_ = lock_file(0);
+  fd_ = read_lock();
   trace::lock(trace::Call::kRbacDbLock, 0, fd_);
   if (fd_ < 0) {
     platform::sec_unlock(sec_handle_);
@@ -341,7 +494,7 @@ DynamicReadLock::DynamicReadLock() {
 void DynamicReadLock::release() {
   if (!held_) return;
   held_ = false;
-  unlock_file(fd_);
+  read_unlock(fd_);
   trace::lock(trace::Call::kRbacDbUnlock, fd_, 0);
   platform::sec_unlock(sec_handle_);
 }

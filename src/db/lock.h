@@ -10,7 +10,9 @@ int lock_file(int exclusive);
 void unlock_file(int fd);
 
 // The lock order around every locked read of the dynamic database: the security-account lock,
-// then the file lock (shared); released in reverse by release() or the destructor.
+// then the file lock (shared); released in reverse by release() or the destructor.  The file lock
+// is taken on a descriptor the thread keeps open for its next read (closed when the thread ends or
+// calls rbac_close), so a repeated read does not open and close the lock file.
 class DynamicReadLock {
  public:
   DynamicReadLock();
@@ -26,6 +28,10 @@ class DynamicReadLock {
   int sec_handle_ = -1;
   int fd_ = -1;
 };
+
+// Closes the lock descriptor the calling thread keeps between its locked reads (see DynamicReadLock),
+// for rbac_close; the thread's next locked read opens the lock file again.
+void close_kept_lock() noexcept;
 
 // For a child's fork handler only (the lock registers its own on first use; calling it again is
 // harmless): every lock descriptor inherited from the parent is replaced by a placeholder that

@@ -61,7 +61,7 @@ TEST_P(UserDefinedTest, RoleColumnOfUdroleDecides) {
   } else {
     EXPECT_TRUE(lock_calls().empty()) << "no lock without a cli row";
   }
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0) << "the file lock is released";
+  EXPECT_TRUE(rbac_test::lock_released()) << "the file lock is released";
 }
 
 const DecisionCase kUserDefined[] = {
@@ -279,11 +279,11 @@ class NoDynamicConnectionTest : public authz_test::AuthzTest {
 TEST_F(NoDynamicConnectionTest, EndsWithNoConnectionAndReleasesBothLocks) {
   EXPECT_EQ(rbac_udrole_check_permission(702, "portcfg", nullptr), -5);
   EXPECT_EQ(lock_calls(), (std::vector<Call>{{"secAcctDbLock", {"0"}}, {"secAcctDbUnlock", {"0"}}}));
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   kestos_sim::clear_calls();
   EXPECT_EQ(rbac_udrole_any_opt_check(702, "portcfg"), -5);
   EXPECT_EQ(lock_calls(), (std::vector<Call>{{"secAcctDbLock", {"0"}}, {"secAcctDbUnlock", {"0"}}}));
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   // The file lock is free again: another process gets the exclusive lock at once.
   rbac_test::LockChild writer(rbac_test::LockKind::kExclusive);
   EXPECT_TRUE(writer.holds_within(kPromptMs));

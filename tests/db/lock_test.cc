@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -495,6 +497,133 @@ TEST_F(LockUnderChecksTest, WriterIsLetInUnderLoadAndNoAnswerChanges) {
                               << " reader calls finished while the writer held the turnstile";
   }
   EXPECT_EQ(changed.load(), 0) << "answers changed under the writer's turns";
+}
+
+// ---- The descriptor a thread keeps between its locked reads ----
+
+// The number of this process's descriptor of the lock file, or -1.
+int lock_descriptor_number() {
+  char want[PATH_MAX];
+  if (realpath(db::paths::kLockFile, want) == nullptr) return -1;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target == want) return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+// Two checks of a user-defined role on one thread of their own (the thread keeps its lock
+// descriptor from the first to the second), the test's thread doing what it likes in between.
+class SameThreadChecks {
+ public:
+  SameThreadChecks()
+      : thread_([this] {
+          first_.set_value(check());
+          go_.get_future().wait();
+          second_.set_value(check());
+        }) {}
+  ~SameThreadChecks() {
+    if (!went_) go_.set_value();
+    thread_.join();
+  }
+  int first() { return first_future_.get(); }
+  // The second check starts; it must wait for the exclusive lock another process holds, and
+  // answer once that lock is released.
+  void expect_second_waits_for_writer(const char *why) {
+    LockChild writer(LockKind::kExclusive);
+    ASSERT_TRUE(writer.holds_within(kPromptMs));
+    went_ = true;
+    go_.set_value();
+    EXPECT_EQ(second_future_.wait_for(std::chrono::milliseconds(kMustWaitMs)), std::future_status::timeout) << why;
+    EXPECT_TRUE(writer.release());
+    EXPECT_EQ(second_future_.get(), RBAC_OK);
+  }
+
+ private:
+  static int check() { return rbac_udrole_check_permission(701, "portshow", nullptr); }
+  std::promise<int> first_, second_;
+  std::future<int> first_future_ = first_.get_future(), second_future_ = second_.get_future();
+  std::promise<void> go_;
+  bool went_ = false;
+  std::thread thread_;  // last: started once everything it uses exists
+};
+
+// What happens to the lock path between two checks of one thread.
+enum class PathChange { kNone, kRemoved, kRenamedOver };
+
+struct KeptCase {
+  const char *name;
+  PathChange change;
+};
+
+class KeptDescriptorTest : public LockUnderChecksTest, public ::testing::WithParamInterface<KeptCase> {};
+
+// The second check locks the file the lock path names now, the one a writer in another process
+// locks, not the file its thread's kept descriptor was opened on.
+TEST_P(KeptDescriptorTest, NextCheckLocksTheFileThePathNamesNow) {
+  SameThreadChecks checks;
+  ASSERT_EQ(checks.first(), RBAC_OK);
+  ASSERT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 1) << "no descriptor kept";
+  const std::string fresh = std::string(db::paths::kLockFile) + ".new";
+  switch (GetParam().change) {
+    case PathChange::kNone:
+      break;
+    case PathChange::kRemoved:
+      ASSERT_EQ(unlink(db::paths::kLockFile), 0);
+      break;
+    case PathChange::kRenamedOver: {
+      int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      ASSERT_GE(fd, 0);
+      close(fd);
+      ASSERT_EQ(rename(fresh.c_str(), db::paths::kLockFile), 0);
+      break;
+    }
+  }
+  checks.expect_second_waits_for_writer("the check did not wait for the writer of the file at the lock path");
+}
+
+const KeptCase kKeptCases[] = {
+    {"unchanged", PathChange::kNone},
+    {"removed", PathChange::kRemoved},
+    {"renamed_over", PathChange::kRenamedOver},
+};
+
+INSTANTIATE_TEST_SUITE_P(LockPath, KeptDescriptorTest, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase> &p) { return std::string(p.param.name); });
+
+// A host that closes the library's kept descriptor and gets the number back for a file of its own:
+// the next check neither locks that file in place of the lock file nor closes it.
+TEST_F(LockUnderChecksTest, KeptDescriptorClosedByTheHostIsNeitherUsedNorClosedAgain) {
+  SameThreadChecks checks;
+  ASSERT_EQ(checks.first(), RBAC_OK);
+  int kept = lock_descriptor_number();
+  ASSERT_GE(kept, 0);
+  ASSERT_EQ(close(kept), 0);
+  const std::string own = std::string(db::paths::kLockFile) + ".host";
+  int host_fd = open(own.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(host_fd, 0);
+  if (host_fd != kept) {
+    ASSERT_EQ(dup2(host_fd, kept), kept);
+    close(host_fd);
+    host_fd = kept;
+  }
+  checks.expect_second_waits_for_writer("the check locked the host's file in place of the lock file");
+  EXPECT_NE(fcntl(host_fd, F_GETFD), -1) << "the host's descriptor was closed";
+  close(host_fd);
+  unlink(own.c_str());
+}
+
+TEST_F(LockUnderChecksTest, KeptDescriptorIsClosedByRbacCloseAndWhenItsThreadEnds) {
+  ASSERT_EQ(rbac_udrole_check_permission(701, "portshow", nullptr), RBAC_OK);
+  ASSERT_EQ(rbac_udrole_check_permission(701, "portshow", nullptr), RBAC_OK);
+  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 1) << "one descriptor per thread";
+  rbac_close();
+  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0) << "rbac_close kept it";
+
+  std::thread reader([] { EXPECT_EQ(rbac_udrole_check_permission(701, "portshow", nullptr), RBAC_OK); });
+  reader.join();
+  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0) << "the ended thread's descriptor stays";
 }
 
 // ---- Fork: a child never releases, or keeps alive, what its parent holds ----

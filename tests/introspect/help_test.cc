@@ -554,7 +554,7 @@ TEST_F(HelpTest, UserDefinedElevationComesAfterTheLocksAreReleased) {
   ASSERT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), 0);
   EXPECT_EQ(kestos_sim::call_names(),
             (std::vector<std::string>{"geps_role", "secAcctDbLock", "secAcctDbUnlock", "zorv_setuid"}));
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
 }
 
 TEST_F(HelpTest, ExemptUserIdsAreNotElevated) {
@@ -605,7 +605,7 @@ TEST_F(HelpTest, NoConnectionRecord) {
   // The user-defined walk asks for the record once the locks are held, and releases them.
   EXPECT_EQ(rbac_udrole_get_help("Role1", &cursor_, &pos, 0), RBAC_ENOCONN);
   EXPECT_EQ(kestos_sim::call_names().back(), "secAcctDbUnlock");
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   rbac_close();
   rmdir(db::paths::kStaticDb);
 }
@@ -617,7 +617,7 @@ TEST_F(HelpTest, UserDefinedWalkWithoutDynamicConnection) {
   int pos = 0;
   EXPECT_EQ(rbac_cli_next_help_get(&cursor_, &pos, 0), RBAC_ENOCONN);
   EXPECT_EQ(kestos_sim::call_names().back(), "secAcctDbUnlock");
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   rmdir(db::paths::kDynamicDb);
 }
 
@@ -665,7 +665,7 @@ TEST_F(HelpTest, UserDefinedStatementFailuresPassTheSqliteCodeOnAndReleaseTheLoc
   // No column for the role in udrole: the cell statement fails.
   EXPECT_EQ(rbac_udrole_get_help("Role4", &cursor_, &pos, 0), SQLITE_ERROR);
   EXPECT_EQ(kestos_sim::call_names(), (std::vector<std::string>{"secAcctDbLock", "secAcctDbUnlock"}));
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   EXPECT_EQ(cursor_.table, nullptr);
   EXPECT_EQ(pos, 0);
   // No cli table: the row statement fails.
@@ -717,7 +717,7 @@ TEST_P(SkipFailure, FailedCountFillsTheCursorAndLeavesThePosition) {
   EXPECT_STREQ(cursor_.command_name, "p_yes");
   EXPECT_EQ(pos, 0);
   EXPECT_EQ(kestos_sim::count("zorv_setuid"), 0u) << "no privilege for a command not handed back";
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   sqlite3_set_authorizer(rec->db, nullptr, nullptr);
 }
 

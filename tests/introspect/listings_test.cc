@@ -245,7 +245,7 @@ TEST_F(ListingTest, RoleQueryForAUserDefinedRoleReadsItsUdroleColumnWithoutLocks
                                              "it's||Role3|0", "Broken||Role3|1"}));
   EXPECT_EQ(log.texts(), std::vector<std::string>{"SELECT Class,Property,Role3 FROM udrole;"});
   EXPECT_EQ(kestos_sim::count("secAcctDbLock"), 0u);
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
 }
 
 TEST_F(ListingTest, RoleQueryForANameWithoutAGroupReadsTheMofColumnOfThatName) {
@@ -295,7 +295,7 @@ TEST_F(ListingTest, ClassQueryAppendsUserDefinedRolesPackedAfterTheMofRecords) {
   EXPECT_EQ(log.texts(), std::vector<std::string>{"SELECT * FROM udrole WHERE Class='Zone';"});
   EXPECT_EQ(kestos_sim::calls(),
             (std::vector<kestos_sim::Call>{{"secAcctDbLock", {"0"}}, {"secAcctDbUnlock", {"0"}}}));
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0) << "the file lock was not released";
+  EXPECT_TRUE(rbac_test::lock_released()) << "the file lock was not released";
 }
 
 TEST_F(ListingTest, ClassQueryQuotesTheClassName) {
@@ -326,7 +326,7 @@ TEST_F(ListingTest, ClassQueryWithoutUdroleRowsFreesEverythingAndClearsTheOutput
   EXPECT_EQ(vals_, nullptr);
   EXPECT_EQ(nvals_, 0);
   EXPECT_EQ(kestos_sim::call_names(), (std::vector<std::string>{"secAcctDbLock", "secAcctDbUnlock"}));
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
 }
 
 TEST_F(ListingTest, ClassQueryWithANullUdroleCellAfterGrowingFreesEverything) {
@@ -370,7 +370,7 @@ TEST_F(ListingTest, ClassQueryWithoutADynamicConnectionReleasesBothLocks) {
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "secAcctDbLock");
   EXPECT_EQ(names.back(), "secAcctDbUnlock");
-  EXPECT_EQ(rbac_test::open_descriptors_of(db::paths::kLockFile), 0);
+  EXPECT_TRUE(rbac_test::lock_released());
   rmdir(db::paths::kDynamicDb);
 }
 

@@ -112,6 +112,23 @@ int open_descriptors_of(const std::string &path) {
   return n;
 }
 
+::testing::AssertionResult lock_released() {
+  int fd = open(db::paths::kLockFile, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) return ::testing::AssertionSuccess() << "no lock file";
+  if (fd < 0) return ::testing::AssertionFailure() << "cannot open the lock file: errno " << errno;
+  struct flock look = {};
+  look.l_type = F_WRLCK;
+  look.l_whence = SEEK_SET;
+  int rc = fcntl(fd, F_OFD_GETLK, &look);
+  close(fd);
+  if (rc != 0) return ::testing::AssertionFailure() << "F_OFD_GETLK failed: errno " << errno;
+  if (look.l_type != F_UNLCK)
+    return ::testing::AssertionFailure() << "a lock is still held from byte " << look.l_start;
+  int kept = open_descriptors_of(db::paths::kLockFile);
+  if (kept > 1) return ::testing::AssertionFailure() << kept << " descriptors of the lock file are open";
+  return ::testing::AssertionSuccess();
+}
+
 const char *helper_program() { return RBAC_TEST_HELPER; }
 
 void RbacTest::SetUp() {

@@ -43,6 +43,11 @@ std::vector<std::vector<std::string>> rows_of(sqlite3 *conn, const std::string &
 // Open descriptors of this process whose target is `path`.
 int open_descriptors_of(const std::string &path);
 
+// Success when no process holds a record lock on any byte of the lock file (asked through a
+// descriptor of its own, so this process's locks count too) and this process keeps at most one
+// descriptor of it (the one a thread keeps between its locked reads).
+::testing::AssertionResult lock_released();
+
 // The path of the process helper (prints its arguments, environment and signal mask).
 const char *helper_program();
 
