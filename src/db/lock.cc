@@ -20,12 +20,15 @@
 //
 // Kept descriptors.  The locked reads of the dynamic database (DynamicReadLock, shared only) keep
 // one descriptor of the lock file per thread between reads, instead of opening and closing the
-// file each time, which costs most of a read whose answer is already known.  Before each use the
-// lock path is looked at (one stat, links not followed): when it no longer names the file the
-// descriptor holds (removed, replaced, made a link, or another path set), the descriptor is closed
-// and the path opened again, as a fresh open would.  Each thread's descriptor is its own open file
-// description, so threads still exclude each other; it is closed when the thread ends.  The
-// exported rbac_db_lock always opens its own descriptor, which rbac_db_unlock closes.
+// file each time, which costs most of a read whose answer is already known.  Before each use one
+// fstat of the descriptor confirms that it still refers to the file it was opened on and that the
+// file still has a name; when not (the file removed, or replaced by a rename; the host closed the
+// descriptor; another lock path set), the path is opened again, as a fresh open would.  A lock
+// file given a second name and then removed from the lock path is not noticed: that takes the
+// file's owner, who can break the lock in other ways anyway.  Each thread's descriptor is its own
+// open file description, so threads still exclude each other; it is closed by rbac_close and when
+// the thread ends.  The exported rbac_db_lock always opens its own descriptor, which
+// rbac_db_unlock closes.
 //
 // Fork.  An open-file-description lock is shared by every descriptor that refers to the open
 // file, and fork copies descriptors: a child's unlock would release its parent's lock, and a
