@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,12 @@ namespace {
 constexpr std::size_t kChunkFirst = 4096;
 constexpr std::size_t kChunkMax = 64 * 1024;
 constexpr unsigned long long kGidMax = 0xffffffffULL;
+
+// White space as glibc's parser sees it (isspace): the six ASCII characters, in every locale glibc
+// can run in (its locales' character sets are ASCII-compatible, and none of their single bytes
+// stands for another white-space character).  Written out, as a fresh process's first lookup
+// would otherwise fault in the C library's character-class code and table for it.
+bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // What one line holds for a lookup.
 struct Entry {
@@ -35,7 +40,7 @@ struct Entry {
 // negates, so "-0" is 0 and "-1" is huge).
 gid_t parse_gid(const char *p, const char *end, const char **endp, bool *fits) {
   const char *q = p;
-  while (q < end && std::isspace(static_cast<unsigned char>(*q))) ++q;
+  while (q < end && is_space(static_cast<unsigned char>(*q))) ++q;
   bool negative = false;
   if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
   const char *digits = q;
@@ -63,7 +68,7 @@ gid_t parse_gid(const char *p, const char *end, const char **endp, bool *fits) {
 std::size_t count_members(const char *p, const char *end) {
   std::size_t k = 0;
   while (p < end) {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (p < end && is_space(static_cast<unsigned char>(*p))) ++p;
     const char *elt = p;
     while (p < end && *p != ',') ++p;
     if (p > elt) ++k;
@@ -111,7 +116,7 @@ Step one_line(const char *p, std::size_t n, std::size_t size, bool *no_memory, M
   const void *nul = std::memchr(p, '\0', n);
   std::size_t z = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - p) : n;
   std::size_t ws = 0;
-  while (ws < z && std::isspace(static_cast<unsigned char>(p[ws]))) ++ws;
+  while (ws < z && is_space(static_cast<unsigned char>(p[ws]))) ++ws;
   if (ws == z || p[ws] == '#') return Step::kNext;
   // glibc moves the text left over its leading white space without its terminator, so the text
   // parsed is the rest followed by the line's last `ws` characters again.  Only a last line

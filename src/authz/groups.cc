@@ -65,19 +65,77 @@ bool unsettled(const FileId &id) {
   return now.tv_sec - id.mtime.tv_sec < kSettleSeconds;
 }
 
-// Whether nsswitch.conf's "group:" entries name "files" and nothing else (bracketed actions
-// aside).  No such entry, or a file that cannot be read, counts as another source.
-bool groups_from_files_only(const char *path) {
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text's "group:" entries name "files" and nothing else (bracketed actions aside),
+// the text ending at its first NUL.  No such entry counts as another source.  Plain loops rather
+// than the C library's string functions: a fresh process's first check would otherwise look each
+// of them up and fault in its code, which costs it more than the scan.
+bool names_files_only(const char *text, std::size_t len) {
+  for (std::size_t i = 0; i < len; ++i)
+    if (text[i] == '\0') len = i;
+  const char *end_of_text = text + len;
+  bool found = false, files_only = true;
+  for (const char *line = text; line < end_of_text;) {
+    const char *end = line;
+    while (end < end_of_text && *end != '\n') ++end;
+    const char *stop = line;  // the line without its comment
+    while (stop < end && *stop != '#') ++stop;
+    const char *p = line;
+    while (p < stop && blank(*p)) ++p;
+    static constexpr char kGroup[] = "group";
+    std::size_t k = 0;
+    while (k < 5 && p + k < stop && p[k] == kGroup[k]) ++k;
+    if (k == 5) {
+      const char *q = p + 5;
+      while (q < stop && blank(*q)) ++q;
+      if (q < stop && *q == ':') {
+        found = true;
+        for (p = q + 1;;) {
+          while (p < stop && (blank(*p) || *p == '\r')) ++p;
+          if (p == stop) break;
+          if (*p == '[') {
+            while (p < stop && *p != ']') ++p;
+            if (p < stop) ++p;
+            continue;
+          }
+          const char *word = p;
+          while (p < stop && !blank(*p) && *p != '\r' && *p != '[') ++p;
+          static constexpr char kFiles[] = "files";
+          bool is_files = p - word == 5;
+          for (int i = 0; is_files && i < 5; ++i) is_files = word[i] == kFiles[i];
+          if (!is_files) files_only = false;
+        }
+      }
+    }
+    line = end < end_of_text ? end + 1 : end_of_text;
+  }
+  return found && files_only;
+}
+
+// Looks at nsswitch.conf: *files_only says whether it names files alone as the source of groups
+// (false when it cannot be read), *id the version looked at, from the open descriptor (or from
+// the path when it cannot be opened).  False when there is no such file to look at.  The file is
+// read up to the size its descriptor gives, without a last read to find its end.
+bool look_at_sources(const char *path, FileId *id, bool *files_only) {
+  *files_only = false;
   int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return file_id(path, id);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return file_id(path, id);
+  }
+  *id = FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
   // Room for a page first (nsswitch.conf is smaller), doubled while a read fills it.
   std::size_t cap = 4096;
-  char *text = static_cast<char *>(std::malloc(cap + 1));
+  char *text = static_cast<char *>(std::malloc(cap));
   std::size_t len = 0;
   ssize_t n = 0;
+  const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   while (text != nullptr && len < kNsswitchMax) {
     if (len == cap) {
-      char *grown = static_cast<char *>(std::realloc(text, 2 * cap + 1));
+      char *grown = static_cast<char *>(std::realloc(text, 2 * cap));
       if (grown == nullptr) {
         std::free(text);
         text = nullptr;
@@ -86,43 +144,17 @@ bool groups_from_files_only(const char *path) {
       text = grown;
       cap *= 2;
     }
-    n = read(fd, text + len, cap - len);
+    std::size_t asked = cap - len;
+    n = read(fd, text + len, asked);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     len += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < asked && len >= size) break;  // its end, as of the fstat
   }
   close(fd);
-  if (text == nullptr || n < 0 || len >= kNsswitchMax) {
-    std::free(text);
-    return false;
-  }
-  text[len] = '\0';
-  bool found = false, files_only = true;
-  for (char *line = text; line != nullptr && *line != '\0';) {
-    char *end = std::strchr(line, '\n');
-    if (end != nullptr) *end = '\0';
-    if (char *comment = std::strchr(line, '#'); comment != nullptr) *comment = '\0';
-    const char *p = line + std::strspn(line, " \t");
-    if (std::strncmp(p, "group", 5) == 0 && p[5 + std::strspn(p + 5, " \t")] == ':') {
-      found = true;
-      p = std::strchr(p, ':') + 1;
-      for (;;) {
-        p += std::strspn(p, " \t\r");
-        if (*p == '\0') break;
-        if (*p == '[') {
-          const char *close_bracket = std::strchr(p, ']');
-          p = close_bracket != nullptr ? close_bracket + 1 : p + std::strlen(p);
-          continue;
-        }
-        std::size_t word = std::strcspn(p, " \t\r[");
-        if (word != 5 || std::strncmp(p, "files", 5) != 0) files_only = false;
-        p += word;
-      }
-    }
-    line = end != nullptr ? end + 1 : nullptr;
-  }
+  if (text != nullptr && n >= 0 && len < kNsswitchMax) *files_only = names_files_only(text, len);
   std::free(text);
-  return found && files_only;
+  return true;
 }
 
 // One successful lookup: by name (name -> gid) or by id (gid -> name), kept apart because a group
@@ -170,22 +202,32 @@ long long monotonic_ns() {
 }
 
 // Under the lock: whether nsswitch.conf names files alone as the source of groups, looked at
-// again when the last look is a second old.
+// again when the last look is a second old, and read again only when that look finds another file
+// or another version of it.
 bool groups_from_files_now() {
   long long now = monotonic_ns();
   if (g_cache.nss_known && now - g_cache.nss_checked < kSourcesRecheckNs) return g_cache.files_only;
   FileId nss;
-  if (!file_id(db::paths::kNsswitch, &nss)) {
+  if (g_cache.nss_known) {
+    if (!file_id(db::paths::kNsswitch, &nss)) {
+      g_cache.nss_known = g_cache.files_only = false;
+      return false;
+    }
+    if (nss == g_cache.nss) {
+      g_cache.nss_checked = now;
+      return g_cache.files_only;
+    }
+  }
+  bool files_only = false;
+  if (!look_at_sources(db::paths::kNsswitch, &nss, &files_only)) {
     g_cache.nss_known = g_cache.files_only = false;
     return false;
   }
-  if (!g_cache.nss_known || !(g_cache.nss == nss)) {
-    g_cache.files_only = groups_from_files_only(db::paths::kNsswitch);
-    g_cache.nss = nss;
-    g_cache.nss_known = true;
-  }
+  g_cache.files_only = files_only;
+  g_cache.nss = nss;
+  g_cache.nss_known = true;
   g_cache.nss_checked = now;
-  return g_cache.files_only;
+  return files_only;
 }
 
 // Under the lock, groups coming from the group file alone: empties the entries unless they were

@@ -18,7 +18,6 @@
 namespace db {
 // All bits set until the key exists, so a slot lookup before creation finds nothing.
 pthread_key_t rbac_db_key = static_cast<pthread_key_t>(-1);
-pthread_once_t rbac_db_once = PTHREAD_ONCE_INIT;
 }  // namespace db
 
 namespace {
@@ -27,7 +26,6 @@ using db::rbac_db_key;
 constexpr unsigned kMaxInitArg = 4;
 
 extern "C" void release_destructor(void *pdb) { db::rbac_db_release(static_cast<rbac_db_t *>(pdb)); }
-extern "C" void key_create_once() { db::rbac_key_create(); }
 
 db::Record *record_of(rbac_db_t *pdb) { return reinterpret_cast<db::Record *>(pdb); }
 
@@ -161,7 +159,10 @@ int rbac_db_open(const char *path, sqlite3 **slot) {
   return ret;
 }
 
-void rbac_key_ensure() { pthread_once(&rbac_db_once, key_create_once); }
+void rbac_key_ensure() {
+  static const bool created = (rbac_key_create(), true);
+  (void)created;
+}
 
 rbac_db_t *rbac_db_get(Database which) {
   rbac_key_ensure();

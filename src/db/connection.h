@@ -59,10 +59,12 @@ Journal journal_of(sqlite3 *conn);
 // request.  A record belongs to its thread: nothing here may be called with another thread's
 // record.  The key's destructor releases a thread's record when the thread ends.
 
-// Creates the key; run once per process through rbac_db_once.  A failure is reported to the
+// Creates the key; run once per process through rbac_key_ensure.  A failure is reported to the
 // assertion service and leaves the key unset (every later lookup then finds no record).
 void rbac_key_create();
-// Makes sure the key exists (rbac_db_once); safe from any thread, any number of times.
+// Makes sure the key exists; safe from any thread, any number of times.  The one-time control is
+// a function-local static, which (unlike pthread_once) makes no system call when no other thread
+// waits for it: a fresh process's first check pays for none.
 void rbac_key_ensure();
 // Closes the record's static then dynamic connection, frees the record, and clears this thread's
 // slot whatever `pdb` was (null included).  Returns pthread_setspecific's result.
@@ -78,7 +80,6 @@ int rbac_db_open(const char *path, sqlite3 **slot);
 // released entirely, never handed out half open.
 rbac_db_t *rbac_db_get(Database which);
 extern pthread_key_t rbac_db_key;
-extern pthread_once_t rbac_db_once;
 
 }  // namespace db
 

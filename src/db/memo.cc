@@ -55,7 +55,6 @@ struct alignas(64) Shard {
 Shard g_shards[kShards];
 std::atomic<bool> g_enabled{true};
 std::atomic<long long> g_settle_ns{kDefaultSettleNs};
-pthread_once_t g_once = PTHREAD_ONCE_INIT;
 // Entries a fork child inherited: never used again, kept reachable (another thread of the parent
 // may have been changing their shard when it forked).
 Entry *g_inherited[kShards];
@@ -91,12 +90,17 @@ extern "C" void forget_in_child() {
   }
 }
 
-extern "C" void setup_once() {
+void setup_once() {
   init_shards();
   pthread_atfork(nullptr, nullptr, forget_in_child);
 }
 
-void ensure_setup() { pthread_once(&g_once, setup_once); }
+// One-time set-up through a function-local static: unlike pthread_once, no system call when no
+// other thread waits for it.
+void ensure_setup() {
+  static const bool done = (setup_once(), true);
+  (void)done;
+}
 
 unsigned long long fnv1a(const char *data, std::size_t len) {
   unsigned long long h = 1469598103934665603ull;

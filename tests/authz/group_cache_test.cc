@@ -208,6 +208,9 @@ struct SourceCase {
   bool cached;
 };
 
+// Longer than the first read's page: the entry that decides comes after it.
+const std::string kPastTheFirstPage = "#" + std::string(6000, ' ') + "\ngroup: files ldap\n";
+
 const SourceCase kSources[] = {
     {"files_alone", "group: files\n", true},
     {"files_with_an_action", "group:\tfiles [SUCCESS=merge]\n", true},
@@ -218,6 +221,12 @@ const SourceCase kSources[] = {
     {"systemd_after_an_action", "group: files [NOTFOUND=return] systemd\n", false},
     {"no_group_entry", "passwd: files\n", false},
     {"other_database_only", "groupx: files\nnetgroup: files\n", false},
+    {"blanks_before_the_colon", "  group \t: files\n", true},
+    {"carriage_returns", "group: files\r\n", true},
+    {"action_never_closed", "group: files [NOTFOUND=return", true},
+    {"a_longer_word", "group: filesx\n", false},
+    {"a_shorter_word", "group: file\n", false},
+    {"decided_past_the_first_page", kPastTheFirstPage.c_str(), false},
 };
 
 class GroupSourceTest : public GroupCacheTest, public ::testing::WithParamInterface<SourceCase> {};
