@@ -25,7 +25,7 @@
 // file still has a name; when not (the file removed, or replaced by a rename; the host closed the
 // descriptor; another lock path set), the path is opened again, as a fresh open would.  A lock
 // file given a second name and then removed from the lock path is not noticed: that takes the
-// file's owner, who can break the lock in other ways anyway.  Each thread's descriptor is its own
+// file's owner (or root), who can break the lock in other ways anyway.  Each thread's descriptor is its own
 // open file description, so threads still exclude each other; it is closed by rbac_close and when
 // the thread ends.  The exported rbac_db_lock always opens its own descriptor, which
 // rbac_db_unlock closes.
@@ -162,6 +162,44 @@ int create_lock_file(const char *path) {
   return rc;
 }
 
+// The lock files this process opened (device and inode), for the fork child handler: it replaces an
+// inherited descriptor only while the descriptor still refers to one of them, because a host may
+// have closed a descriptor the library keeps and got the number back for a file of its own.  Once
+// more files than the table holds were opened, every noted descriptor is replaced, as before.
+// Entries are written only inside enter_opening/leave_opening, so a fork never sees one half made.
+constexpr int kKnownLockFiles = 8;
+struct KnownFile {
+  std::atomic<unsigned long long> dev{0}, ino{0};  // ino 0: a free entry
+};
+KnownFile g_known[kKnownLockFiles];
+std::atomic<bool> g_known_full{false};
+
+void note_lock_file(const struct stat &st) {
+  for (KnownFile &k : g_known) {
+    unsigned long long ino = k.ino.load();
+    if (ino == 0) {
+      if (!k.ino.compare_exchange_strong(ino, st.st_ino)) {
+        if (ino == st.st_ino && k.dev.load() == st.st_dev) return;
+        continue;
+      }
+      k.dev.store(st.st_dev);
+      return;
+    }
+    if (ino == st.st_ino && k.dev.load() == st.st_dev) return;
+  }
+  g_known_full.store(true);
+}
+
+// Whether descriptor `fd` refers to a lock file this process opened (async-signal-safe).
+bool refers_to_a_lock_file(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (g_known_full.load()) return true;
+  for (const KnownFile &k : g_known)
+    if (k.ino.load() == st.st_ino && k.dev.load() == st.st_dev) return true;
+  return false;
+}
+
 // Opens (creating if need be) the lock file and notes the descriptor, leaving what the file is in
 // *st; -1 with errno set.
 int open_lock_file(const char *path, struct stat *st) {
@@ -169,6 +207,7 @@ int open_lock_file(const char *path, struct stat *st) {
   int fd = open_existing(path, st);
   if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path, st);
   int err = errno;
+  if (fd >= 0) note_lock_file(*st);
   mark(g_held, fd);
   leave_opening();
   errno = err;
@@ -300,13 +339,20 @@ pthread_key_t g_kept_key;
 std::atomic<bool> g_kept_key_made{false};  // set once, inside g_kept_once
 pthread_once_t g_kept_once = PTHREAD_ONCE_INIT;
 
-// Forgets a kept descriptor, closing it only when `close_it` (it is still ours).  In a child, the
+// Whether the kept descriptor still refers to the file it was opened on (the host may have closed
+// it, and got the number back for a file of its own).
+bool still_kept_file(const KeptLock &kept) {
+  struct stat now;
+  return fstat(kept.fd, &now) == 0 && now.st_dev == kept.dev && now.st_ino == kept.ino;
+}
+
+// Forgets a kept descriptor, closing it only when `close_it` and it is still ours.  In a child, the
 // placeholder put in place of the parent's is closed without any record-lock call.
 void drop_kept(KeptLock *kept, bool close_it) {
   if (kept->fd >= 0) {
     if (kept->generation != g_fork_generation.load()) {
       if (unmark(g_inherited, kept->fd)) close(kept->fd);
-    } else if (close_it) {
+    } else if (close_it && still_kept_file(*kept)) {
       close_lock_file(kept->fd);
     } else {
       unmark(g_held, kept->fd);
@@ -382,6 +428,7 @@ void lock_forget_after_fork() noexcept {
     while (bits != 0) {
       int fd = w * kWordBits + __builtin_ctzll(bits);
       bits &= bits - 1;
+      if (!refers_to_a_lock_file(fd)) continue;  // closed by the host, the number perhaps reused
       if (placeholder < 0) placeholder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
       // dup3 drops this process's reference to the open file without unlocking it and keeps the
       // number taken.  Without a placeholder the copy stays, but is still never unlocked here.

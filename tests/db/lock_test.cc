@@ -521,13 +521,20 @@ class SameThreadChecks {
       : thread_([this] {
           first_.set_value(check());
           go_.get_future().wait();
-          second_.set_value(check());
+          second_.set_value(second_wanted_ ? check() : 0);
         }) {}
   ~SameThreadChecks() {
     if (!went_) go_.set_value();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   int first() { return first_future_.get(); }
+  // The thread ends without its second check.
+  void end() {
+    second_wanted_ = false;
+    went_ = true;
+    go_.set_value();
+    thread_.join();
+  }
   // The second check starts; it must wait for the exclusive lock another process holds, and
   // answer once that lock is released.
   void expect_second_waits_for_writer(const char *why) {
@@ -546,6 +553,7 @@ class SameThreadChecks {
   std::future<int> first_future_ = first_.get_future(), second_future_ = second_.get_future();
   std::promise<void> go_;
   bool went_ = false;
+  bool second_wanted_ = true;
   std::thread thread_;  // last: started once everything it uses exists
 };
 
@@ -610,6 +618,69 @@ TEST_F(LockUnderChecksTest, KeptDescriptorClosedByTheHostIsNeitherUsedNorClosedA
   }
   checks.expect_second_waits_for_writer("the check locked the host's file in place of the lock file");
   EXPECT_NE(fcntl(host_fd, F_GETFD), -1) << "the host's descriptor was closed";
+  close(host_fd);
+  unlink(own.c_str());
+}
+
+// The host closes the library's kept descriptor and opens a file of its own at that number
+// (`reuse_kept_number`); returns the file's inode, its descriptor left in *fd.
+ino_t reuse_kept_number(int kept, const std::string &own, int *fd) {
+  EXPECT_EQ(close(kept), 0);
+  int host_fd = open(own.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  EXPECT_GE(host_fd, 0);
+  if (host_fd != kept) {
+    EXPECT_EQ(dup2(host_fd, kept), kept);
+    close(host_fd);
+  }
+  *fd = kept;
+  struct stat st;
+  EXPECT_EQ(fstat(kept, &st), 0);
+  return st.st_ino;
+}
+
+ino_t inode_of(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? st.st_ino : 0;
+}
+
+// Neither the kept descriptor's end with its thread nor a fork child's handler touches a number
+// the host took back for a file of its own.
+TEST_F(LockUnderChecksTest, HostsFileAtTheKeptNumberSurvivesThreadEndAndFork) {
+  const std::string own = std::string(db::paths::kLockFile) + ".host";
+  int host_fd = -1;
+  ino_t host_ino = 0;
+  {
+    SameThreadChecks checks;
+    ASSERT_EQ(checks.first(), RBAC_OK);
+    int kept = lock_descriptor_number();
+    ASSERT_GE(kept, 0);
+    host_ino = reuse_kept_number(kept, own, &host_fd);
+    checks.end();
+  }
+  EXPECT_EQ(inode_of(host_fd), host_ino) << "the thread's end closed the host's descriptor";
+  close(host_fd);
+
+  ASSERT_EQ(rbac_udrole_check_permission(701, "portshow", nullptr), RBAC_OK);
+  int kept = lock_descriptor_number();
+  ASSERT_GE(kept, 0);
+  host_ino = reuse_kept_number(kept, own, &host_fd);
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ino_t seen = inode_of(host_fd);
+    _exit(write_record(report[1], seen) ? 0 : 3);
+  }
+  close(report[1]);
+  ino_t seen_in_child = 0;
+  ASSERT_TRUE(read_record(report[0], &seen_in_child));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(seen_in_child, host_ino) << "the fork handler replaced the host's descriptor";
+  EXPECT_EQ(rbac_udrole_check_permission(701, "portshow", nullptr), RBAC_OK);
+  EXPECT_EQ(inode_of(host_fd), host_ino);
   close(host_fd);
   unlink(own.c_str());
 }
