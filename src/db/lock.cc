@@ -25,10 +25,10 @@
 // file still has a name; when not (the file removed, or replaced by a rename; the host closed the
 // descriptor; another lock path set), the path is opened again, as a fresh open would.  A lock
 // file given a second name and then removed from the lock path is not noticed: that takes the
-// file's owner (or root), who can break the lock in other ways anyway.  Each thread's descriptor is its own
-// open file description, so threads still exclude each other; it is closed by rbac_close and when
-// the thread ends.  The exported rbac_db_lock always opens its own descriptor, which
-// rbac_db_unlock closes.
+// file's owner (or root), who can break the lock in other ways anyway.  Each thread's descriptor
+// is its own open file description, so threads still exclude each other; it is closed by
+// rbac_close and when the thread ends.  The exported rbac_db_lock always opens its own
+// descriptor, which rbac_db_unlock closes.
 //
 // Fork.  An open-file-description lock is shared by every descriptor that refers to the open
 // file, and fork copies descriptors: a child's unlock would release its parent's lock, and a

@@ -542,7 +542,8 @@ class SameThreadChecks {
     ASSERT_TRUE(writer.holds_within(kPromptMs));
     went_ = true;
     go_.set_value();
-    EXPECT_EQ(second_future_.wait_for(std::chrono::milliseconds(kMustWaitMs)), std::future_status::timeout) << why;
+    EXPECT_EQ(second_future_.wait_for(std::chrono::milliseconds(kMustWaitMs)), std::future_status::timeout)
+        << why;
     EXPECT_TRUE(writer.release());
     EXPECT_EQ(second_future_.get(), RBAC_OK);
   }
@@ -598,7 +599,9 @@ const KeptCase kKeptCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LockPath, KeptDescriptorTest, ::testing::ValuesIn(kKeptCases),
-                         [](const ::testing::TestParamInfo<KeptCase> &p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<KeptCase> &p) {
+                           return std::string(p.param.name);
+                         });
 
 // A host that closes the library's kept descriptor and gets the number back for a file of its own:
 // the next check neither locks that file in place of the lock file nor closes it.
