@@ -111,6 +111,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (ips != run.counters.end()) throughputs_[key].push_back(ips->second.value);
       auto rows = run.counters.find("rows");
       if (rows != run.counters.end()) rows_[key] = rows->second.value;
+      auto paired = run.counters.find("first/bare");
+      if (paired != run.counters.end()) paired_.push_back(paired->second.value);
     }
   }
 
@@ -138,6 +140,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     median(times_[r.limit]) / rows_[r.limit], median(times_[r.measured]) / rows_[r.limit]);
       }
     }
+    // A fresh process's first check against a bare open, paired round by round (each round's two
+    // processes meet the same machine), the goal's figure; the line above pairs only medians.
+    if (!paired_.empty()) {
+      double value = median(paired_);
+      std::printf("  %-68s %-26s %6.2f  [<= 1.10: %s]\n", "fresh process: first check / bare open, paired per round",
+                  "BM_FreshProcessRatios", value, value <= 1.1 ? "met" : "NOT MET");
+    }
     for (const char *memstatus : {"1", "0"}) {
       std::string one = std::string("BM_ThreadsJoin/memstatus:") + memstatus + "/threads:1";
       std::string eight = std::string("BM_ThreadsJoin/memstatus:") + memstatus + "/threads:8";
@@ -164,6 +173,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, std::vector<double>> times_, throughputs_;
   std::map<std::string, double> rows_;
+  std::vector<double> paired_;  // BM_FreshProcessRatios's median first/bare of each repetition
 };
 
 // The group database of the benchmarks: built-in roles and one user-defined role, read by
