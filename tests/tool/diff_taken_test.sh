@@ -52,7 +52,9 @@ run() {
   }
   for format in $formats; do
     for pass in same other; do
-      if [ $pass = same ]; then cp "$tmp/old/dynamic" "$tmp/new/dynamic"; else cp "$tmp/other_dynamic" "$tmp/new/dynamic"; fi
+      dynamic="$tmp/old/dynamic"
+      [ $pass = same ] || dynamic="$tmp/other_dynamic"
+      cp "$dynamic" "$tmp/new/dynamic"
       : >"$tmp/calls.$pass"
       KESTOS_SIM_TRACE="$tmp/calls.$pass" "$launcher" diff --format $format "$@" "$tmp/old" "$tmp/new" \
         >"$tmp/raw.$pass" 2>"$tmp/err.$pass"

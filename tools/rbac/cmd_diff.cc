@@ -441,7 +441,8 @@ void append_value(sqlite3_stmt *stmt, int col, std::string *out) {
     }
     case SQLITE_TEXT: {
       const unsigned char *t = sqlite3_column_text(stmt, col);
-      bytes.assign(reinterpret_cast<const char *>(t), static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+      bytes.assign(reinterpret_cast<const char *>(t),
+                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
       break;
     }
     case SQLITE_BLOB: {
@@ -459,16 +460,17 @@ void append_value(sqlite3_stmt *stmt, int col, std::string *out) {
   *out += bytes;
 }
 
+// A cell as a text that ends at a zero byte, as read_names reads it.
 std::string text_at(sqlite3_stmt *stmt, int col) {
   const unsigned char *t = sqlite3_column_text(stmt, col);
-  return t != nullptr ? reinterpret_cast<const char *>(t) : "";  // ends at a zero byte, as read_names reads it
+  return t != nullptr ? reinterpret_cast<const char *>(t) : "";
 }
 
 // What one side's command questions read of its static database, by name.
 struct CommandInputs {
-  std::string schema;                          // sqlite_master and the text encoding
-  std::map<std::string, std::string> of_name;  // Command_Name -> its rows and its classes' mof rows
-  std::set<std::string> unplain;               // names whose questions are always asked
+  std::string schema;                            // sqlite_master and the text encoding
+  std::map<std::string, std::string> of_name;    // Command_Name -> its rows and its classes' mof rows
+  std::set<std::string> unplain;                 // names whose questions are always asked
   std::map<std::string, CommandRow> by_subject;  // "command X OPT" -> the first row giving it
 };
 
@@ -497,7 +499,8 @@ bool each_row(sqlite3 *conn, const char *sql, const std::function<bool(sqlite3_s
 int column_at(sqlite3_stmt *stmt, trace::Column column) {
   std::string wanted = column_name(column);
   for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-    if (const char *n = sqlite3_column_name(stmt, c); n != nullptr && strcasecmp(n, wanted.c_str()) == 0) return c;
+    if (const char *n = sqlite3_column_name(stmt, c); n != nullptr && strcasecmp(n, wanted.c_str()) == 0)
+      return c;
   return -1;
 }
 
@@ -552,8 +555,8 @@ std::optional<CommandInputs> command_inputs_of(const std::string &static_db) {
   if (!ok) return std::nullopt;
   std::map<std::string, std::set<std::string>> classes;  // Command_Name -> its rows' MOF_Class
   ok = each_row(conn.get(), "SELECT * FROM cli ORDER BY ROWID;", [&](sqlite3_stmt *s) {
-    int at[] = {column_at(s, Column::kCommandName), column_at(s, Column::kOption), column_at(s, Column::kMofClass),
-                column_at(s, Column::kMofProperty)};
+    int at[] = {column_at(s, Column::kCommandName), column_at(s, Column::kOption),
+                column_at(s, Column::kMofClass), column_at(s, Column::kMofProperty)};
     for (int c : at)
       if (c < 0 || sqlite3_column_type(s, c) != SQLITE_TEXT) return false;
     std::string name = text_at(s, at[0]);
@@ -929,7 +932,9 @@ bool collect(std::span<Child> children, std::span<const std::string> asking, std
 }
 
 // Whether the child's every statement ran: none failed, none was stopped.
-bool ran_clean(const Child &c) { return c.doc["statements"].empty() && !c.doc["step_limit_reached"].get<bool>(); }
+bool ran_clean(const Child &c) {
+  return c.doc["statements"].empty() && !c.doc["step_limit_reached"].get<bool>();
+}
 
 // Hands the child's failed statements and stopped one to this process's watch, in the children's
 // order, and gives back its document.
@@ -958,7 +963,8 @@ void side_data(Json *docs, Child *children, SideData *d) {
 // Fills in the new side's cells and readings of the names it took from the old side, which asked
 // the same questions of the same rows: from the old side's commands and rules parts into the new
 // side's.  False when one is not there to take.
-bool take_answers(const SideData &commands, const SideData &rules, SideData *to_commands, SideData *to_rules) {
+bool take_answers(const SideData &commands, const SideData &rules, SideData *to_commands,
+                  SideData *to_rules) {
   for (auto &[caller, cells] : to_commands->commands) {
     if (to_commands->taken_commands.empty()) break;
     auto theirs = commands.commands.find(caller);
@@ -1488,7 +1494,8 @@ bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compare
     for (const Child &c : children)
       clean = clean && c.read && ran_clean(c) && !c.doc["document"].contains("problem");
     const std::size_t rest = static_cast<std::size_t>(Part::kRest);
-    clean = clean && children[rest].doc["document"]["callers"] == children[kPerSide + rest].doc["document"]["callers"];
+    clean = clean &&
+            children[rest].doc["document"]["callers"] == children[kPerSide + rest].doc["document"]["callers"];
     clean = clean && take_answers(children[static_cast<std::size_t>(Part::kCommands)].answers,
                                   children[static_cast<std::size_t>(Part::kRules)].answers,
                                   &children[kNewCommands].answers, &children[kNewRules].answers);
@@ -1504,8 +1511,8 @@ bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compare
         *status = fail(io, error);
         return false;
       }
-      if (!collect(std::span<Child>(&children[kNewCommands], 2), std::span<const std::string>(&asking[kNewCommands], 2),
-                   nullptr, &error)) {
+      if (!collect(std::span<Child>(&children[kNewCommands], 2),
+                   std::span<const std::string>(&asking[kNewCommands], 2), nullptr, &error)) {
         *status = fail(io, error);
         return false;
       }
