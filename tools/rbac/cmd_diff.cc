@@ -248,8 +248,11 @@ constexpr const char *kSnmpRules[] = {"context", "admin domain read", "admin dom
 
 // The library's readings of each row's rules and yes/no columns, by the getters a tool on the
 // switch calls: by subject, the readings in the order their names above give.  Written as the
-// count of subjects, then each subject, its count of readings and the readings.
-void rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects, WireOut *wire) {
+// count of subjects, then each subject, its count of readings and the readings; a command whose
+// name is `taken` from the other side has kTakenReadings for its count, and no readings.
+constexpr uint64_t kTakenReadings = ~uint64_t{0};
+void rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject> &objects,
+              const std::set<std::string> &taken, WireOut *wire) {
   Keyed rules;
   auto availability = [](int v, int absent) {
     return v == 1        ? std::string("available")
@@ -260,6 +263,10 @@ void rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
   };
   capture_stdout([&] {
     for (const CommandRow &r : rows) {
+      if (taken.count(r.command)) {
+        rules.set("command " + subject(r), Json());
+        continue;
+      }
       const char *cmd = r.command.c_str();
       const char *opt = r.option.empty() ? nullptr : r.option.c_str();
       rules.set(
@@ -284,6 +291,10 @@ void rules_of(const std::vector<CommandRow> &rows, const std::vector<SnmpObject>
   wire->number(rules.items().size());
   for (const auto &[key, readings] : rules.items()) {
     wire->text(key);
+    if (readings.is_null()) {
+      wire->number(kTakenReadings);
+      continue;
+    }
     wire->number(readings.size());
     for (const Json &r : readings) wire->text(r.get<std::string>());
   }
@@ -315,14 +326,22 @@ CellAnswer unpacked(int64_t v) {
   return a;
 }
 
-// Every command and option of the side as each of its callers, cell by cell: the questions' keys,
-// and each caller's packed answers in their order.  Written as the count of keys and the keys,
-// then the count of callers and, for each, its name, its count of cells and the cells.
+// Every command and option of the side as each of its callers, cell by cell, but for the names
+// `taken` from the other side: the questions' keys, each with whether it was taken, and each
+// caller's packed answers to the questions asked, in their order.  Written as the count of keys
+// and the keys with their marks, then the count of callers and, for each, its name, its count of
+// cells and the cells.
 void command_answers_of(const std::vector<CallerRole> &callers, const std::vector<CommandRow> &rows,
-                        WireOut *wire) {
-  std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(rows));
+                        const std::set<std::string> &taken, WireOut *wire) {
+  std::vector<CommandRow> asked;
+  for (const CommandRow &r : rows)
+    if (!taken.count(r.command)) asked.push_back(r);
+  std::vector<std::vector<CellAnswer>> cells = ask_cells_as_each(callers, questions_of(asked));
   wire->number(rows.size());
-  for (const CommandRow &r : rows) wire->text("command " + subject(r));
+  for (const CommandRow &r : rows) {
+    wire->text("command " + subject(r));
+    wire->number(taken.count(r.command));
+  }
   wire->number(callers.size());
   for (std::size_t c = 0; c < callers.size(); ++c) {
     wire->text(callers[c].name);
@@ -385,6 +404,223 @@ Json files_of(const Side &side) {
   return files;
 }
 
+// ---- Questions the new side need not ask again -------------------------------------------------
+//
+// A command question (its permission, context and access-gateway steps, and the readings of its
+// rules) reads, of the databases, only these: the static database's cli rows whose Command_Name
+// is the question's name (every statement binds it: "... FROM cli WHERE Command_Name=? ..."), the
+// mof rows the join matches to their MOF_Class and MOF_Property, and the dynamic database (the
+// user-defined roles' udrole); of the platform, the caller's role and group and the simulator
+// settings.  So when both sides hold the same schema, the same dynamic file, the same groups and
+// the same callers, a name whose cli rows and whose classes' mof rows are the same, value for
+// value and type for type, in the same order, gets the same answers on both sides, and the new
+// side takes them from the old one.  Everything the proof leans on is checked, and where a check
+// cannot be made the question is asked:
+// - the name is asked as stored only when it is plain (no capital letter, no '/', no space, only
+//   ASCII): the library lower-cases and takes the base name, and only then are its statements
+//   sure to read this name's rows alone;
+// - every name, option, class and property is a text, and no schema text holds a collation, so
+//   "=" is a byte comparison: a row is read only by its own name;
+// - no sqlite_stat table steers the query plan, cli and mof are plain tables, and both files pass
+//   SQLite's quick_check (a damaged index could answer otherwise than the rows read here);
+// - after the asking, the two sides' callers are the same, and the old side's parts reported no
+//   failed statement and no stopped one; otherwise the new side is asked again in full.
+
+// A cell's type and bytes, so that 1 and '1', or 'a' and 'a\0', never read the same.
+void append_value(sqlite3_stmt *stmt, int col, std::string *out) {
+  int type = sqlite3_column_type(stmt, col);
+  std::string bytes;
+  switch (type) {
+    case SQLITE_INTEGER:
+      bytes = std::to_string(sqlite3_column_int64(stmt, col));
+      break;
+    case SQLITE_FLOAT: {
+      double d = sqlite3_column_double(stmt, col);
+      bytes.assign(reinterpret_cast<const char *>(&d), sizeof d);
+      break;
+    }
+    case SQLITE_TEXT: {
+      const unsigned char *t = sqlite3_column_text(stmt, col);
+      bytes.assign(reinterpret_cast<const char *>(t),
+                   static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const void *b = sqlite3_column_blob(stmt, col);
+      if (b != nullptr)
+        bytes.assign(static_cast<const char *>(b), static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+      break;
+    }
+    default:
+      break;
+  }
+  *out += static_cast<char>('0' + type);
+  *out += std::to_string(bytes.size());
+  *out += ':';
+  *out += bytes;
+}
+
+// A cell as a text that ends at a zero byte, as read_names reads it.
+std::string text_at(sqlite3_stmt *stmt, int col) {
+  const unsigned char *t = sqlite3_column_text(stmt, col);
+  return t != nullptr ? reinterpret_cast<const char *>(t) : "";
+}
+
+// What one side's command questions read of its static database, by name.
+struct CommandInputs {
+  std::string schema;                            // sqlite_master and the text encoding
+  std::map<std::string, std::string> of_name;    // Command_Name -> its rows and its classes' mof rows
+  std::set<std::string> unplain;                 // names whose questions are always asked
+  std::map<std::string, CommandRow> by_subject;  // "command X OPT" -> the first row giving it
+};
+
+bool plain_name(const std::string &name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x80 && c != '/' && !(c >= 'A' && c <= 'Z');
+  });
+}
+
+// Runs `sql` (no outside text in it), handing every row to `row`; false when it fails.
+bool each_row(sqlite3 *conn, const char *sql, const std::function<bool(sqlite3_stmt *)> &row) {
+  sqlite3_stmt *raw = nullptr;
+  if (sqlite3_prepare_v2(conn, sql, -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return false;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(raw, sqlite3_finalize);
+  int rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+    if (!row(raw)) return false;
+  return rc == SQLITE_DONE;
+}
+
+// The column of that name in the statement's result, or -1.
+int column_at(sqlite3_stmt *stmt, trace::Column column) {
+  std::string wanted = column_name(column);
+  for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+    if (const char *n = sqlite3_column_name(stmt, c); n != nullptr && strcasecmp(n, wanted.c_str()) == 0)
+      return c;
+  return -1;
+}
+
+// None when the side's database cannot be read so, or fails one of the checks above.
+std::optional<CommandInputs> command_inputs_of(const std::string &static_db) {
+  sqlite3 *raw = nullptr;
+  int rc = db::embedded::open_read_only(static_db.c_str(), &raw);
+  std::unique_ptr<sqlite3, int (*)(sqlite3 *)> conn(raw, sqlite3_close);
+  if (rc != SQLITE_OK) return std::nullopt;
+  CommandInputs in;
+  bool ok = each_row(conn.get(), "PRAGMA encoding;", [&](sqlite3_stmt *s) {
+    append_value(s, 0, &in.schema);
+    return true;
+  });
+  std::set<std::string> tables;
+  ok = ok && each_row(conn.get(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid;",
+                      [&](sqlite3_stmt *s) {
+                        for (int c = 0; c < 4; ++c) append_value(s, c, &in.schema);
+                        std::string name = text_at(s, 1), sql = text_at(s, 3);
+                        std::string lower = name + " " + sql;
+                        std::transform(lower.begin(), lower.end(), lower.begin(),
+                                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                        if (lower.find("collate") != std::string::npos || lower.rfind("sqlite_stat", 0) == 0)
+                          return false;
+                        if (text_at(s, 0) == "table" && sql.rfind("CREATE TABLE", 0) == 0) {
+                          std::transform(name.begin(), name.end(), name.begin(),
+                                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                          tables.insert(name);
+                        }
+                        return true;
+                      });
+  if (!ok || !tables.count(schema::kCli) || !tables.count(schema::kMof)) return std::nullopt;
+  bool healthy = false;
+  ok = each_row(conn.get(), "PRAGMA quick_check;", [&](sqlite3_stmt *s) {
+    healthy = text_at(s, 0) == "ok";
+    return healthy;
+  });
+  if (!ok || !healthy) return std::nullopt;
+
+  using trace::Column;
+  std::map<std::string, std::string> of_class;  // mof Class -> its rows
+  ok = each_row(conn.get(), "SELECT * FROM mof ORDER BY ROWID;", [&](sqlite3_stmt *s) {
+    int klass = column_at(s, Column::kClass), property = column_at(s, Column::kProperty);
+    if (klass < 0 || property < 0 || sqlite3_column_type(s, klass) != SQLITE_TEXT ||
+        sqlite3_column_type(s, property) != SQLITE_TEXT)
+      return false;
+    std::string &rows = of_class[text_at(s, klass)];
+    for (int c = 0; c < sqlite3_column_count(s); ++c) append_value(s, c, &rows);
+    rows += '\n';
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  std::map<std::string, std::set<std::string>> classes;  // Command_Name -> its rows' MOF_Class
+  ok = each_row(conn.get(), "SELECT * FROM cli ORDER BY ROWID;", [&](sqlite3_stmt *s) {
+    int at[] = {column_at(s, Column::kCommandName), column_at(s, Column::kOption),
+                column_at(s, Column::kMofClass), column_at(s, Column::kMofProperty)};
+    for (int c : at)
+      if (c < 0 || sqlite3_column_type(s, c) != SQLITE_TEXT) return false;
+    std::string name = text_at(s, at[0]);
+    std::string &rows = in.of_name[name];
+    for (int c = 0; c < sqlite3_column_count(s); ++c) append_value(s, c, &rows);
+    rows += '\n';
+    classes[name].insert(text_at(s, at[2]));
+    if (!plain_name(name)) in.unplain.insert(name);
+    CommandRow row{name, text_at(s, at[1])};
+    auto [it, fresh] = in.by_subject.emplace("command " + subject(row), row);
+    // Two names giving one subject ("a b" and "a" with option "b"): their answers are kept by
+    // subject, so neither is taken from the other side.
+    if (!fresh && it->second.command != row.command) {
+      in.unplain.insert(it->second.command);
+      in.unplain.insert(row.command);
+    }
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  for (auto &[name, rows] : in.of_name)
+    for (const std::string &klass : classes[name]) {
+      auto found = of_class.find(klass);
+      rows += "mof " + std::to_string(klass.size()) + ":" + klass + "\n";
+      if (found != of_class.end()) rows += found->second;
+    }
+  return in;
+}
+
+// The whole file's bytes; none when it cannot be read.
+std::optional<std::string> file_bytes(const std::string &path) {
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return std::nullopt;
+  std::string out;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return out;
+}
+
+// The names whose questions the new side takes from the old side's answers: none unless both
+// sides hold the same schema, dynamic database and groups.
+std::set<std::string> names_to_take(const Side &old_side, const Side &new_side) {
+  std::optional<std::string> dynamic[2] = {file_bytes(old_side.dynamic_db), file_bytes(new_side.dynamic_db)};
+  if (!dynamic[0] || !dynamic[1] || *dynamic[0] != *dynamic[1]) return {};
+  if (old_side.group.has_value() != new_side.group.has_value()) return {};
+  if (old_side.group) {
+    std::optional<std::string> group[2] = {file_bytes(*old_side.group), file_bytes(*new_side.group)};
+    if (!group[0] || !group[1] || *group[0] != *group[1]) return {};
+  }
+  std::optional<CommandInputs> in[2] = {command_inputs_of(old_side.static_db),
+                                        command_inputs_of(new_side.static_db)};
+  if (!in[0] || !in[1] || in[0]->schema != in[1]->schema) return {};
+  std::set<std::string> out;
+  for (const auto &[name, rows] : in[1]->of_name) {
+    if (in[0]->unplain.count(name) || in[1]->unplain.count(name)) continue;
+    auto found = in[0]->of_name.find(name);
+    if (found != in[0]->of_name.end() && found->second == rows) out.insert(name);
+  }
+  return out;
+}
+
 // What one child asks of a side: the commands as every caller (the largest part), the library's
 // readings of the rules, or everything else.  One child each: the commands' child shares its
 // callers among worker processes as matrix does, and every further child would ask its part's
@@ -393,8 +629,9 @@ enum class Part { kCommands, kRules, kRest };
 constexpr std::size_t kPerSide = 3;  // a side's children: one for each part, in the order above
 
 // One part of the comparison's needs of one side.  Runs in a child, the embedded library pointed
-// at the side's files and groups.  The bulk of the answers goes to *wire.
-Json ask_side(const Side &side, Part part, WireOut *wire) {
+// at the side's files and groups.  The bulk of the answers goes to *wire; the command questions
+// of the names `taken` are left to the other side's answers.
+Json ask_side(const Side &side, Part part, const std::set<std::string> &taken, WireOut *wire) {
   Json out = Json::object();
   std::string error;
   if (side.group && !install_group_file(*side.group, &error)) return {{"problem", error}};
@@ -434,11 +671,11 @@ Json ask_side(const Side &side, Part part, WireOut *wire) {
                        {"gid", c.gid ? Json(*c.gid) : Json(nullptr)}});
   out["callers"] = callers;
   if (part == Part::kCommands) {
-    command_answers_of(listing.roles, rows, wire);
+    command_answers_of(listing.roles, rows, taken, wire);
     return Json::object();
   }
   if (part == Part::kRules) {
-    rules_of(rows, objects, wire);
+    rules_of(rows, objects, taken, wire);
     return Json::object();
   }
   other_answers_of(listing.roles, objects, wire);
@@ -456,20 +693,30 @@ struct SideData {
   std::unordered_map<std::string, std::size_t> command_at;
   std::map<std::string, std::vector<CellAnswer>> commands;  // by caller: one cell per subject
   std::map<std::string, Keyed> answers;                     // by caller: the other questions
+  // The subjects whose cells and readings are still to be taken from the other side's answers:
+  // by their place in command_keys, and by key.
+  std::vector<std::size_t> taken_commands;
+  std::vector<std::string> taken_rules;
 };
 
 // What a part's child wrote after its document, read back into *d; false when it is short.
 bool read_commands(WireIn &wire, SideData *d) {
   uint64_t keys = 0, callers = 0;
   if (!wire.number(&keys)) return false;
-  std::vector<std::size_t> at_of_row;
+  std::vector<std::size_t> at_of_row;  // of the rows asked
+  std::set<std::size_t> taken;
   for (uint64_t k = 0; k < keys; ++k) {
     std::string key;
-    if (!wire.text(&key)) return false;
+    uint64_t was_taken = 0;
+    if (!wire.text(&key) || !wire.number(&was_taken)) return false;
     auto [it, fresh] = d->command_at.emplace(key, d->command_keys.size());
     if (fresh) d->command_keys.push_back(it->first);
-    at_of_row.push_back(it->second);
+    if (was_taken)
+      taken.insert(it->second);
+    else
+      at_of_row.push_back(it->second);
   }
+  d->taken_commands.assign(taken.begin(), taken.end());
   if (!wire.number(&callers)) return false;
   for (uint64_t c = 0; c < callers; ++c) {
     std::string caller;
@@ -492,6 +739,11 @@ bool read_rules(WireIn &wire, SideData *d) {
     std::string key;
     uint64_t count = 0;
     if (!wire.text(&key) || !wire.number(&count)) return false;
+    if (count == kTakenReadings) {
+      d->rules.set(key, Json());
+      d->taken_rules.push_back(key);
+      continue;
+    }
     Json readings = Json::array();
     for (uint64_t r = 0; r < count; ++r) {
       std::string reading;
@@ -566,8 +818,10 @@ void read_child(Child *c) {
   }
 }
 
-// Starts the side's child; false with *error set when it cannot be started.
-bool start_side(const Side &side, Part part, Child *child, std::string *error) {
+// Starts the side's child, which leaves the command questions of the names `taken` to the other
+// side; false with *error set when it cannot be started.
+bool start_side(const Side &side, Part part, const std::set<std::string> &taken, Child *child,
+                std::string *error) {
   int fds[2];
   if (pipe(fds) != 0) {
     *error = std::string("pipe: ") + std::strerror(errno);
@@ -589,7 +843,7 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
     WireOut wire;
     {
       FailedStatementSink sink;  // keeps every failed statement of the side, outside the cells' sinks too
-      doc = {{"document", ask_side(side, part, &wire)}};
+      doc = {{"document", ask_side(side, part, taken, &wire)}};
     }
     Json statements = Json::array();
     for (const FailedStatement &f : failed_statements())
@@ -615,26 +869,36 @@ bool start_side(const Side &side, Part part, Child *child, std::string *error) {
   return true;
 }
 
+// Closes the pipes of children started and reaps them, when the others cannot be started.
+void abandon(std::span<Child> children) {
+  for (Child &c : children) {
+    if (c.fd >= 0) close(c.fd);
+    c.fd = -1;
+    while (c.pid > 0 && waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
 constexpr std::size_t kChildren = 2 * kPerSide;
 
 // Reads every child's document as it comes (none waits for another to be read), has each read
 // back by a thread of its own as soon as its pipe closes, and reaps them.  `beside`, a thread that
-// ran while the children did, is joined once every pipe is read, before anything here touches
-// what it may (the failed statements, the step limit).  None with *error set when a child ended
+// ran while the children did (if any), is joined once every pipe is read, before anything here
+// touches what it may (the failed statements, the step limit).  Each child's document is left in
+// its `doc` as it wrote it, failed statements and all; false with *error set when a child ended
 // without an answer.
-std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> &children,
-                                                   const std::array<std::string, kChildren> &asking,
-                                                   std::thread &beside, std::string *error) {
-  std::size_t open_fds = kChildren;
+bool collect(std::span<Child> children, std::span<const std::string> asking, std::thread *beside,
+             std::string *error) {
+  std::size_t open_fds = children.size();
   while (open_fds > 0) {
     pollfd fds[kChildren];
-    for (std::size_t i = 0; i < kChildren; ++i) fds[i] = {children[i].fd, POLLIN, 0};
-    if (poll(fds, kChildren, -1) < 0) {
+    for (std::size_t i = 0; i < children.size(); ++i) fds[i] = {children[i].fd, POLLIN, 0};
+    if (poll(fds, children.size(), -1) < 0) {
       if (errno == EINTR) continue;
       *error = std::string("poll: ") + std::strerror(errno);
       break;
     }
-    for (std::size_t i = 0; i < kChildren; ++i) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
       if (children[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buf[65536];
       ssize_t n = read(children[i].fd, buf, sizeof buf);
@@ -649,30 +913,36 @@ std::optional<std::array<Json, kChildren>> collect(std::array<Child, kChildren> 
       }
     }
   }
-  beside.join();
-  std::array<Json, kChildren> docs;
-  for (std::size_t i = 0; i < kChildren; ++i) {
-    if (children[i].reader.joinable()) children[i].reader.join();
-    docs[i] = std::move(children[i].doc);
-  }
+  if (beside != nullptr) beside->join();
+  for (Child &c : children)
+    if (c.reader.joinable()) c.reader.join();
   bool ok = error->empty();
-  for (std::size_t i = 0; i < kChildren; ++i) {
+  for (std::size_t i = 0; i < children.size(); ++i) {
     if (children[i].fd >= 0) close(children[i].fd);
     int status = 0;
     while (waitpid(children[i].pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || docs[i].is_discarded() || docs[i].is_null()) {
+    const Json &doc = children[i].doc;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || doc.is_discarded() || doc.is_null()) {
       if (ok) *error = "the process asking about " + asking[i] + " ended without an answer";
       ok = false;
-      continue;
     }
-    for (const Json &st : docs[i]["statements"])
-      failed_statements().push_back({st["code"].get<int>(), st["message"].get<std::string>()});
-    if (docs[i]["step_limit_reached"].get<bool>()) note_statement_limit();
-    docs[i] = std::move(docs[i]["document"]);
   }
-  if (!ok) return std::nullopt;
-  return docs;
+  return ok;
+}
+
+// Whether the child's every statement ran: none failed, none was stopped.
+bool ran_clean(const Child &c) {
+  return c.doc["statements"].empty() && !c.doc["step_limit_reached"].get<bool>();
+}
+
+// Hands the child's failed statements and stopped one to this process's watch, in the children's
+// order, and gives back its document.
+Json document_of(Child &c) {
+  for (const Json &st : c.doc["statements"])
+    failed_statements().push_back({st["code"].get<int>(), st["message"].get<std::string>()});
+  if (c.doc["step_limit_reached"].get<bool>()) note_statement_limit();
+  return std::move(c.doc["document"]);
 }
 
 // The side's documents, kPerSide of them, and the children's answers read back.
@@ -683,8 +953,37 @@ void side_data(Json *docs, Child *children, SideData *d) {
   d->command_keys = std::move(commands.command_keys);
   d->command_at = std::move(commands.command_at);
   d->commands = std::move(commands.commands);
-  d->rules = std::move(children[static_cast<std::size_t>(Part::kRules)].answers.rules);
+  d->taken_commands = std::move(commands.taken_commands);
+  SideData &rules = children[static_cast<std::size_t>(Part::kRules)].answers;
+  d->rules = std::move(rules.rules);
+  d->taken_rules = std::move(rules.taken_rules);
   d->answers = std::move(children[static_cast<std::size_t>(Part::kRest)].answers.answers);
+}
+
+// Fills in the new side's cells and readings of the names it took from the old side, which asked
+// the same questions of the same rows: from the old side's commands and rules parts into the new
+// side's.  False when one is not there to take.
+bool take_answers(const SideData &commands, const SideData &rules, SideData *to_commands,
+                  SideData *to_rules) {
+  for (auto &[caller, cells] : to_commands->commands) {
+    if (to_commands->taken_commands.empty()) break;
+    auto theirs = commands.commands.find(caller);
+    if (theirs == commands.commands.end()) return false;
+    for (std::size_t k : to_commands->taken_commands) {
+      auto at = commands.command_at.find(to_commands->command_keys[k]);
+      if (at == commands.command_at.end() || at->second >= theirs->second.size() || k >= cells.size())
+        return false;
+      cells[k] = theirs->second[at->second];
+    }
+  }
+  for (const std::string &key : to_rules->taken_rules) {
+    const Json *readings = rules.rules.find(key);
+    if (readings == nullptr || readings->is_null()) return false;
+    to_rules->rules.set(key, *readings);
+  }
+  to_commands->taken_commands.clear();
+  to_rules->taken_rules.clear();
+  return true;
 }
 
 // ---- Comparing ---------------------------------------------------------------------------------
@@ -1147,20 +1446,23 @@ struct TablesCompared {
 bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compared, int *status) {
   std::array<Child, kChildren> children;
   std::array<std::string, kChildren> asking;
+  for (std::size_t i = 0; i < kChildren; ++i) asking[i] = sides[i / kPerSide].static_db;
+  const std::set<std::string> none;
   std::string error;
-  std::size_t started = 0;
-  for (; started < kChildren; ++started) {
-    const Side &side = sides[started / kPerSide];
-    asking[started] = side.static_db;
-    if (!start_side(side, static_cast<Part>(started % kPerSide), &children[started], &error))
-      break;
-  }
-  if (started < kChildren) {
-    for (std::size_t i = 0; i < started; ++i) {
-      close(children[i].fd);
-      while (waitpid(children[i].pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
+  auto start = [&](std::size_t i, const std::set<std::string> &taken) {
+    return start_side(sides[i / kPerSide], static_cast<Part>(i % kPerSide), taken, &children[i], &error);
+  };
+  constexpr std::size_t kNewCommands = kPerSide + static_cast<std::size_t>(Part::kCommands);
+  constexpr std::size_t kNewRules = kPerSide + static_cast<std::size_t>(Part::kRules);
+  // The new side's commands and rules last: while the others ask, this process finds what the
+  // two sides' command questions read alike.
+  bool started = true;
+  for (std::size_t i = 0; i < kChildren && started; ++i)
+    if (i != kNewCommands && i != kNewRules) started = start(i, none);
+  std::set<std::string> taken = started ? names_to_take(sides[0], sides[1]) : none;
+  started = started && start(kNewCommands, taken) && start(kNewRules, taken);
+  if (!started) {
+    abandon(children);
     *status = fail(io, error);
     return false;
   }
@@ -1180,12 +1482,45 @@ bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compare
       compare_table(table, table_of(*tables[0], table), table_of(*tables[1], table), &compared->report);
     compared->areas = areas_of(*tables[0], *tables[1]);
   });
-  std::optional<std::array<Json, kChildren>> got = collect(children, asking, reader, &error);
-  if (!got) {
+  if (!collect(children, asking, &reader, &error)) {
     *status = fail(io, error);
     return false;
   }
-  for (Json &doc : *got)
+  if (!taken.empty()) {
+    // The answers are taken only from a run whose every part ran clean, with the same callers on
+    // both sides; anything else and the new side is asked again in full, as if nothing had been
+    // taken: its failed statements, problems and all.
+    bool clean = true;
+    for (const Child &c : children)
+      clean = clean && c.read && ran_clean(c) && !c.doc["document"].contains("problem");
+    const std::size_t rest = static_cast<std::size_t>(Part::kRest);
+    clean = clean &&
+            children[rest].doc["document"]["callers"] == children[kPerSide + rest].doc["document"]["callers"];
+    clean = clean && take_answers(children[static_cast<std::size_t>(Part::kCommands)].answers,
+                                  children[static_cast<std::size_t>(Part::kRules)].answers,
+                                  &children[kNewCommands].answers, &children[kNewRules].answers);
+    if (!clean) {
+      children[kNewCommands] = Child();
+      children[kNewRules] = Child();
+      if (!start(kNewCommands, none)) {
+        *status = fail(io, error);
+        return false;
+      }
+      if (!start(kNewRules, none)) {
+        abandon(std::span<Child>(&children[kNewCommands], 1));
+        *status = fail(io, error);
+        return false;
+      }
+      if (!collect(std::span<Child>(&children[kNewCommands], 2),
+                   std::span<const std::string>(&asking[kNewCommands], 2), nullptr, &error)) {
+        *status = fail(io, error);
+        return false;
+      }
+    }
+  }
+  std::array<Json, kChildren> got;
+  for (std::size_t i = 0; i < kChildren; ++i) got[i] = document_of(children[i]);
+  for (Json &doc : got)
     if (doc.contains("problem")) {
       *status = fail(io, doc["problem"].get<std::string>(),
                      doc.contains("printed") ? Json{{"printed", doc["printed"]}} : Json::object());
@@ -1202,7 +1537,7 @@ bool ask_both(const Side *sides, Io &io, SideData *data, TablesCompared *compare
       return false;
     }
   for (std::size_t s = 0; s < 2; ++s) {
-    side_data(got->data() + kPerSide * s, children.data() + kPerSide * s, &data[s]);
+    side_data(got.data() + kPerSide * s, children.data() + kPerSide * s, &data[s]);
     data[s].tables = std::move(*tables[s]);
     data[s].files = std::move(files[s]);
   }
