@@ -112,6 +112,9 @@ INSERT INTO cli SELECT 'zone-spare', Option, MOF_Class, 'Effective', Requested_A
 run mof_row "INSERT INTO mof VALUES ('ZoneDatabase', 'Spare', 'OM', 'OM', 'N', 'OM', 'N', 'N');
 UPDATE cli SET MOF_Property = 'Spare' WHERE Command_Name = 'zone-define' AND Option = '--rename';" \
   "^answer,netops,gained,command zone-define --rename" taken
+# The snmp table emptied: every SNMP answer changes, no command question reads the table, so every
+# command's answers are taken, and must be what asking gives.
+run snmp_table "DELETE FROM snmp;" "^answer,root,lost,SNMP read ksAdminDomains 1" taken
 # A role column added: the schemas differ, so nothing is taken.
 run role_column "ALTER TABLE mof ADD COLUMN opsadmin TEXT NOT NULL DEFAULT 'O';" \
   "^role,roles,added,opsadmin" asked --new-group "$ops_group"
