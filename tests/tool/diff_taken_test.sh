@@ -115,6 +115,19 @@ UPDATE cli SET MOF_Property = 'Spare' WHERE Command_Name = 'zone-define' AND Opt
 # The snmp table emptied: every SNMP answer changes, no command question reads the table, so every
 # command's answers are taken, and must be what asking gives.
 run snmp_table "DELETE FROM snmp;" "^answer,root,lost,SNMP read ksAdminDomains 1" taken
+# Everything but three commands' rows and their classes' mof rows changed: access modes,
+# privilege, access-gateway flags and contexts of every other command, every other mof row's
+# cells, the snmp table.  The three are taken; asked in full they must answer the same, which holds
+# only while their questions read nothing but their own rows and classes.
+keep="'zone-define', 'config-backup', 'audit-filter'"
+run all_else_changed "UPDATE cli SET Requested_Access_Mode = CASE Requested_Access_Mode WHEN 'O' THEN 'M' ELSE 'O' END,
+  RBAC_Privileged_Mode = CASE RBAC_Privileged_Mode WHEN 'Y' THEN 'N' ELSE 'Y' END,
+  AG_Available = CASE AG_Available WHEN 'Y' THEN 'N' ELSE 'Y' END, CONTEXT_Type = 'CHASSIS_CONTEXT',
+  Remote_Domain_Execution = CASE Remote_Domain_Execution WHEN 'Y' THEN 'N' ELSE 'Y' END
+  WHERE Command_Name NOT IN ($keep);
+UPDATE mof SET Root = 'I', fabadmin = 'OM', auditor = 'OM', zoneadmin = 'O'
+  WHERE (Class, Property) NOT IN (SELECT MOF_Class, MOF_Property FROM cli WHERE Command_Name IN ($keep));
+DELETE FROM snmp;" "^row,snmp,removed" taken
 # A role column added: the schemas differ, so nothing is taken.
 run role_column "ALTER TABLE mof ADD COLUMN opsadmin TEXT NOT NULL DEFAULT 'O';" \
   "^role,roles,added,opsadmin" asked --new-group "$ops_group"
