@@ -585,8 +585,10 @@ std::optional<CommandInputs> command_inputs_of(const std::string &static_db) {
   return in;
 }
 
-// The whole file's bytes; none when it cannot be read.
+// The whole file's bytes; none when it cannot be read or is no regular file (a FIFO put in its
+// place since the sides were checked would hold the read up).
 std::optional<std::string> file_bytes(const std::string &path) {
+  if (not_a_regular_file(path)) return std::nullopt;
   std::FILE *f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return std::nullopt;
   std::string out;
