@@ -162,42 +162,30 @@ int create_lock_file(const char *path) {
   return rc;
 }
 
-// The lock files this process opened (device and inode), for the fork child handler: it replaces an
-// inherited descriptor only while the descriptor still refers to one of them, because a host may
-// have closed a descriptor the library keeps and got the number back for a file of its own.  Once
-// more files than the table holds were opened, every noted descriptor is replaced, as before.
-// Entries are written only inside enter_opening/leave_opening, so a fork never sees one half made.
-constexpr int kKnownLockFiles = 8;
-struct KnownFile {
-  std::atomic<unsigned long long> dev{0}, ino{0};  // ino 0: a free entry
+// The file each noted descriptor below kIdentifiedFds was opened on (device and inode), for the
+// fork child handler: it replaces an inherited descriptor only while the descriptor still refers to
+// that file, because a host may have closed a descriptor the library keeps and got the number back
+// for a file of its own.  A descriptor at or above the bound is replaced whatever it refers to.
+// Written before the descriptor is noted, inside enter_opening/leave_opening, so a fork never sees
+// one half made.
+constexpr int kIdentifiedFds = 4096;
+struct FdFile {
+  std::atomic<unsigned long long> dev{0}, ino{0};
 };
-KnownFile g_known[kKnownLockFiles];
-std::atomic<bool> g_known_full{false};
+FdFile g_fd_file[kIdentifiedFds];
 
-void note_lock_file(const struct stat &st) {
-  for (KnownFile &k : g_known) {
-    unsigned long long ino = k.ino.load();
-    if (ino == 0) {
-      if (!k.ino.compare_exchange_strong(ino, st.st_ino)) {
-        if (ino == st.st_ino && k.dev.load() == st.st_dev) return;
-        continue;
-      }
-      k.dev.store(st.st_dev);
-      return;
-    }
-    if (ino == st.st_ino && k.dev.load() == st.st_dev) return;
-  }
-  g_known_full.store(true);
+void note_file_of(int fd, const struct stat &st) {
+  if (fd < 0 || fd >= kIdentifiedFds) return;
+  g_fd_file[fd].dev.store(st.st_dev);
+  g_fd_file[fd].ino.store(st.st_ino);
 }
 
-// Whether descriptor `fd` refers to a lock file this process opened (async-signal-safe).
-bool refers_to_a_lock_file(int fd) {
+// Whether noted descriptor `fd` still refers to the file it was opened on (async-signal-safe).
+bool still_the_noted_file(int fd) {
+  if (fd >= kIdentifiedFds) return true;
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
-  if (g_known_full.load()) return true;
-  for (const KnownFile &k : g_known)
-    if (k.ino.load() == st.st_ino && k.dev.load() == st.st_dev) return true;
-  return false;
+  return g_fd_file[fd].ino.load() == st.st_ino && g_fd_file[fd].dev.load() == st.st_dev;
 }
 
 // Opens (creating if need be) the lock file and notes the descriptor, leaving what the file is in
@@ -207,7 +195,7 @@ int open_lock_file(const char *path, struct stat *st) {
   int fd = open_existing(path, st);
   if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path, st);
   int err = errno;
-  if (fd >= 0) note_lock_file(*st);
+  if (fd >= 0) note_file_of(fd, *st);
   mark(g_held, fd);
   leave_opening();
   errno = err;
@@ -428,7 +416,7 @@ void lock_forget_after_fork() noexcept {
     while (bits != 0) {
       int fd = w * kWordBits + __builtin_ctzll(bits);
       bits &= bits - 1;
-      if (!refers_to_a_lock_file(fd)) continue;  // closed by the host, the number perhaps reused
+      if (!still_the_noted_file(fd)) continue;  // closed by the host, the number perhaps reused
       if (placeholder < 0) placeholder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
       // dup3 drops this process's reference to the open file without unlocking it and keeps the
       // number taken.  Without a placeholder the copy stays, but is still never unlocked here.

@@ -649,6 +649,15 @@ ino_t inode_of(int fd) {
 // Neither the kept descriptor's end with its thread nor a fork child's handler touches a number
 // the host took back for a file of its own.
 TEST_F(LockUnderChecksTest, HostsFileAtTheKeptNumberSurvivesThreadEndAndFork) {
+  // Many lock files opened one after another before (each kept under another name, so that no two
+  // share an inode number): telling the host's file from a lock file must not depend on how many
+  // there were.
+  std::vector<std::string> earlier;
+  for (int i = 0; i < 20; ++i) {
+    rbac_db_unlock(rbac_db_lock(0));
+    earlier.push_back(std::string(db::paths::kLockFile) + ".earlier" + std::to_string(i));
+    ASSERT_EQ(rename(db::paths::kLockFile, earlier.back().c_str()), 0);
+  }
   const std::string own = std::string(db::paths::kLockFile) + ".host";
   int host_fd = -1;
   ino_t host_ino = 0;
@@ -686,6 +695,7 @@ TEST_F(LockUnderChecksTest, HostsFileAtTheKeptNumberSurvivesThreadEndAndFork) {
   EXPECT_EQ(inode_of(host_fd), host_ino);
   close(host_fd);
   unlink(own.c_str());
+  for (const std::string &path : earlier) unlink(path.c_str());
 }
 
 TEST_F(LockUnderChecksTest, KeptDescriptorIsClosedByRbacCloseAndWhenItsThreadEnds) {
