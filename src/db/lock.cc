@@ -168,16 +168,26 @@ int create_lock_file(const char *path) {
 // for a file of its own.  A descriptor at or above the bound is replaced whatever it refers to.
 // Written before the descriptor is noted, inside enter_opening/leave_opening, so a fork never sees
 // one half made.
+// Each entry also names the thread's kept lock the descriptor was opened for (null: a descriptor of
+// rbac_db_lock), so that a kept lock whose number the host closed and the library then opened again
+// for another thread never takes that thread's descriptor for its own.
 constexpr int kIdentifiedFds = 4096;
 struct FdFile {
   std::atomic<unsigned long long> dev{0}, ino{0};
+  std::atomic<const void *> owner{nullptr};
 };
 FdFile g_fd_file[kIdentifiedFds];
 
-void note_file_of(int fd, const struct stat &st) {
+void note_file_of(int fd, const struct stat &st, const void *owner) {
   if (fd < 0 || fd >= kIdentifiedFds) return;
   g_fd_file[fd].dev.store(st.st_dev);
   g_fd_file[fd].ino.store(st.st_ino);
+  g_fd_file[fd].owner.store(owner);
+}
+
+// Whether descriptor `fd` was last opened by the library for `owner`; true above the table's bound.
+bool opened_for(int fd, const void *owner) {
+  return fd < 0 || fd >= kIdentifiedFds || g_fd_file[fd].owner.load() == owner;
 }
 
 // Whether noted descriptor `fd` still refers to the file it was opened on (async-signal-safe).
@@ -188,14 +198,14 @@ bool still_the_noted_file(int fd) {
   return g_fd_file[fd].ino.load() == st.st_ino && g_fd_file[fd].dev.load() == st.st_dev;
 }
 
-// Opens (creating if need be) the lock file and notes the descriptor, leaving what the file is in
-// *st; -1 with errno set.
-int open_lock_file(const char *path, struct stat *st) {
+// Opens (creating if need be) the lock file for `owner` (a thread's kept lock, or null) and notes
+// the descriptor, leaving what the file is in *st; -1 with errno set.
+int open_lock_file(const char *path, struct stat *st, const void *owner) {
   enter_opening();
   int fd = open_existing(path, st);
   if (fd < 0 && errno == ENOENT && create_lock_file(path) == 0) fd = open_existing(path, st);
   int err = errno;
-  if (fd >= 0) note_file_of(fd, *st);
+  if (fd >= 0) note_file_of(fd, *st, owner);
   mark(g_held, fd);
   leave_opening();
   errno = err;
@@ -331,7 +341,8 @@ pthread_once_t g_kept_once = PTHREAD_ONCE_INIT;
 // it, and got the number back for a file of its own).
 bool still_kept_file(const KeptLock &kept) {
   struct stat now;
-  return fstat(kept.fd, &now) == 0 && now.st_dev == kept.dev && now.st_ino == kept.ino;
+  return opened_for(kept.fd, &kept) && fstat(kept.fd, &now) == 0 && now.st_dev == kept.dev &&
+         now.st_ino == kept.ino;
 }
 
 // Forgets a kept descriptor, closing it only when `close_it` and it is still ours.  In a child, the
@@ -342,8 +353,8 @@ void drop_kept(KeptLock *kept, bool close_it) {
       if (unmark(g_inherited, kept->fd)) close(kept->fd);
     } else if (close_it && still_kept_file(*kept)) {
       close_lock_file(kept->fd);
-    } else {
-      unmark(g_held, kept->fd);
+    } else if (opened_for(kept->fd, kept)) {
+      unmark(g_held, kept->fd);  // not when the library has since opened the number for another
     }
   }
   kept->fd = -1;
@@ -383,8 +394,8 @@ int kept_descriptor(KeptLock *kept) {
   const char *path = db::paths::lock_file();
   if (kept->fd >= 0) {
     struct stat now;
-    bool same_fd = kept->generation == g_fork_generation.load() && fstat(kept->fd, &now) == 0 &&
-                   now.st_dev == kept->dev && now.st_ino == kept->ino;
+    bool same_fd = kept->generation == g_fork_generation.load() && opened_for(kept->fd, kept) &&
+                   fstat(kept->fd, &now) == 0 && now.st_dev == kept->dev && now.st_ino == kept->ino;
     if (same_fd && now.st_nlink > 0 && std::strcmp(kept->path, path) == 0) return kept->fd;
     drop_kept(kept, same_fd);
   }
@@ -394,7 +405,7 @@ int kept_descriptor(KeptLock *kept) {
     return -1;
   }
   struct stat st;
-  int fd = open_lock_file(path, &st);
+  int fd = open_lock_file(path, &st, kept);
   if (fd < 0) {
     int err = errno;
     std::free(copy);
@@ -434,7 +445,7 @@ namespace db {
 int lock_file(int exclusive) {
   pthread_once(&g_atfork_once, register_fork_handlers);
   struct stat st;
-  int lockfd = open_lock_file(paths::lock_file(), &st);
+  int lockfd = open_lock_file(paths::lock_file(), &st, nullptr);
   if (lockfd < 0) {
     report::assertion("lockfd >= 0", __LINE__, errno);
     return RBAC_EDENIED;

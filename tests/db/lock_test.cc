@@ -528,6 +528,10 @@ class SameThreadChecks {
     if (thread_.joinable()) thread_.join();
   }
   int first() { return first_future_.get(); }
+  // Waits for the thread's end (after expect_second_waits_for_writer).
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
   // The thread ends without its second check.
   void end() {
     second_wanted_ = false;
@@ -696,6 +700,34 @@ TEST_F(LockUnderChecksTest, HostsFileAtTheKeptNumberSurvivesThreadEndAndFork) {
   close(host_fd);
   unlink(own.c_str());
   for (const std::string &path : earlier) unlink(path.c_str());
+}
+
+// The host closes one thread's kept descriptor and the library opens that number again for another
+// thread: the first thread's next check must not lock through the second's descriptor (their locks
+// would be one, and either's release would drop the other's), so each ends with one of its own.
+TEST_F(LockUnderChecksTest, KeptNumberReopenedForAnotherThreadIsNotShared) {
+  // A number below the first thread's, freed with its kept one, for the second thread's static
+  // database: open(2) takes the lowest free number, so the second's lock file gets the kept one.
+  int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(spare, 0);
+  SameThreadChecks first;
+  ASSERT_EQ(first.first(), RBAC_OK);
+  int kept = lock_descriptor_number();
+  ASSERT_GT(kept, spare);
+  ASSERT_EQ(close(spare), 0);
+  ASSERT_EQ(close(kept), 0);
+  SameThreadChecks second;
+  ASSERT_EQ(second.first(), RBAC_OK);
+  struct stat lock_file, at_kept;
+  ASSERT_EQ(stat(db::paths::kLockFile, &lock_file), 0);
+  ASSERT_EQ(fstat(kept, &at_kept), 0);
+  ASSERT_EQ(at_kept.st_ino, lock_file.st_ino) << "the library did not open the number again";
+  first.expect_second_waits_for_writer("the check did not take the lock");
+  first.join();  // had the first thread taken the number for its own, its end would close it
+  struct stat after;
+  ASSERT_EQ(fstat(kept, &after), 0) << "the second thread's descriptor was closed";
+  EXPECT_EQ(after.st_ino, lock_file.st_ino);
+  second.expect_second_waits_for_writer("the second thread's descriptor no longer locks");
 }
 
 TEST_F(LockUnderChecksTest, KeptDescriptorIsClosedByRbacCloseAndWhenItsThreadEnds) {
