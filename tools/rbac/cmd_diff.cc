@@ -768,21 +768,6 @@ bool read_rest(WireIn &wire, SideData *d) {
   return true;
 }
 
-// Hands every failed statement the library reports on this thread while it lives to
-// failed_statements(), and keeps nothing else: a side's child takes some hundred thousand steps
-// that nothing reads again, and a TraceRecorder would copy each.
-class FailedStatementSink final : public trace::Sink {
- public:
-  FailedStatementSink() : scope_(this) {}
-  void record(const trace::Record &record) override {
-    if (const auto *failed = std::get_if<trace::StatementStep>(&record))
-      failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
-  }
-
- private:
-  trace::Scope scope_;
-};
-
 // A child asking one side, and the pipe it writes its document to: what it wrote, and once the
 // pipe is closed, its document parsed and its answers read back, by a thread of its own while
 // the other children still run.
@@ -844,7 +829,7 @@ bool start_side(const Side &side, Part part, const std::set<std::string> &taken,
     Json doc;
     WireOut wire;
     {
-      FailedStatementSink sink;  // keeps every failed statement of the side, outside the cells' sinks too
+      StatementWatch watch;  // keeps every failed statement of the side, outside the cells' sinks too
       doc = {{"document", ask_side(side, part, taken, &wire)}};
     }
     Json statements = Json::array();

@@ -10,20 +10,6 @@ namespace rbac_tool {
 
 namespace {
 
-// The run's sink: it keeps the failed statements of every library call made outside a recorder
-// (a recorder hands them on itself).
-class StatementWatch final : public trace::Sink {
- public:
-  StatementWatch() : scope_(this) {}
-  void record(const trace::Record &r) override {
-    if (const auto *failed = std::get_if<trace::StatementStep>(&r))
-      failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
-  }
-
- private:
-  trace::Scope scope_;
-};
-
 std::string describe(const FailedStatement &f) {
   return "SQLite code " + std::to_string(f.code) + ": " + f.message;
 }

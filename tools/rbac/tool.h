@@ -787,6 +787,20 @@ struct FailedStatement {
 std::vector<FailedStatement> &failed_statements();
 // Runs the subcommand watching for failed statements, as described above.
 int run_watching_statements(const Subcommand &sub, const Args &args, Io &io);
+// While it lives, the calling thread's sink: hands every failed statement of a library call made
+// outside a recorder to failed_statements() and keeps nothing else (a diff side's child takes some
+// hundred thousand steps that nothing reads again, and a recorder would copy each).
+class StatementWatch final : public trace::Sink {
+ public:
+  StatementWatch() : scope_(this) {}
+  void record(const trace::Record &r) override {
+    if (const auto *failed = std::get_if<trace::StatementStep>(&r))
+      failed_statements().push_back({failed->code, failed->message != nullptr ? failed->message : ""});
+  }
+
+ private:
+  trace::Scope scope_;
+};
 
 // ---- Shared by test and diff ---------------------------------------------------------------
 // Whether the library raised the process to user id 0 for the answer, or would have (pointed at
