@@ -40,9 +40,10 @@ const char *base_name(char *path) {
   if (path[0] == '\0') return ".";
   std::size_t len = std::strlen(path);
   while (len > 1 && path[len - 1] == '/') path[--len] = '\0';
-  char *slash = std::strrchr(path, '/');
-  if (slash == nullptr || slash[1] == '\0') return path;  // no directory part, or "/" itself
-  return slash + 1;
+  std::size_t slash = len;  // the last '/', found by hand: one C library function fewer to look up
+  while (slash > 0 && path[slash - 1] != '/') --slash;
+  if (slash == 0 || path[slash] == '\0') return path;  // no directory part, or "/" itself
+  return path + slash;
 }
 
 }  // namespace authz

@@ -14,8 +14,9 @@
 namespace authz::group_file {
 namespace {
 
-// The first read asks for one page (most group files are smaller: a fresh process then touches
-// one new page of heap); a read that fills the room doubles it, up to kChunkMax.
+// The first read asks for one page, into room on the stack (most group files are smaller: a
+// fresh process's heap would fault in a page for it); a read that fills the room doubles it, on
+// the heap, up to kChunkMax.
 constexpr std::size_t kChunkFirst = 4096;
 constexpr std::size_t kChunkMax = 64 * 1024;
 constexpr unsigned long long kGidMax = 0xffffffffULL;
@@ -110,9 +111,9 @@ enum class Step { kNext, kFound, kStop };
 // parser take it into a buffer of `size` bytes; `match` sees each valid entry.  kStop: the line
 // does not fit the buffer (glibc's ERANGE) or no memory.
 template <class Match>
-Step one_line(const char *p, std::size_t n, std::size_t size, bool *no_memory, Match match) {
+Step one_line(const char *p, std::size_t n, BufferSize &size, bool *no_memory, Match match) {
   // fgets needs room for the line, its terminator and glibc's truncation marker.
-  if (size < 3 || n > size - 2) return Step::kStop;
+  if (!size.holds([n](std::size_t s) { return s >= 3 && n <= s - 2; })) return Step::kStop;
   const void *nul = std::memchr(p, '\0', n);
   std::size_t z = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - p) : n;
   std::size_t ws = 0;
@@ -142,7 +143,9 @@ Step one_line(const char *p, std::size_t n, std::size_t size, bool *no_memory, M
     // The members' pointers (and a null one, and one spare) go after the text's terminator,
     // aligned for pointers.
     std::size_t list = (z + 1 + alignof(char *) - 1) / alignof(char *) * alignof(char *);
-    if (list > size || (size - list) / sizeof(char *) < e.members + 2)
+    std::size_t pointers = e.members + 2;
+    if (!size.holds(
+            [list, pointers](std::size_t s) { return s >= list && (s - list) / sizeof(char *) >= pointers; }))
       step = Step::kStop;
     else if (match(e))
       step = Step::kFound;
@@ -154,12 +157,14 @@ Step one_line(const char *p, std::size_t n, std::size_t size, bool *no_memory, M
 // Reads `path` line by line until `match` accepts an entry: kFound, else kMissing (end of file,
 // a line too long, an unreadable file) or kNoMemory.
 template <class Match>
-GroupLookup scan(const char *path, std::size_t size, Match match) {
+GroupLookup scan(const char *path, BufferSize &size, ReadFile *read_file, Match match) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOMEM ? GroupLookup::kNoMemory : GroupLookup::kMissing;
+  if (read_file != nullptr) read_file->known = fstat(fd, &read_file->st) == 0;
+  char first[kChunkFirst];
   std::size_t cap = kChunkFirst;
-  char *buf = static_cast<char *>(std::malloc(cap));
-  bool no_memory = buf == nullptr;
+  char *buf = first;
+  bool no_memory = false;
   GroupLookup out = GroupLookup::kMissing;
   std::size_t len = 0;
   bool eof = false, filled = false;
@@ -177,16 +182,17 @@ GroupLookup scan(const char *path, std::size_t size, Match match) {
       step = one_line(buf + start, len - start, size, &no_memory, match);
     if (step == Step::kFound) out = GroupLookup::kFound;
     if (step != Step::kNext || eof) break;
-    std::memmove(buf, buf + start, len - start);
+    if (start > 0) std::memmove(buf, buf + start, len - start);
     len -= start;
     // A line already too long for the buffer: glibc stops there, whatever follows.
-    if (size < 3 || len > size - 2) break;
+    if (!size.holds([len](std::size_t s) { return s >= 3 && len <= s - 2; })) break;
     if (len == cap || (filled && cap < kChunkMax)) {
-      char *grown = static_cast<char *>(std::realloc(buf, cap * 2));
+      char *grown = static_cast<char *>(buf == first ? std::malloc(cap * 2) : std::realloc(buf, cap * 2));
       if (grown == nullptr) {
         no_memory = true;
         break;
       }
+      if (buf == first) std::memcpy(grown, first, len);
       buf = grown;
       cap *= 2;
     }
@@ -197,29 +203,39 @@ GroupLookup scan(const char *path, std::size_t size, Match match) {
     filled = static_cast<std::size_t>(got) == cap - len;
     len += static_cast<std::size_t>(got);
   }
-  std::free(buf);
+  if (buf != first) std::free(buf);
   close(fd);
   return no_memory ? GroupLookup::kNoMemory : out;
+}
+
+// memcmp(a, b, n) == 0 for a name: by hand, one C library function fewer for a fresh process.
+bool same_bytes(const char *a, const char *b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 bool compat_name(const Entry &e) { return e.name_len > 0 && (e.name[0] == '+' || e.name[0] == '-'); }
 
 }  // namespace
 
-GroupLookup find_by_name(const char *path, const char *name, std::size_t buffer_size, gid_t *gid) {
+GroupLookup find_by_name(const char *path, const char *name, BufferSize buffer_size, gid_t *gid,
+                         ReadFile *read) {
   std::size_t want = std::strlen(name);
+  if (read != nullptr) read->known = false;
   if (name[0] == '+' || name[0] == '-') return GroupLookup::kMissing;  // never matched (see below)
-  return scan(path, buffer_size, [&](const Entry &e) {
-    if (compat_name(e) || e.name_len != want || std::memcmp(e.name, name, want) != 0) return false;
+  return scan(path, buffer_size, read, [&](const Entry &e) {
+    if (compat_name(e) || e.name_len != want || !same_bytes(e.name, name, want)) return false;
     *gid = e.gid;
     return true;
   });
 }
 
-GroupLookup find_by_gid(const char *path, gid_t gid, std::size_t buffer_size, char **name) {
+GroupLookup find_by_gid(const char *path, gid_t gid, BufferSize buffer_size, char **name, ReadFile *read) {
   char *copy = nullptr;
   bool no_memory = false;
-  GroupLookup g = scan(path, buffer_size, [&](const Entry &e) {
+  if (read != nullptr) read->known = false;
+  GroupLookup g = scan(path, buffer_size, read, [&](const Entry &e) {
     if (compat_name(e) || e.gid != gid) return false;
     copy = strndup(e.name, e.name_len);
     no_memory = copy == nullptr;

@@ -5,6 +5,7 @@
 #ifndef RBAC_AUTHZ_GROUP_FILE_H
 #define RBAC_AUTHZ_GROUP_FILE_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -27,10 +28,43 @@ namespace authz::group_file {
 // A file that cannot be opened or read answers kMissing; kNoMemory when no working memory (or no
 // copy of the name) could be had.
 
-// The gid of the first group named `name` (not null).
-GroupLookup find_by_name(const char *path, const char *name, std::size_t buffer_size, gid_t *gid);
+// The lookup buffer's size: a number of bytes, or a size the caller's largest buffer is known to
+// reach with a function that tells the exact size, asked only for a line that does not fit the
+// known size (the answer must not be smaller).  Working out the exact size costs a fresh process
+// more than reading a small group file.
+class BufferSize {
+ public:
+  BufferSize(std::size_t bytes) : bytes_(bytes) {}  // NOLINT: a size in bytes converts implicitly
+  BufferSize(std::size_t at_least, std::size_t (*largest)()) : bytes_(at_least), largest_(largest) {}
+  // Whether the buffer is large enough by `fits`, a test that holds for every size above one it
+  // holds for.
+  template <class Fits>
+  bool holds(Fits fits) {
+    if (fits(bytes_)) return true;
+    if (largest_ == nullptr) return false;
+    bytes_ = largest_();
+    largest_ = nullptr;
+    return fits(bytes_);
+  }
+
+ private:
+  std::size_t bytes_;
+  std::size_t (*largest_)() = nullptr;  // null: bytes_ is the size
+};
+
+// The state of the file a lookup read, from its open descriptor before the first read.
+struct ReadFile {
+  bool known = false;  // false: the file could not be opened, or fstat failed
+  struct stat st {};
+};
+
+// The gid of the first group named `name` (not null).  When `read` is not null, it receives the
+// state of the file read.
+GroupLookup find_by_name(const char *path, const char *name, BufferSize buffer_size, gid_t *gid,
+                         ReadFile *read = nullptr);
 // The name of the first group of id `gid`, as a malloc'd copy in *name.
-GroupLookup find_by_gid(const char *path, gid_t gid, std::size_t buffer_size, char **name);
+GroupLookup find_by_gid(const char *path, gid_t gid, BufferSize buffer_size, char **name,
+                        ReadFile *read = nullptr);
 
 }  // namespace authz::group_file
 

@@ -12,7 +12,8 @@
 // modification and change times (to the nanosecond) as when they were read; any change empties
 // it.  A file modified within the last few seconds is read afresh every time: two writes within
 // one tick of the file system's clock could leave size and time alike.  The group file is looked
-// at on every use.  nsswitch.conf is looked at (one stat) at most once a second, so a change of
+// at on every use that has entries to check it against; with none kept, the lookup that reads it
+// directly takes the version it read from its descriptor.  nsswitch.conf is looked at (one stat) at most once a second, so a change of
 // the source of groups takes effect within a second, and read again only when that look finds
 // another file or another version of it.
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -51,10 +53,14 @@ struct FileId {
   }
 };
 
+FileId id_of(const struct stat &st) {
+  return FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 bool file_id(const char *path, FileId *id) {
   struct stat st;
   if (stat(path, &st) != 0) return false;
-  *id = FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  *id = id_of(st);
   return true;
 }
 
@@ -126,21 +132,24 @@ bool look_at_sources(const char *path, FileId *id, bool *files_only) {
     close(fd);
     return file_id(path, id);
   }
-  *id = FileId{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-  // Room for a page first (nsswitch.conf is smaller), doubled while a read fills it.
-  std::size_t cap = 4096;
-  char *text = static_cast<char *>(std::malloc(cap));
+  *id = id_of(st);
+  // Room for a page on the stack first (nsswitch.conf is smaller; a fresh process's heap would
+  // fault in a page for it), on the heap doubled while a read fills it.
+  char first[4096];
+  std::size_t cap = sizeof first;
+  char *text = first;
   std::size_t len = 0;
   ssize_t n = 0;
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   while (text != nullptr && len < kNsswitchMax) {
     if (len == cap) {
-      char *grown = static_cast<char *>(std::realloc(text, 2 * cap));
+      char *grown = static_cast<char *>(text == first ? std::malloc(2 * cap) : std::realloc(text, 2 * cap));
       if (grown == nullptr) {
-        std::free(text);
+        if (text != first) std::free(text);
         text = nullptr;
         break;
       }
+      if (text == first) std::memcpy(grown, first, len);
       text = grown;
       cap *= 2;
     }
@@ -153,7 +162,7 @@ bool look_at_sources(const char *path, FileId *id, bool *files_only) {
   }
   close(fd);
   if (text != nullptr && n >= 0 && len < kNsswitchMax) *files_only = names_files_only(text, len);
-  std::free(text);
+  if (text != first) std::free(text);
   return true;
 }
 
@@ -174,6 +183,9 @@ struct Cache {
   FileId group{};
   Entry entries[kEntries] = {};
   int next = 0;  // the entry replaced when all are taken
+  // Whether any entry is kept, read without the lock: a lookup that finds none reads the group
+  // file without looking at it first.
+  std::atomic<bool> has_entries{false};
   unsigned long long hits = 0;
 };
 
@@ -193,6 +205,7 @@ void forget_entries() {
     e = Entry{};
   }
   g_cache.next = 0;
+  g_cache.has_entries.store(false, std::memory_order_relaxed);
 }
 
 long long monotonic_ns() {
@@ -248,11 +261,17 @@ Entry *find(bool by_name, const char *name, gid_t gid) {
   return nullptr;
 }
 
-// Keeps a successful lookup made while the group file was `group`, unless it changed since.
+// Keeps a successful lookup made while the group file was `group`, unless the entries kept are
+// another version's (or the file changed since the lookup looked at it).
 void remember(const FileId &group, bool by_name, const char *name, gid_t gid) {
-  char *copy = strdup(name);
+  // strdup by hand: a fresh process's first check looks up one C library function fewer.
+  std::size_t size = std::strlen(name) + 1;
+  char *copy = static_cast<char *>(std::malloc(size));
+  if (copy != nullptr) std::memcpy(copy, name, size);
   if (copy == nullptr) return;  // not kept; the answer stands
   Locked lock;
+  // Entries of no version yet: these are the first, of the version read.
+  if (!g_cache.has_entries.load(std::memory_order_relaxed)) entries_for(group);
   if (!g_cache.group_known || !(g_cache.group == group) || find(by_name, name, gid) != nullptr) {
     std::free(copy);
     return;
@@ -266,15 +285,21 @@ void remember(const FileId &group, bool by_name, const char *name, gid_t gid) {
     std::free(slot->name);
   }
   *slot = Entry{by_name, gid, copy};
+  g_cache.has_entries.store(true, std::memory_order_relaxed);
 }
 
 // The largest buffer lookup_group offers the C library: the group file read directly gives up on
-// a line where the C library would answer ERANGE to that buffer.
+// a line where the C library would answer ERANGE to that buffer.  Never below kGroupBufferMax,
+// the size the direct read takes for granted until a line needs more.
 std::size_t largest_group_buffer() {
   long hint = sysconf(_SC_GETGR_R_SIZE_MAX);
   std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kGroupBufferStart;
   while (size < kGroupBufferMax) size *= 2;
   return size;
+}
+
+authz::group_file::BufferSize group_buffer() {
+  return authz::group_file::BufferSize(kGroupBufferMax, largest_group_buffer);
 }
 
 // The C library's reentrant lookups (checks run on several threads at once, and getgrnam's one
@@ -305,20 +330,31 @@ authz::GroupLookup lookup_group(Lookup lookup, Visit visit) {
 
 // Where one lookup's answer comes from.
 struct Source {
-  bool files_only;  // nsswitch.conf names files alone
-  bool direct;      // ... and this copy of the library reads the group file itself
-  bool keep;        // the answer may be kept: made while the group file was `group`, settled
+  bool files_only;        // nsswitch.conf names files alone
+  bool direct;            // ... and this copy of the library reads the group file itself
+  bool keep;              // the answer may be kept: made while the group file was `group`, settled
+  bool identify_on_read;  // direct, with nothing kept: `group` and `keep` come from the read
   FileId group;
+  // After a direct read that identified its file: whether the answer may be kept.
+  void read(const authz::group_file::ReadFile &file) {
+    if (!identify_on_read || !file.known) return;
+    group = id_of(file.st);
+    keep = !unsettled(group);
+  }
 };
 
 // Asks the cache.  On a hit, `use` sees the entry (under the lock) and the result is true.  On a
-// miss, *src says how to look the group up and whether the answer may be kept.
+// miss, *src says how to look the group up and whether the answer may be kept.  With no entry
+// kept there is nothing to check the group file against: a direct read then takes the file's
+// state from the descriptor it reads (an fstat where a stat of the path would be).
 template <class Use>
 bool ask_cache(bool by_name, const char *name, gid_t gid, Source *src, Use use) {
-  bool have_group = file_id(db::paths::kGroupFile, &src->group);
+  bool look = g_cache.has_entries.load(std::memory_order_relaxed) || !db::paths::group_file_read_directly();
+  bool have_group = look && file_id(db::paths::kGroupFile, &src->group);
   Locked lock;
   src->files_only = groups_from_files_now();
   src->direct = src->files_only && db::paths::group_file_read_directly();
+  src->identify_on_read = src->direct && !look;
   src->keep = src->files_only && have_group && !unsettled(src->group);
   if (!src->keep) return false;
   entries_for(src->group);
@@ -341,7 +377,9 @@ int rbac_role_gid(const char *role) {
   GroupLookup g;
   if (src.direct) {
     gid_t found = 0;
-    g = group_file::find_by_name(db::paths::kGroupFile, role, largest_group_buffer(), &found);
+    group_file::ReadFile file;
+    g = group_file::find_by_name(db::paths::kGroupFile, role, group_buffer(), &found, &file);
+    src.read(file);
     if (g == GroupLookup::kFound) gid = static_cast<int>(found);
   } else {
     g = lookup_group(
@@ -362,15 +400,19 @@ GroupLookup group_name(gid_t gid, char **name) {
   Source src;
   if (ask_cache(false, nullptr, gid, &src, [name](const Entry &e) { *name = strdup(e.name); }))
     return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
-  GroupLookup g =
-      src.direct
-          ? group_file::find_by_gid(db::paths::kGroupFile, gid, largest_group_buffer(), name)
-          : lookup_group([gid](struct group *gr, char *buf, std::size_t size,
-                               struct group **found) { return getgrgid_r(gid, gr, buf, size, found); },
-                         [name](const struct group &found) {
-                           *name = strdup(found.gr_name);
-                           return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
-                         });
+  GroupLookup g;
+  if (src.direct) {
+    group_file::ReadFile file;
+    g = group_file::find_by_gid(db::paths::kGroupFile, gid, group_buffer(), name, &file);
+    src.read(file);
+  } else {
+    g = lookup_group([gid](struct group *gr, char *buf, std::size_t size,
+                           struct group **found) { return getgrgid_r(gid, gr, buf, size, found); },
+                     [name](const struct group &found) {
+                       *name = strdup(found.gr_name);
+                       return *name != nullptr ? GroupLookup::kFound : GroupLookup::kNoMemory;
+                     });
+  }
   if (src.keep && g == GroupLookup::kFound) remember(src.group, false, *name, gid);
   return g;
 }

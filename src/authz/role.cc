@@ -30,9 +30,16 @@ void rbac_priv_elevate() {
 
 char *rbac_str_tolower(const char *text) {
   if (text == nullptr) return nullptr;
-  char *copy = strdup(text);
+  std::size_t len = std::strlen(text);
+  char *copy = static_cast<char *>(std::malloc(len + 1));
   if (copy == nullptr) return nullptr;
-  for (char *p = copy; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  // tolower in the caller's locale, asked only for the bytes it can change there: no locale
+  // glibc defines lowers an ASCII character other than A to Z (and tr_TR lowers I to another
+  // letter), so a name in lower case never calls it, and a fresh process never looks it up.
+  for (std::size_t i = 0; i <= len; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    copy[i] = (c >= 'A' && c <= 'Z') || c >= 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+  }
   return copy;
 }
 

@@ -10,9 +10,11 @@
 // transactions and file locks behind them are the parent's: the child forgets the record at
 // once (a fork handler) without closing anything, and its first call opens connections of its
 // own.
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
+#include "db/memo.h"
 #include "db/record.h"
 
 namespace db {
@@ -35,8 +37,8 @@ db::Record *thread_record() { return static_cast<db::Record *>(pthread_getspecif
 bool idle(sqlite3 *conn, const db::StatementCache &statements) {
   for (sqlite3_stmt *stmt = sqlite3_next_stmt(conn, nullptr); stmt != nullptr; stmt = sqlite3_next_stmt(conn, stmt)) {
     bool at_rest = false;
-    for (const db::CachedStatement &slot : statements.slots)
-      if (slot.stmt == stmt) at_rest = !slot.in_use;
+    for (int i = 0; i < statements.used; ++i)
+      if (statements.slots[i].stmt == stmt) at_rest = !statements.slots[i].in_use;
     if (!at_rest) return false;
   }
   return true;
@@ -118,6 +120,9 @@ void rbac_key_create() {
   }
   ret = pthread_atfork(nullptr, nullptr, forget_inherited_record);
   if (ret != 0) report::assertion("ret == 0", __LINE__, ret);
+  // The memo is used only through a thread's connections, so after this set-up.
+  ret = pthread_atfork(nullptr, nullptr, db::memo::forget_in_fork_child);
+  if (ret != 0) report::assertion("ret == 0", __LINE__, ret);
 }
 
 // Closes static then dynamic, each after its statements are finalized, frees the record, and
@@ -159,16 +164,26 @@ int rbac_db_open(const char *path, sqlite3 **slot) {
   return ret;
 }
 
+// Once per process.  A flag and a mutex rather than pthread_once (a system call every time) or a
+// function-local static (two more functions for a fresh process to look up): the flag is set
+// only after the key exists, and a thread that sees it clear waits on the mutex for the creator.
 void rbac_key_ensure() {
-  static const bool created = (rbac_key_create(), true);
-  (void)created;
+  static std::atomic<bool> created{false};
+  static pthread_mutex_t creating = PTHREAD_MUTEX_INITIALIZER;
+  if (created.load(std::memory_order_acquire)) return;
+  pthread_mutex_lock(&creating);
+  if (!created.load(std::memory_order_relaxed)) {
+    rbac_key_create();
+    created.store(true, std::memory_order_release);
+  }
+  pthread_mutex_unlock(&creating);
 }
 
 rbac_db_t *rbac_db_get(Database which) {
   rbac_key_ensure();
   db::Record *rec = thread_record();
   if (rec == nullptr) {
-    rec = static_cast<db::Record *>(std::calloc(1, sizeof(db::Record)));
+    rec = db::new_record();
     if (rec == nullptr) {
       report::assertion("pdb != NULL", __LINE__);
       return nullptr;

@@ -44,8 +44,10 @@ constexpr std::size_t kShareBytes = kBudgetBytes / kShards;
 constexpr std::size_t kLargestEntry = kShareBytes / 4;
 constexpr long long kDefaultSettleNs = 2'000'000'000;
 
+// The shards are one static array, its locks initialized in place: a lock set up at run time would
+// make a fresh process's first check touch, and fault in, every page of the array.
 struct alignas(64) Shard {
-  pthread_rwlock_t lock;
+  pthread_rwlock_t lock = PTHREAD_RWLOCK_INITIALIZER;
   Entry *buckets[kBuckets];
   Entry *oldest, *newest;
   std::size_t bytes, count;
@@ -67,13 +69,11 @@ void release(const Entry *e) {
   }
 }
 
-void init_shards() {
-  for (Shard &s : g_shards) pthread_rwlock_init(&s.lock, nullptr);
-}
+}  // namespace
 
 // In a fork child: a shard's lock may have been held by a thread that does not exist here.  The
 // child starts with fresh locks and no entries.
-extern "C" void forget_in_child() {
+void forget_in_fork_child() {
   for (int i = 0; i < kShards; ++i) {
     Shard &s = g_shards[i];
     if (s.oldest != nullptr) {
@@ -90,17 +90,7 @@ extern "C" void forget_in_child() {
   }
 }
 
-void setup_once() {
-  init_shards();
-  pthread_atfork(nullptr, nullptr, forget_in_child);
-}
-
-// One-time set-up through a function-local static: unlike pthread_once, no system call when no
-// other thread waits for it.
-void ensure_setup() {
-  static const bool done = (setup_once(), true);
-  (void)done;
-}
+namespace {
 
 unsigned long long fnv1a(const char *data, std::size_t len) {
   unsigned long long h = 1469598103934665603ull;
@@ -208,7 +198,6 @@ bool usable_file(sqlite3 *conn, bool fresh, Database *which, FileIdentity *now) 
 bool settled_file(const FileIdentity &file) { return settled(file); }
 
 std::size_t bytes() {
-  ensure_setup();
   std::size_t total = 0;
   for (Shard &s : g_shards) {
     pthread_rwlock_rdlock(&s.lock);
@@ -219,7 +208,6 @@ std::size_t bytes() {
 }
 
 std::size_t entries() {
-  ensure_setup();
   std::size_t total = 0;
   for (Shard &s : g_shards) {
     pthread_rwlock_rdlock(&s.lock);
@@ -236,7 +224,6 @@ unsigned long long hits() {
 }
 
 void clear() {
-  ensure_setup();
   for (Shard &s : g_shards) {
     pthread_rwlock_wrlock(&s.lock);
     while (s.oldest != nullptr) unlink_entry(s, s.oldest);
@@ -252,7 +239,6 @@ Use::Use(sqlite3 *conn, const Query &query, Values values) : conn_(conn) {
   if (!opened_state(conn, &state)) return;
   which_ = state.which;
   if (!current_file(state, true, &file_)) return;
-  ensure_setup();
   // The key: which database, the statement (its text's address and its name), each value.
   buf_ = stack_;
   cap_ = sizeof stack_;

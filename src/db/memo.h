@@ -76,6 +76,10 @@ std::size_t entries();
 unsigned long long hits();
 // Drops every entry (tests; also what a fork child starts with).
 void clear();
+// The fork child handler: the child starts with fresh locks and no entries (the entries it
+// inherited stay allocated and unused).  Registered with the connections' key (db/connection.cc),
+// which every use of the memo comes after.
+void forget_in_fork_child();
 
 struct Entry;
 

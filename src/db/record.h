@@ -4,6 +4,8 @@
 #define RBAC_DB_RECORD_H
 
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 #include "db/db.h"
 
@@ -22,16 +24,18 @@ struct CachedStatement {
   bool in_use;                  // a Statement holds it; a second use meanwhile gets its own copy
 };
 
+// Slots are taken in order and freed all at once: the first `used` hold statements, the others
+// are memory not yet written (a fresh process touches, and faults in, only what it uses).
 struct StatementCache {
-  CachedStatement slots[kCachedStatements];
   unsigned long long clock;
+  int used;
+  CachedStatement slots[kCachedStatements];
 };
 
-// Allocated zero-filled (calloc); a pointer to it is a pointer to `pub`, the part callers see.
+// A pointer to it is a pointer to `pub`, the part callers see.  Made by new_record: every field
+// zero but the caches' slots, which are left unwritten (see StatementCache).
 struct Record {
   rbac_db_t pub;
-  StatementCache static_statements;
-  StatementCache dynamic_statements;
   // What each connection's path named when the connection opened (unknown while it is closed).
   FileIdentity static_file;
   FileIdentity dynamic_file;
@@ -44,7 +48,21 @@ struct Record {
   Journal static_journal;
   Journal dynamic_journal;
   Record *inherited_next;  // in a forked child: the record inherited before this one
+  StatementCache static_statements;
+  StatementCache dynamic_statements;
 };
+
+// A new record (malloc), or null.
+inline Record *new_record() {
+  auto *rec = static_cast<Record *>(std::malloc(sizeof(Record)));
+  if (rec == nullptr) return nullptr;
+  // All zero bytes, as calloc made it before: what every field but the slots starts as.
+  std::memset(static_cast<void *>(rec), 0,
+              offsetof(Record, static_statements) + offsetof(StatementCache, slots));
+  rec->dynamic_statements.clock = 0;
+  rec->dynamic_statements.used = 0;
+  return rec;
+}
 
 // The statements of `conn` when it is one of the calling thread's connections, else null.
 StatementCache *statement_cache(sqlite3 *conn);

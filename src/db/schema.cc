@@ -78,7 +78,15 @@ VfRead read_current_vf(const char *text) {
 const char *area_name(int n) { return (n >= 1 && n < kAreaCount) ? kNames[kAreaBase + n] : nullptr; }
 
 bool cell_grants(const char *cell, const char *requested) {
-  return cell != nullptr && requested != nullptr && std::strstr(cell, requested) != nullptr;
+  if (cell == nullptr || requested == nullptr) return false;
+  // strstr(cell, requested) != nullptr, by hand (both are a few letters): a fresh process's first
+  // check looks up one C library function fewer.
+  for (const char *start = cell;; ++start) {
+    std::size_t i = 0;
+    while (requested[i] != '\0' && start[i] == requested[i]) ++i;
+    if (requested[i] == '\0') return true;
+    if (*start == '\0') return false;
+  }
 }
 
 int cell_mode(const char *cell) {

@@ -26,20 +26,42 @@ bool same_name(const char *slot_name, const char *name) {
   return name == nullptr ? slot_name[0] == '\0' : std::strcmp(slot_name, name) == 0;
 }
 
+// Up to this many bytes, a statement's text with its name in place is made on the stack.
+constexpr std::size_t kStackStatement = 1024;
+
 // Prepares the text with its name in place.  `persistent` tells SQLite the statement is kept.
+// A text whose one '%' is its "%s" gets the name put in by hand (what sqlite3_mprintf would
+// make of it, without two more functions for a fresh process to look up); any other text goes
+// through sqlite3_mprintf.
 int prepare(sqlite3 *conn, const Query &query, bool persistent, sqlite3_stmt **stmt) {
   unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
   if (query.name == nullptr) return sqlite3_prepare_v3(conn, query.text, -1, flags, stmt, nullptr);
-  SqlText sql(sqlite3_mprintf(query.text, query.name));
+  const char *text = query.text;
+  const char *mark = nullptr;
+  bool plain = true;
+  for (const char *p = text; *p != '\0' && plain; ++p) {
+    if (*p != '%') continue;
+    plain = mark == nullptr && p[1] == 's';
+    mark = p;
+  }
+  std::size_t head = mark != nullptr ? static_cast<std::size_t>(mark - text) : 0;
+  std::size_t name_len = std::strlen(query.name);
+  std::size_t tail = mark != nullptr ? std::strlen(mark + 2) : 0;
+  if (plain && mark != nullptr && head + name_len + tail < kStackStatement) {
+    char sql[kStackStatement];
+    std::memcpy(sql, text, head);
+    std::memcpy(sql + head, query.name, name_len);
+    std::memcpy(sql + head + name_len, mark + 2, tail + 1);
+    return sqlite3_prepare_v3(conn, sql, -1, flags, stmt, nullptr);
+  }
+  SqlText sql(sqlite3_mprintf(text, query.name));
   if (!sql) return SQLITE_NOMEM;
   return sqlite3_prepare_v3(conn, sql.get(), -1, flags, stmt, nullptr);
 }
 
-// A free slot first, then the one used least recently.
+// Among the slots in use, the one used least recently.
 bool replaces_better(const CachedStatement &slot, const CachedStatement *victim) {
-  if (victim == nullptr) return true;
-  if (victim->text == nullptr) return false;
-  return slot.text == nullptr || slot.last_use < victim->last_use;
+  return victim == nullptr || slot.last_use < victim->last_use;
 }
 
 // The cached copy of the statement, prepared into a slot on first use.  Null with *rc SQLITE_OK
@@ -47,7 +69,8 @@ bool replaces_better(const CachedStatement &slot, const CachedStatement *victim)
 CachedStatement *acquire(sqlite3 *conn, StatementCache &cache, const Query &query, int *rc) {
   *rc = SQLITE_OK;
   CachedStatement *victim = nullptr;
-  for (CachedStatement &slot : cache.slots) {
+  for (int i = 0; i < cache.used; ++i) {
+    CachedStatement &slot = cache.slots[i];
     if (slot.text == query.text && same_name(slot.name, query.name)) {
       if (slot.in_use) return nullptr;
       slot.last_use = ++cache.clock;
@@ -55,6 +78,9 @@ CachedStatement *acquire(sqlite3 *conn, StatementCache &cache, const Query &quer
     }
     if (!slot.in_use && replaces_better(slot, victim)) victim = &slot;
   }
+  // A free slot first, then the one used least recently.
+  bool fresh = cache.used < kCachedStatements;
+  if (fresh) victim = &cache.slots[cache.used];
   if (victim == nullptr) return nullptr;
   if (query.name != nullptr && std::strlen(query.name) > kCachedNameMax) return nullptr;
   sqlite3_stmt *stmt = nullptr;
@@ -63,9 +89,14 @@ CachedStatement *acquire(sqlite3 *conn, StatementCache &cache, const Query &quer
     sqlite3_finalize(stmt);
     return nullptr;
   }
-  if (victim->stmt != nullptr) sqlite3_finalize(victim->stmt);
+  if (fresh)
+    ++cache.used;
+  else
+    sqlite3_finalize(victim->stmt);
+  victim->in_use = false;
   victim->text = query.text;
-  std::strcpy(victim->name, query.name != nullptr ? query.name : "");
+  const char *name = query.name != nullptr ? query.name : "";
+  std::memcpy(victim->name, name, std::strlen(name) + 1);  // fits: checked above
   victim->stmt = stmt;
   victim->last_use = ++cache.clock;
   return victim;
@@ -81,10 +112,8 @@ int Value::bind(sqlite3_stmt *stmt, int index) const {
 }
 
 void finalize_statements(StatementCache &cache) {
-  for (CachedStatement &slot : cache.slots) {
-    if (slot.stmt != nullptr) sqlite3_finalize(slot.stmt);
-    slot = CachedStatement{};
-  }
+  for (int i = 0; i < cache.used; ++i) sqlite3_finalize(cache.slots[i].stmt);
+  cache.used = 0;
 }
 
 Statement::Statement(sqlite3 *conn, const Query &query, Values values) : conn_(conn) {

@@ -143,6 +143,34 @@ TEST_F(GroupCacheTest, AFileWrittenMomentsAgoIsReadAfreshEveryTime) {
   EXPECT_EQ(authz::rbac_role_gid("fabadmin"), 600);
 }
 
+// With no entry kept, a lookup takes the group file's state from the descriptor it reads: its
+// answer is kept for that version (the next lookup's look at the path agrees), unless that
+// version was written moments ago, and a later version is seen.
+TEST_F(GroupCacheTest, TheFirstAnswerOfAnEmptyCacheIsKeptForTheVersionItRead) {
+  struct Case {
+    const char *name;
+    bool written_now;
+    bool cached;
+  };
+  for (const Case &c : {Case{"settled", false, true}, Case{"written_moments_ago", true, false}}) {
+    if (c.written_now)
+      write_in_place(db::paths::kGroupFile, kGroups, time(nullptr));
+    else
+      write_groups(kGroups);
+    // A changed file empties the cache; a failed lookup keeps nothing.
+    EXPECT_EQ(authz::rbac_role_gid("nosuchrole"), -1) << c.name;
+    EXPECT_EQ(second_lookup_cached("fabadmin"), c.cached) << c.name;
+    EXPECT_EQ(authz::rbac_role_gid("fabadmin"), 600) << c.name;
+  }
+  // Rewritten in place keeping its size: the kept answer is not used for it.
+  write_groups("root:x:0:\nfabadmin:x:601:\nzoneadmin:x:610:\nudr_first:x:701:\nudr_second:x:702:\n");
+  EXPECT_EQ(authz::rbac_role_gid("nosuchrole"), -1);
+  EXPECT_TRUE(second_lookup_cached("fabadmin"));
+  EXPECT_EQ(authz::rbac_role_gid("fabadmin"), 601);
+  write_groups(kGroups);
+  EXPECT_EQ(authz::rbac_role_gid("fabadmin"), 600);
+}
+
 struct ChangeCase {
   const char *name;
   void (*change)();

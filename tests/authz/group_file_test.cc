@@ -266,6 +266,54 @@ TEST_F(GroupFileTest, TheBufferLimitFallsWhereGlibcsDoes) {
   for (std::size_t size = 1; size <= 160; ++size) expect_as_glibc_parses(db::paths::kGroupFile, text, size);
 }
 
+// A buffer known to reach some size, with its exact size asked of a function: the answers are
+// the exact size's, and the function is asked once, and only when a line read before the answer
+// does not fit the known size.
+std::size_t g_exact_size = 0;
+int g_size_asked = 0;
+std::size_t exact_size() {
+  ++g_size_asked;
+  return g_exact_size;
+}
+
+TEST_F(GroupFileTest, TheExactBufferSizeIsAskedOnlyForALineTheKnownSizeCannotHold) {
+  const std::string text = "a:x:1:\nwide:x:4:" + std::string(50, 'w') + "\nlast:x:5:m1,m2\n";
+  write_file(db::paths::kGroupFile, text);
+  struct Case {
+    const char *name;
+    std::size_t known, exact;
+    int asked;
+  };
+  const Case cases[] = {
+      {"a", 32, 200, 0},     // found before the wide line
+      {"last", 32, 200, 1},  // past the wide line, which only the exact size holds
+      {"last", 200, 200, 0},
+      {"none", 32, 200, 1},
+      {"none", 32, 32, 1},  // the exact size holds no more: the lookup ends at the wide line
+  };
+  for (const Case &c : cases) {
+    g_exact_size = c.exact;
+    g_size_asked = 0;
+    gid_t lazy_gid = 0, exact_gid = 0;
+    GroupLookup lazy = authz::group_file::find_by_name(
+        db::paths::kGroupFile, c.name, authz::group_file::BufferSize(c.known, exact_size), &lazy_gid);
+    EXPECT_EQ(g_size_asked, c.asked) << c.name << ", known " << c.known << ", exact " << c.exact;
+    GroupLookup exact = authz::group_file::find_by_name(db::paths::kGroupFile, c.name, c.exact, &exact_gid);
+    EXPECT_EQ(name_answer(lazy, lazy_gid), name_answer(exact, exact_gid)) << c.name << ", known " << c.known;
+  }
+  // The case the lazy size is for: the known size alone ends the lookup at the wide line.
+  gid_t gid = 0;
+  EXPECT_EQ(authz::group_file::find_by_name(db::paths::kGroupFile, "last", std::size_t{32}, &gid),
+            GroupLookup::kMissing);
+  g_exact_size = 200;
+  char *name = nullptr;
+  EXPECT_EQ(authz::group_file::find_by_gid(db::paths::kGroupFile, 5,
+                                           authz::group_file::BufferSize(32, exact_size), &name),
+            GroupLookup::kFound);
+  EXPECT_STREQ(name, "last");
+  std::free(name);
+}
+
 TEST_F(GroupFileTest, AFileThatCannotBeReadHasNoGroups) {
   gid_t gid = 0;
   char *name = nullptr;

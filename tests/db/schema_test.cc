@@ -81,12 +81,15 @@ const CellCase kCells[] = {
     {"OM", "O", true},   {"OM", "M", true},  {"OM", "OM", true}, {"O", "O", true},
     {"O", "M", false},   {"M", "O", false},  {"O", "OM", false}, {"N", "O", false},
     {"", "O", false},    {nullptr, "O", false}, {"M", "M", true},
+    // Contained anywhere, a false start before it included; the empty request is in every cell.
+    {"OOM", "OM", true}, {"MO", "OM", false}, {"OMX", "MX", true}, {"OM", "", true},
+    {"", "", true},      {"O", nullptr, false},
 };
 
 TEST(AccessCellTest, CellGrantsWhatItContains) {
   for (const CellCase &c : kCells)
     EXPECT_EQ(schema::cell_grants(c.cell, c.requested), c.grants)
-        << (c.cell ? c.cell : "(null)") << " for " << c.requested;
+        << (c.cell ? c.cell : "(null)") << " for " << (c.requested ? c.requested : "(null)");
 }
 
 TEST(AccessCellTest, ListingsDecodeExactly) {
