@@ -66,12 +66,13 @@ int open_current(const char *path, sqlite3 **slot, db::StatementCache &statement
     *slot = nullptr;
   }
   checked = db::FileIdentity{};
-  db::FileIdentity before = db::identity_of(path);
   int ret = db::rbac_db_open(path, slot);
-  // The header is read before the file is confirmed: a change to it in between changes the file's
-  // identity, and the confirmation then fails.
+  // What the path names once the file is open, then the header, then the confirmation that the
+  // connection holds that file (see db::opened_identity): a change to the header after the look
+  // changes the file's identity, and the next use opens again.
+  db::FileIdentity after = ret == 0 ? db::identity_of(path) : db::FileIdentity{};
   journal = ret == 0 ? db::journal_of(*slot) : db::Journal::kUnknown;
-  file = db::opened_identity(*slot, path, before);
+  file = db::opened_identity(*slot, after);
   checked = file;
   return ret;
 }

@@ -41,11 +41,10 @@ bool same_identity(const FileIdentity &a, const FileIdentity &b);
 // changed (written in place, also by copying bytes over it), or when `known` is unknown.  A
 // rewrite in place that keeps the size within one tick of the file system's clock is not seen.
 bool same_file(const FileIdentity &known, const char *path);
-// What the main database of `conn`, just opened from `path`, is: `before` (identity_of(path)
-// taken just before the open) when SQLite confirms that the file it opened is the one the path
-// names and the path still names `before`; otherwise unknown, so that same_file() fails and the
-// next use opens again.
-FileIdentity opened_identity(sqlite3 *conn, const char *path, const FileIdentity &before);
+// What the main database of `conn`, just opened, is: `after` (identity_of of its path, taken
+// just after the open) when SQLite then confirms that the file it opened is the one the path
+// names; otherwise unknown, so that same_file() fails and the next use opens again.
+FileIdentity opened_identity(sqlite3 *conn, const FileIdentity &after);
 
 // How a database file's header says it is written: bytes 18 and 19 are 1 for a rollback journal,
 // 2 for WAL.  Unknown when the header could not be read (an empty file) or names neither.

@@ -34,18 +34,19 @@ bool same_file(const FileIdentity &known, const char *path) {
   return known.known && same_identity(known, identity_of(path));
 }
 
-FileIdentity opened_identity(sqlite3 *conn, const char *path, const FileIdentity &before) {
+FileIdentity opened_identity(sqlite3 *conn, const FileIdentity &after) {
   // SQLite's unix file layer compares the inode its descriptor had when it opened (fstat) with the
-  // one `path` names now.  If that agrees and the path named the same file, unchanged, before the
-  // open and after this check, the connection holds that file: it was at the path in between.
-  // Anything else (the path changed meanwhile, or the check is not available) is recorded as
-  // unknown, so that the next call opens again.
+  // one the path names now, after `after` was taken.  If they agree, `after` is the connection's
+  // file: had the path named another file when `after` was taken, the connection's file came
+  // back to the path since, and a file put at a path (rename, link) gets a new change time, so no
+  // later look at the path matches `after` and the next call opens again.  Anything else (the
+  // path names another file now, or the check is not available) is recorded as unknown, so that
+  // the next call opens again.
   int moved = 1;
-  if (conn == nullptr || sqlite3_file_control(conn, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
-      moved != 0)
+  if (!after.known || conn == nullptr ||
+      sqlite3_file_control(conn, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0)
     return FileIdentity{};
-  FileIdentity after = identity_of(path);
-  return same_identity(before, after) ? after : FileIdentity{};
+  return after;
 }
 
 Journal journal_of(sqlite3 *conn) {
