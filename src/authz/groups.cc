@@ -13,9 +13,9 @@
 // it.  A file modified within the last few seconds is read afresh every time: two writes within
 // one tick of the file system's clock could leave size and time alike.  The group file is looked
 // at on every use that has entries to check it against; with none kept, the lookup that reads it
-// directly takes the version it read from its descriptor.  nsswitch.conf is looked at (one stat) at most once a second, so a change of
-// the source of groups takes effect within a second, and read again only when that look finds
-// another file or another version of it.
+// directly takes the version it read from its descriptor.  nsswitch.conf is looked at (one stat)
+// at most once a second, so a change of the source of groups takes effect within a second, and
+// read again only when that look finds another file or another version of it.
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
@@ -267,8 +267,8 @@ void remember(const FileId &group, bool by_name, const char *name, gid_t gid) {
   // strdup by hand: a fresh process's first check looks up one C library function fewer.
   std::size_t size = std::strlen(name) + 1;
   char *copy = static_cast<char *>(std::malloc(size));
-  if (copy != nullptr) std::memcpy(copy, name, size);
   if (copy == nullptr) return;  // not kept; the answer stands
+  std::memcpy(copy, name, size);
   Locked lock;
   // Entries of no version yet: these are the first, of the version read.
   if (!g_cache.has_entries.load(std::memory_order_relaxed)) entries_for(group);

@@ -44,15 +44,17 @@ int prepare(sqlite3 *conn, const Query &query, bool persistent, sqlite3_stmt **s
     plain = mark == nullptr && p[1] == 's';
     mark = p;
   }
-  std::size_t head = mark != nullptr ? static_cast<std::size_t>(mark - text) : 0;
-  std::size_t name_len = std::strlen(query.name);
-  std::size_t tail = mark != nullptr ? std::strlen(mark + 2) : 0;
-  if (plain && mark != nullptr && head + name_len + tail < kStackStatement) {
-    char sql[kStackStatement];
-    std::memcpy(sql, text, head);
-    std::memcpy(sql + head, query.name, name_len);
-    std::memcpy(sql + head + name_len, mark + 2, tail + 1);
-    return sqlite3_prepare_v3(conn, sql, -1, flags, stmt, nullptr);
+  if (plain && mark != nullptr) {
+    std::size_t head = static_cast<std::size_t>(mark - text);
+    std::size_t name_len = std::strlen(query.name);
+    std::size_t tail = std::strlen(mark + 2);  // after "%s"
+    if (head + name_len + tail < kStackStatement) {
+      char sql[kStackStatement];
+      std::memcpy(sql, text, head);
+      std::memcpy(sql + head, query.name, name_len);
+      std::memcpy(sql + head + name_len, mark + 2, tail + 1);
+      return sqlite3_prepare_v3(conn, sql, -1, flags, stmt, nullptr);
+    }
   }
   SqlText sql(sqlite3_mprintf(text, query.name));
   if (!sql) return SQLITE_NOMEM;
