@@ -145,4 +145,26 @@ TEST_F(SqlTest, ManyColumnsKeepABoundedNumberOfStatements) {
   EXPECT_EQ(statements_of(rec_->db), db::kCachedStatements);
 }
 
+// A statement's name goes in where its "%s" is; a text with any other '%' reads as sqlite3_mprintf
+// makes it, its "%%" one '%'.
+TEST_F(SqlTest, TheNameGoesWhereTheTextSaysAsSqlitePrintfPutsIt) {
+  struct Case {
+    const char *text;
+    const char *want;
+  };
+  static constexpr char kPlain[] = "SELECT %s FROM cli WHERE Command_Name='zonecfg' AND Option='';";
+  static constexpr char kPercent[] = "SELECT '%%', %s FROM cli WHERE Command_Name='zonecfg' AND Option='';";
+  static constexpr char kPercentAfter[] =
+      "SELECT %s, '100%%' FROM cli WHERE Command_Name='zonecfg' AND Option='';";
+  for (const Case &c :
+       {Case{kPlain, "zonecfg"}, Case{kPercent, "%|zonecfg"}, Case{kPercentAfter, "zonecfg|100%"}}) {
+    db::Table t;
+    ASSERT_EQ(db::get_table(rec_->db, t, nullptr, {c.text, "Command_Name"}), SQLITE_OK) << c.text;
+    ASSERT_EQ(t.rows(), 1) << c.text;
+    std::string got;
+    for (int col = 0; col < t.cols(); ++col) got += (col ? "|" : "") + std::string(t.at(0, col));
+    EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
 }  // namespace
